@@ -1,0 +1,16 @@
+# One place for the flags every target of ours gets.
+add_library(sky_flags INTERFACE)
+target_compile_options(sky_flags INTERFACE -Wall -Wextra -Wpedantic -Wshadow=local -Wno-unused-parameter -ffp-contract=off)
+if(SKY_WERROR)
+  target_compile_options(sky_flags INTERFACE -Werror)
+endif()
+if(SKY_SANITIZE)
+  target_compile_options(sky_flags INTERFACE -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  target_link_options(sky_flags INTERFACE -fsanitize=address,undefined)
+endif()
+if(SKY_TSAN)
+  target_compile_options(sky_flags INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+  target_link_options(sky_flags INTERFACE -fsanitize=thread)
+endif()
+# Physics must come out the same in every build.
+add_compile_options(-ffp-contract=off)
