@@ -1,0 +1,6 @@
+#pragma once
+
+namespace sky {
+class Registry;
+void RegisterCoreTypes(Registry& r);
+}  // namespace sky

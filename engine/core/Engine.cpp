@@ -1,0 +1,668 @@
+#include "Engine.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "Reflection.h"
+
+namespace sky {
+
+namespace {
+Engine* gCurrent = nullptr;
+}
+
+struct Engine::RoutineEntry {
+  Routine::Handle handle;
+  Ref<Component> owner;
+  Component* ownerRaw = nullptr;
+  WaitSpec wait;
+  int64_t waitStart = 0;
+  uint64_t waitFrame = 0;
+  bool running = false;
+  bool finished = false;
+};
+
+struct Engine::DelayedCall {
+  int64_t due;
+  uint64_t seq;
+  Ref<Component> target;
+  std::string op;
+};
+
+Engine::Engine() {
+  previous_ = gCurrent;
+  gCurrent = this;
+  surviving_ = std::make_unique<Scene>("DontDestroyOnLoad", -1);
+  surviving_->woken_ = true;
+  asyncSchedule_ = [](int frame) { return std::min(0.9f, 0.3f * float(frame)); };
+}
+
+Engine::~Engine() {
+  Shutdown();
+  if (gCurrent == this) gCurrent = previous_;
+}
+
+Engine& Engine::Get() {
+  assert(gCurrent && "no engine running");
+  return *gCurrent;
+}
+
+Engine* Engine::Current() { return gCurrent; }
+
+void Engine::Log(const std::string& line) const {
+  if (logSink) logSink(line);
+}
+
+void Engine::RemoveModule(EngineModule* m) {
+  modules_.erase(std::remove(modules_.begin(), modules_.end(), m), modules_.end());
+}
+
+// ------------------------------------------------------------------ scenes
+
+int Engine::BuildIndexOf(const std::string& name) const {
+  for (size_t i = 0; i < buildList_.size(); ++i)
+    if (buildList_[i].name == name) return int(i);
+  return -1;
+}
+
+void Engine::BuildScene(int buildIndex) {
+  const SceneEntry& entry = buildList_[size_t(buildIndex)];
+  active_ = std::make_unique<Scene>(entry.name, buildIndex);
+  if (builder_) builder_(*this, *active_, entry);
+  Wake(*active_);
+}
+
+void Engine::StartScene(int buildIndex) {
+  if (buildIndex < 0 || buildIndex >= int(buildList_.size())) {
+    Log("Scene with build index " + std::to_string(buildIndex) + " is not in the build list");
+    return;
+  }
+  if (active_) UnloadScene(active_);
+  FlushDestroys();
+  BuildScene(buildIndex);
+}
+
+void Engine::LoadScene(int buildIndex) {
+  if (buildIndex < 0 || buildIndex >= int(buildList_.size())) {
+    Log("Scene with build index " + std::to_string(buildIndex) + " couldn't be loaded: not in the build list");
+    return;
+  }
+  if (pendingScene_ >= 0 || pendingAsync_) {
+    Log("A scene load is already pending; request for scene " + std::to_string(buildIndex) + " ignored");
+    return;
+  }
+  pendingScene_ = buildIndex;
+}
+
+void Engine::LoadScene(const std::string& name) {
+  int idx = BuildIndexOf(name);
+  if (idx < 0) {
+    Log("Scene '" + name + "' couldn't be loaded: not in the build list");
+    return;
+  }
+  LoadScene(idx);
+}
+
+std::shared_ptr<AsyncOperation> Engine::LoadSceneAsync(int buildIndex) {
+  auto op = std::make_shared<AsyncOperation>();
+  op->sceneIndex = buildIndex;
+  if (buildIndex < 0 || buildIndex >= int(buildList_.size())) {
+    Log("Scene with build index " + std::to_string(buildIndex) + " couldn't be loaded: not in the build list");
+    return op;  // never progresses
+  }
+  if (pendingScene_ >= 0 || pendingAsync_) {
+    Log("A scene load is already pending; request for scene " + std::to_string(buildIndex) + " ignored");
+    return op;
+  }
+  pendingAsync_ = op;
+  return op;
+}
+
+void Engine::ActivatePendingScene() {
+  int target = -1;
+  if (pendingAsync_) {
+    AsyncOperation& op = *pendingAsync_;
+    op.framesElapsed++;
+    float p = asyncSchedule_(op.framesElapsed);
+    op.progress = std::min(p, 0.9f);
+    if (op.progress >= 0.9f && op.allowSceneActivation) target = op.sceneIndex;
+  } else if (pendingScene_ >= 0) {
+    target = pendingScene_;
+  }
+  if (target < 0) return;
+  std::shared_ptr<AsyncOperation> op = std::move(pendingAsync_);
+  pendingAsync_.reset();
+  pendingScene_ = -1;
+  UnloadScene(active_);
+  FlushDestroys();
+  BuildScene(target);
+  if (op) {
+    op->progress = 1;
+    op->isDone = true;
+  }
+}
+
+void Engine::UnloadScene(std::unique_ptr<Scene>& scene) {
+  if (!scene) return;
+  for (auto* m : modules_) m->OnSceneUnloading(*scene);
+  std::vector<GameObject*> roots;
+  for (auto& r : scene->roots_) roots.push_back(r.get());
+  for (GameObject* r : roots) KillObject(*r);
+  FlushDestroys();
+  scene.reset();
+}
+
+void Engine::Wake(Scene& scene) {
+  // A wake-up may move a root into the surviving scene: walk a snapshot.
+  std::vector<Ref<GameObject>> roots;
+  for (auto& r : scene.roots_) roots.emplace_back(r.get());
+  scene.woken_ = true;
+  for (auto& r : roots)
+    if (GameObject* go = r.Get(); go && go->activeSelf_ && !go->activeInHierarchy_) Activate(*go);
+}
+
+void Engine::DontDestroyOnLoad(GameObject* obj) {
+  if (!obj || !obj->IsAlive()) return;
+  GameObject* root = obj->Root();
+  Scene* from = root->scene_;
+  if (!from || from == surviving_.get()) return;
+  std::unique_ptr<GameObject> owned = from->DetachRoot(root);
+  if (!owned) return;
+  surviving_->AddRoot(std::move(owned));
+  MoveOrderEntries(*root, *from, *surviving_);
+}
+
+void Engine::MoveOrderEntries(GameObject& obj, Scene& from, Scene& to) {
+  for (auto& c : obj.components_) {
+    auto it = std::find(from.order_.begin(), from.order_.end(), c.get());
+    if (it != from.order_.end()) {
+      *it = nullptr;
+      to.order_.push_back(c.get());
+    }
+  }
+  for (auto& ch : obj.children_) MoveOrderEntries(*ch, from, to);
+}
+
+GameObject* Engine::Find(const std::string& path) const {
+  if (GameObject* g = surviving_->Find(path)) return g;
+  return active_ ? active_->Find(path) : nullptr;
+}
+
+void Engine::ForEachObject(const std::function<void(GameObject&)>& f) const {
+  std::function<void(GameObject&)> walk = [&](GameObject& g) {
+    if (!g.IsAlive()) return;
+    f(g);
+    for (auto& c : g.children_) walk(*c);
+  };
+  for (Scene* s : {surviving_.get(), active_.get()})
+    if (s)
+      for (auto& r : s->roots_) walk(*r);
+}
+
+Component* Engine::FindComponentByType(const std::string& typeName, bool includeInactive) const {
+  Component* found = nullptr;
+  ForEachObject([&](GameObject& go) {
+    if (found || (!includeInactive && !go.activeInHierarchy())) return;
+    found = go.GetComponentByType(typeName);
+  });
+  return found;
+}
+
+// ------------------------------------------------------------------ objects
+
+GameObject* Engine::CreateObject(const std::string& name) {
+  Scene* s = active_ ? active_.get() : surviving_.get();
+  GameObject* go = s->AddRoot(std::make_unique<GameObject>(name));
+  if (s->woken_) Activate(*go);
+  return go;
+}
+
+GameObject* Engine::AddTemplate(std::unique_ptr<GameObject> proto) {
+  templates_.push_back(std::move(proto));
+  return templates_.back().get();
+}
+
+Asset* Engine::AddAsset(std::unique_ptr<Asset> asset) {
+  assets_.push_back(std::move(asset));
+  return assets_.back().get();
+}
+
+Asset* Engine::FindAsset(const std::string& kind, const std::string& name) const {
+  for (auto& a : assets_)
+    if (a->IsAlive() && a->GetName() == name && kind == a->AssetKind()) return a.get();
+  return nullptr;
+}
+
+namespace {
+std::unique_ptr<GameObject> CloneTree(const GameObject& src, CloneMap& map,
+                                      std::vector<std::pair<const Component*, Component*>>& pairs) {
+  auto copy = std::make_unique<GameObject>(src.GetName());
+  copy->tag = src.tag;
+  if (!src.activeSelf()) copy->SetActive(false);
+  map.map[&src] = copy.get();
+  map.map[src.transform()] = copy->transform();
+  pairs.emplace_back(src.transform(), copy->transform());
+  for (auto& c : src.components()) {
+    if (!c->IsAlive() || c.get() == src.transform()) continue;
+    const TypeInfo* t = Registry::Get().TypeOf(*c);
+    if (!t || !t->create) continue;  // not copyable: code-made helpers
+    std::unique_ptr<Component> nc = t->create();
+    Component* raw = nc.get();
+    if (!c->enabled()) raw->SetEnabled(false);
+    copy->Attach(std::move(nc));  // the copy is not in a scene yet: nothing wakes
+    map.map[c.get()] = raw;
+    pairs.emplace_back(c.get(), raw);
+  }
+  for (auto& ch : src.children())
+    if (ch->IsAlive()) copy->AddChild(CloneTree(*ch, map, pairs));
+  return copy;
+}
+}  // namespace
+
+GameObject* Engine::Instantiate(GameObject* prototype, const Vec3& position, const Quat& rotation, Scene* into) {
+  if (!prototype || !prototype->IsAlive()) return nullptr;
+  CloneMap map;
+  std::vector<std::pair<const Component*, Component*>> pairs;
+  std::unique_ptr<GameObject> copy = CloneTree(*prototype, map, pairs);
+  for (auto& [src, dst] : pairs) {
+    if (const auto* st = dynamic_cast<const Transform*>(src)) {
+      auto* dt = static_cast<Transform*>(dst);
+      dt->localPosition = st->localPosition;
+      dt->localRotation = st->localRotation;
+      dt->localScale = st->localScale;
+      continue;
+    }
+    const TypeInfo* t = Registry::Get().TypeOf(*src);
+    for (auto& f : t->fields) f.copy(dst, src, map);
+    dst->OnCloned();
+  }
+  copy->transform()->localPosition = position;
+  copy->transform()->localRotation = rotation;
+  Scene* s = into ? into : (active_ ? active_.get() : surviving_.get());
+  GameObject* raw = s->AddRoot(std::move(copy));
+  if (s->woken_ && raw->activeSelf_) Activate(*raw);
+  return raw;
+}
+
+void Engine::Destroy(Object* obj) {
+  if (!obj || !obj->IsAlive()) return;
+  if (auto* go = dynamic_cast<GameObject*>(obj)) {
+    KillObject(*go);
+  } else if (auto* c = dynamic_cast<Component*>(obj)) {
+    if (c == c->transform()) return;  // a transform goes with its object
+    KillComponent(*c);
+    destroyQueue_.push_back(c);
+  } else {
+    obj->MarkDead();
+  }
+}
+
+void Engine::KillComponent(Component& c) {
+  if (!c.IsAlive()) return;
+  if (c.enabledNow_) {
+    c.enabledNow_ = false;
+    c.OnDisable();
+  }
+  if (c.awoken_) c.OnDestroy();
+  StopRoutines(c);
+  c.MarkDead();
+}
+
+void Engine::KillObject(GameObject& obj) {
+  if (!obj.IsAlive()) return;
+  if (obj.activeInHierarchy_) Deactivate(obj);
+  std::vector<GameObject*> kids;
+  for (auto& ch : obj.children_) kids.push_back(ch.get());
+  for (GameObject* k : kids) KillObject(*k);
+  for (auto& c : obj.components_) KillComponent(*c);
+  obj.MarkDead();
+  if (!obj.parent_ || obj.parent_->IsAlive()) destroyQueue_.push_back(&obj);
+}
+
+void Engine::FlushDestroys() {
+  if (destroyQueue_.empty()) return;
+  // Order entries point at components that may be freed below.
+  for (Scene* s : {surviving_.get(), active_.get()}) {
+    if (!s) continue;
+    auto& ord = s->order_;
+    ord.erase(std::remove_if(ord.begin(), ord.end(), [](Component* c) { return !c || !c->IsAlive(); }), ord.end());
+  }
+  startQueue_.erase(std::remove_if(startQueue_.begin(), startQueue_.end(), [](Component* c) { return !c->IsAlive(); }),
+                    startQueue_.end());
+  SweepRoutines();
+  std::vector<Object*> queue;
+  queue.swap(destroyQueue_);
+  for (Object* o : queue) {
+    if (auto* go = dynamic_cast<GameObject*>(o)) {
+      if (go->parent_) {
+        go->parent_->DetachChild(go);  // frees it
+      } else if (go->scene_) {
+        go->scene_->DetachRoot(go);
+      } else {
+        auto it = std::find_if(templates_.begin(), templates_.end(), [&](auto& p) { return p.get() == go; });
+        if (it != templates_.end()) templates_.erase(it);
+      }
+    } else if (auto* c = dynamic_cast<Component*>(o)) {
+      GameObject* owner = c->owner_;
+      auto& list = owner->components_;
+      list.erase(std::remove_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; }), list.end());
+    }
+  }
+}
+
+// ------------------------------------------------------------------ lifecycle
+
+void Engine::WakeComponent(Component& c) {
+  if (!c.IsAlive()) return;
+  GameObject* go = c.owner_;
+  if (!c.awoken_) {
+    c.awoken_ = true;
+    if (go->scene_) go->scene_->order_.push_back(&c);
+    c.Awake();
+  }
+  if (c.IsAlive() && c.enabled_ && !c.enabledNow_ && go->activeInHierarchy_) {
+    c.enabledNow_ = true;
+    c.OnEnable();
+    if (!c.started_ && !c.queuedForStart_) {
+      c.queuedForStart_ = true;
+      startQueue_.push_back(&c);
+    }
+  }
+}
+
+void Engine::Activate(GameObject& obj) {
+  if (!obj.IsAlive() || obj.activeInHierarchy_) return;
+  obj.activeInHierarchy_ = true;
+  for (auto* m : modules_) m->OnObjectActivated(obj);
+  for (size_t i = 0; i < obj.components_.size() && obj.activeInHierarchy_; ++i) {
+    Component* c = obj.components_[i].get();
+    if (c != obj.transform_) WakeComponent(*c);
+  }
+  std::vector<Ref<GameObject>> kids;
+  for (auto& ch : obj.children_) kids.emplace_back(ch.get());
+  for (auto& k : kids) {
+    if (!obj.activeInHierarchy_) break;
+    if (GameObject* ch = k.Get(); ch && ch->activeSelf_) Activate(*ch);
+  }
+}
+
+void Engine::Deactivate(GameObject& obj) {
+  if (!obj.activeInHierarchy_) return;
+  obj.activeInHierarchy_ = false;
+  for (auto& c : obj.components_) {
+    if (c->enabledNow_) {
+      c->enabledNow_ = false;
+      c->OnDisable();
+    }
+    StopRoutines(*c);
+  }
+  for (auto& ch : obj.children_)
+    if (ch->activeInHierarchy_) Deactivate(*ch);
+  for (auto* m : modules_) m->OnObjectDeactivated(obj);
+}
+
+void Engine::SetComponentEnabled(Component& c, bool on) {
+  if (!c.IsAlive() || !c.owner_ || !c.owner_->activeInHierarchy_) return;
+  if (on) {
+    WakeComponent(c);
+  } else if (c.enabledNow_) {
+    c.enabledNow_ = false;
+    c.OnDisable();
+  }
+}
+
+// ------------------------------------------------------------------ routines
+
+bool Engine::Routable(const Component& c) const { return c.IsAlive() && c.owner_ && c.owner_->activeInHierarchy_; }
+
+void Engine::StartRoutine(Component& owner, Routine routine) {
+  Routine::Handle h = routine.Release();
+  if (!h) return;
+  if (!Routable(owner)) {
+    Log("Coroutine couldn't be started because the game object '" + (owner.owner_ ? owner.owner_->GetName() : std::string("?")) +
+        "' is inactive!");
+    h.destroy();
+    return;
+  }
+  auto e = std::make_unique<RoutineEntry>();
+  e->handle = h;
+  e->owner = Ref<Component>(&owner);
+  e->ownerRaw = &owner;
+  RoutineEntry* raw = e.get();
+  routines_.push_back(std::move(e));
+  raw->running = true;
+  h.resume();
+  raw->running = false;
+  if (h.done()) {
+    raw->finished = true;
+  } else {
+    raw->wait = std::move(h.promise().wait);
+    raw->waitStart = raw->wait.kind == WaitSpec::Kind::Realtime ? unscaledTimeNs_ : timeNs_;
+    raw->waitFrame = frameCount_;
+  }
+}
+
+void Engine::StopRoutines(Component& owner) {
+  for (auto& e : routines_)
+    if (e->ownerRaw == &owner) e->finished = true;
+}
+
+size_t Engine::RoutineCount() const {
+  size_t n = 0;
+  for (auto& e : routines_)
+    if (!e->finished && e->owner) ++n;
+  return n;
+}
+
+void Engine::ResumeRoutines(bool endOfFrame) {
+  size_t n = routines_.size();
+  for (size_t i = 0; i < n; ++i) {
+    RoutineEntry* e = routines_[i].get();
+    if (e->finished || e->running) continue;
+    if (!e->owner) {
+      e->finished = true;
+      continue;
+    }
+    bool ready = false;
+    const WaitSpec& w = e->wait;
+    switch (w.kind) {
+      case WaitSpec::Kind::EndOfFrame: ready = endOfFrame; break;
+      case WaitSpec::Kind::None:
+      case WaitSpec::Kind::NextFrame: ready = !endOfFrame && frameCount_ > e->waitFrame; break;
+      case WaitSpec::Kind::Scaled: ready = !endOfFrame && frameCount_ > e->waitFrame && timeNs_ >= e->waitStart + w.durationNs; break;
+      case WaitSpec::Kind::Realtime:
+        ready = !endOfFrame && frameCount_ > e->waitFrame && unscaledTimeNs_ >= e->waitStart + w.durationNs;
+        break;
+      case WaitSpec::Kind::Until: ready = !endOfFrame && w.until && w.until(); break;
+    }
+    if (!ready || e->finished) continue;
+    e->running = true;
+    e->handle.resume();
+    e->running = false;
+    if (e->handle.done()) {
+      e->finished = true;
+    } else {
+      e->wait = std::move(e->handle.promise().wait);
+      e->waitStart = e->wait.kind == WaitSpec::Kind::Realtime ? unscaledTimeNs_ : timeNs_;
+      e->waitFrame = frameCount_;
+    }
+  }
+  SweepRoutines();
+}
+
+void Engine::SweepRoutines() {
+  auto it = std::remove_if(routines_.begin(), routines_.end(), [](const std::unique_ptr<RoutineEntry>& e) {
+    if (e->running) return false;
+    if (!e->finished && e->owner) return false;
+    e->handle.destroy();
+    return true;
+  });
+  routines_.erase(it, routines_.end());
+}
+
+void Engine::InvokeLater(Component& target, const std::string& operation, double seconds) {
+  if (!target.IsAlive()) return;
+  delayed_.push_back(DelayedCall{timeNs_ + SecondsToNs(seconds), delayedSeq_++, Ref<Component>(&target), operation});
+}
+
+void Engine::CancelInvokes(Component& target) {
+  delayed_.erase(std::remove_if(delayed_.begin(), delayed_.end(), [&](const DelayedCall& d) { return d.target.Get() == &target; }),
+                 delayed_.end());
+}
+
+void Engine::RunDelayedCalls() {
+  std::vector<DelayedCall> due;
+  for (auto it = delayed_.begin(); it != delayed_.end();) {
+    if (!it->target) {
+      it = delayed_.erase(it);
+    } else if (it->due <= timeNs_) {
+      due.push_back(std::move(*it));
+      it = delayed_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  std::sort(due.begin(), due.end(), [](const DelayedCall& a, const DelayedCall& b) {
+    return a.due != b.due ? a.due < b.due : a.seq < b.seq;
+  });
+  for (auto& d : due)
+    if (Component* c = d.target.Get()) Registry::Get().Call(*c, d.op);
+}
+
+// ------------------------------------------------------------------ frame
+
+template <class F>
+void Engine::ForEachRunning(F&& f) {
+  for (Scene* s : {surviving_.get(), active_.get()}) {
+    if (!s) continue;
+    auto& ord = s->order_;
+    for (size_t i = 0; i < ord.size(); ++i) {
+      Component* c = ord[i];
+      if (c && c->enabledNow_ && c->started_ && c->IsAlive()) f(*c);
+    }
+  }
+}
+
+void Engine::RunStarts() {
+  if (startQueue_.empty()) return;
+  std::vector<Component*> queue;
+  queue.swap(startQueue_);
+  for (Component* c : queue) {
+    if (!c->IsAlive()) continue;
+    if (c->enabledNow_ && !c->started_) {
+      c->started_ = true;
+      c->queuedForStart_ = false;
+      c->Start();
+    } else if (!c->started_) {
+      startQueue_.push_back(c);  // disabled again before its first frame: later
+    }
+  }
+}
+
+void Engine::Tick(int64_t unscaledDeltaNs) {
+  ++frameCount_;
+  // 1. Input (the front end has queued events and run its commands just before).
+  input_.BeginFrame();
+  for (auto* m : modules_) m->OnInputPhase();
+
+  // 2. Time
+  unscaledDeltaNs_ = unscaledDeltaNs;
+  unscaledTimeNs_ += unscaledDeltaNs;
+  float scale = std::max(0.f, timeScale);
+  deltaNs_ = int64_t(double(unscaledDeltaNs) * double(scale) + 0.5);
+  timeNs_ += deltaNs_;
+
+  // 3. Start
+  RunStarts();
+
+  // 4. Fixed steps
+  accumulatorNs_ += std::min(deltaNs_, kMaxDeltaNs);
+  while (accumulatorNs_ >= kFixedStepNs) {
+    if (timeScale <= 0) break;
+    inFixed_ = true;
+    fixedTimeNs_ += kFixedStepNs;
+    ForEachRunning([](Component& c) { c.FixedUpdate(); });
+    for (auto* m : modules_) m->OnFixedStep(double(kFixedStepNs) * 1e-9);
+    inFixed_ = false;
+    accumulatorNs_ -= kFixedStepNs;
+  }
+
+  // 5. Update, routines, delayed calls, LateUpdate, end of frame
+  ForEachRunning([](Component& c) { c.Update(); });
+  ResumeRoutines(false);
+  RunDelayedCalls();
+  ForEachRunning([](Component& c) { c.LateUpdate(); });
+  ResumeRoutines(true);
+  for (auto* m : modules_) m->OnFrameEnd();
+
+  // 6. Destroys, scene switch
+  FlushDestroys();
+  ActivatePendingScene();
+}
+
+// ------------------------------------------------------------------ input and app callbacks
+
+void Engine::PointerDown(GameObject& target, const PointerEvent& e) {
+  if (pointerGate && !pointerGate(target)) return;
+  for (auto& c : target.components_)
+    if (c->enabledNow_) c->OnPointerDown(e);
+}
+
+void Engine::PointerDrag(GameObject& target, const PointerEvent& e) {
+  if (pointerGate && !pointerGate(target)) return;
+  for (auto& c : target.components_)
+    if (c->enabledNow_) c->OnDrag(e);
+}
+
+void Engine::PointerUp(GameObject& target, const PointerEvent& e) {
+  if (pointerGate && !pointerGate(target)) return;
+  for (auto& c : target.components_)
+    if (c->enabledNow_) c->OnPointerUp(e);
+}
+
+void Engine::SendApplicationPause(bool paused) {
+  std::vector<Ref<Component>> all;
+  ForEachObject([&](GameObject& go) {
+    for (auto& c : go.components_) all.emplace_back(c.get());
+  });
+  for (auto& r : all)
+    if (Component* c = r.Get()) c->OnApplicationPause(paused);
+}
+
+void Engine::SendApplicationFocus(bool focused) {
+  std::vector<Ref<Component>> all;
+  ForEachObject([&](GameObject& go) {
+    for (auto& c : go.components_) all.emplace_back(c.get());
+  });
+  for (auto& r : all)
+    if (Component* c = r.Get()) c->OnApplicationFocus(focused);
+}
+
+void Engine::SendApplicationQuit() {
+  std::vector<Ref<Component>> all;
+  ForEachObject([&](GameObject& go) {
+    for (auto& c : go.components_) all.emplace_back(c.get());
+  });
+  for (auto& r : all)
+    if (Component* c = r.Get()) c->OnApplicationQuit();
+}
+
+void Engine::Shutdown() {
+  UnloadScene(active_);
+  if (surviving_) {
+    std::vector<GameObject*> roots;
+    for (auto& r : surviving_->roots_) roots.push_back(r.get());
+    for (GameObject* r : roots) KillObject(*r);
+  }
+  FlushDestroys();
+  for (auto& e : routines_) e->handle.destroy();
+  routines_.clear();
+  delayed_.clear();
+  startQueue_.clear();
+  templates_.clear();
+  assets_.clear();
+  pendingAsync_.reset();
+  pendingScene_ = -1;
+}
+
+}  // namespace sky
