@@ -1,0 +1,39 @@
+// One of each application service, built either for the headless runner or for the desktop.
+#pragma once
+
+#include <memory>
+
+#include "engine/app/AppInfo.h"
+#include "engine/app/Clock.h"
+#include "engine/app/DebugLog.h"
+#include "engine/app/Network.h"
+#include "engine/app/Random.h"
+#include "engine/app/Settings.h"
+#include "engine/app/UrlOpener.h"
+
+namespace sky {
+
+struct Services {
+  // The log comes first: the opener logs into it and must go before it.
+  std::unique_ptr<DebugLog> log;
+  std::unique_ptr<Clock> clock;
+  Random random;
+  std::unique_ptr<Network> network;
+  AppInfo appInfo;
+  Settings settings;  // empty until the caller loads content/settings.json
+  std::unique_ptr<UrlOpener> urlOpener;
+
+  // The simulators behind the interfaces above, for set-up and checks; null on the desktop.
+  SimClock* simClock = nullptr;
+  SimNetwork* simNetwork = nullptr;
+  RecordingUrlOpener* recordingUrlOpener = nullptr;
+};
+
+// SimClock at 2026-01-01T12:00:00 +00:00, seed 1, network on a LAN, Android, release build,
+// a fixed device id, a recording opener.
+Services MakeSimServices();
+
+// The real clock, a random seed, the stored device id, xdg-open; logs echo to stderr.
+Services MakeDesktopServices();
+
+}  // namespace sky
