@@ -1,0 +1,378 @@
+#include "SceneLoader.h"
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+namespace sky {
+
+namespace {
+
+struct LoadFailure : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+std::map<std::string, AssetFactory>& AssetKinds() {
+  static std::map<std::string, AssetFactory> kinds;
+  return kinds;
+}
+
+constexpr int kMaxIncludeDepth = 8;
+
+const std::set<std::string> kObjectKeys = {"name", "active", "tag", "position", "rotation", "scale", "components", "children"};
+const std::set<std::string> kInstanceKeys = {"template", "name", "active", "tag", "position", "rotation", "scale", "overrides"};
+
+}  // namespace
+
+void RegisterAssetKind(const std::string& kind, AssetFactory factory) { AssetKinds()[kind] = std::move(factory); }
+
+bool ResolveContentPath(const std::filesystem::path& root, const std::string& name, std::filesystem::path& out,
+                        std::string& error) {
+  bool ok = !name.empty() && name.size() < 200 && name.front() != '/' && name.find("..") == std::string::npos &&
+            name.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-./") == std::string::npos;
+  if (!ok) {
+    error = "'" + name + "' is not a content name (letters, digits, _ - . / only, inside content/)";
+    return false;
+  }
+  out = root / name;
+  if (out.extension() != ".json") out += ".json";
+  return true;
+}
+
+// One build of one scene file (with its includes and templates).
+class SceneBuild : public LoadContext {
+ public:
+  SceneBuild(SceneLoader& loader, Engine& engine) : loader_(loader), engine_(engine) {}
+
+  void Run(const Json& doc, const std::string& label) {
+    std::vector<std::unique_ptr<GameObject>> roots;
+    LoadDocument(doc, label, nullptr, &roots, 0);
+    roots_ = &roots;
+    ResolveAll(nullptr);
+    built_ = std::move(roots);
+  }
+  std::vector<std::unique_ptr<GameObject>> TakeRoots() { return std::move(built_); }
+
+  // ---- LoadContext
+  GameObject* ResolvePath(const std::string& path) override {
+    GameObject* found = nullptr;
+    if (scope_) {
+      found = path.empty() ? scope_ : scope_->FindChild(path);
+    } else {
+      size_t slash = path.find('/');
+      std::string first = path.substr(0, slash);
+      for (auto& r : *roots_)
+        if (r->GetName() == first) {
+          found = slash == std::string::npos ? r.get() : r->FindChild(path.substr(slash + 1));
+          if (found) break;
+        }
+    }
+    if (!found) throw FieldError("no object at path '" + path + "'");
+    return found;
+  }
+  Asset* ResolveAsset(const std::string& kind, const std::string& name) override {
+    Asset* a = engine_.FindAsset(kind, name);
+    if (!a) throw FieldError("no " + kind + " asset named '" + name + "'");
+    return a;
+  }
+  GameObject* ResolveTemplate(const std::string& name) override {
+    auto cached = loader_.templateCache_.find(name);
+    if (cached != loader_.templateCache_.end())
+      if (GameObject* g = cached->second.Get()) return g;
+    auto it = templates_.find(name);
+    if (it == templates_.end()) throw FieldError("no template named '" + name + "'");
+    if (building_.count(name)) throw FieldError("template '" + name + "' refers to itself");
+    building_.insert(name);
+    std::vector<std::unique_ptr<GameObject>> holder;
+    auto savedPending = std::move(pending_);
+    pending_.clear();
+    BuildObject(it->second.spec, it->second.file, nullptr, &holder, "", 0);
+    GameObject* proto = holder.front().get();
+    GameObject* savedScope = scope_;
+    scope_ = proto;
+    ResolveAll(proto);
+    scope_ = savedScope;
+    pending_ = std::move(savedPending);
+    building_.erase(name);
+    GameObject* kept = engine_.AddTemplate(std::move(holder.front()));
+    loader_.templateCache_[name] = Ref<GameObject>(kept);
+    return kept;
+  }
+
+ private:
+  struct Pending {
+    Component* component;
+    Json fields;
+    std::string where;  // "file: object/path: Type"
+  };
+  struct TemplateSpec {
+    Json spec;
+    std::string file;
+  };
+
+  [[noreturn]] static void Fail(const std::string& where, const std::string& what) {
+    throw LoadFailure(where + ": " + what);
+  }
+
+  void LoadDocument(const Json& doc, const std::string& label, GameObject* parent,
+                    std::vector<std::unique_ptr<GameObject>>* rootsOut, int depth) {
+    if (!doc.is_object()) Fail(label, "a scene file must be a JSON object");
+    for (auto it = doc.begin(); it != doc.end(); ++it)
+      if (it.key() != "assets" && it.key() != "templates" && it.key() != "objects" && it.key() != "comment")
+        Fail(label, "unknown top-level key '" + it.key() + "'");
+    if (doc.contains("assets")) LoadAssets(doc["assets"], label);
+    if (doc.contains("templates")) {
+      const Json& t = doc["templates"];
+      if (!t.is_array()) Fail(label, "'templates' must be a list");
+      for (size_t k = 0; k < t.size(); ++k) {
+        if (!t[k].is_object() || !t[k].contains("name") || !t[k]["name"].is_string())
+          Fail(label, "templates[" + std::to_string(k) + "]: needs a \"name\"");
+        templates_[t[k]["name"].get<std::string>()] = TemplateSpec{t[k], label};
+      }
+    }
+    if (doc.contains("objects")) {
+      const Json& objs = doc["objects"];
+      if (!objs.is_array()) Fail(label, "'objects' must be a list");
+      std::string base = parent ? parent->Path() : "";
+      for (const Json& o : objs) BuildObject(o, label, parent, rootsOut, base, depth);
+    }
+  }
+
+  void LoadAssets(const Json& list, const std::string& label) {
+    if (!list.is_array()) Fail(label, "'assets' must be a list");
+    for (size_t k = 0; k < list.size(); ++k) {
+      const Json& a = list[k];
+      std::string at = label + ": assets[" + std::to_string(k) + "]";
+      if (!a.is_object() || !a.contains("kind") || !a["kind"].is_string() || !a.contains("name") || !a["name"].is_string())
+        Fail(at, "an asset needs \"kind\" and \"name\" strings");
+      std::string kind = a["kind"].get<std::string>(), name = a["name"].get<std::string>();
+      if (engine_.FindAsset(kind, name)) continue;  // shared for the whole run
+      auto f = AssetKinds().find(kind);
+      if (f == AssetKinds().end()) Fail(at, "unknown asset kind '" + kind + "'");
+      std::string error;
+      std::unique_ptr<Asset> made = f->second(name, a, error);
+      if (!made) Fail(at + " (" + name + ")", error);
+      made->SetName(name);
+      engine_.AddAsset(std::move(made));
+    }
+  }
+
+  Json LoadInclude(const std::string& name, const std::string& label, std::string& fileLabel) {
+    std::filesystem::path path;
+    std::string error;
+    if (!ResolveContentPath(loader_.root_, name, path, error)) Fail(label, error);
+    std::ifstream in(path, std::ios::binary);
+    if (!in) Fail(label, "cannot read include '" + name + "' (" + path.string() + ")");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    fileLabel = path.string();
+    try {
+      return Json::parse(ss.str(), nullptr, true, true);
+    } catch (const Json::exception& e) {
+      Fail(fileLabel, std::string("not valid JSON: ") + e.what());
+    }
+  }
+
+  static void ApplyPose(GameObject& go, const Json& spec, const std::string& where) {
+    NullContext none;
+    try {
+      if (spec.contains("position")) FieldTraits<Vec3>::Load(go.transform()->localPosition, spec["position"], none);
+      if (spec.contains("rotation")) FieldTraits<Quat>::Load(go.transform()->localRotation, spec["rotation"], none);
+      if (spec.contains("scale")) FieldTraits<Vec3>::Load(go.transform()->localScale, spec["scale"], none);
+    } catch (const FieldError& e) {
+      Fail(where, std::string("transform: ") + e.what());
+    }
+  }
+
+  Json ExpandTemplate(const Json& inst, const std::string& where) {
+    for (auto it = inst.begin(); it != inst.end(); ++it)
+      if (!kInstanceKeys.count(it.key())) Fail(where, "unknown key '" + it.key() + "' in a template instance");
+    if (!inst["template"].is_string()) Fail(where, "\"template\" must be a name");
+    auto t = templates_.find(inst["template"].get<std::string>());
+    if (t == templates_.end()) Fail(where, "no template named '" + inst["template"].get<std::string>() + "'");
+    Json spec = t->second.spec;
+    for (const char* key : {"name", "active", "tag", "position", "rotation", "scale"})
+      if (inst.contains(key)) spec[key] = inst[key];
+    if (!inst.contains("overrides")) return spec;
+    const Json& ov = inst["overrides"];
+    if (!ov.is_array()) Fail(where, "\"overrides\" must be a list");
+    for (size_t k = 0; k < ov.size(); ++k) {
+      std::string at = where + ": overrides[" + std::to_string(k) + "]";
+      const Json& o = ov[k];
+      if (!o.is_object() || !o.contains("type") || !o["type"].is_string() || !o.contains("fields") || !o["fields"].is_object())
+        Fail(at, "needs \"type\" and \"fields\" (\"path\" optional)");
+      Json* node = &spec;
+      std::string path = o.value("path", "");
+      size_t start = 0;
+      while (!path.empty() && start <= path.size()) {
+        size_t slash = path.find('/', start);
+        std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        Json* next = nullptr;
+        if (node->contains("children"))
+          for (auto& ch : (*node)["children"])
+            if (ch.is_object() && ch.value("name", "") == part) next = &ch;
+        if (!next) Fail(at, "the template has no child '" + path + "'");
+        node = next;
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+      }
+      Json* comp = nullptr;
+      if (node->contains("components"))
+        for (auto& c : (*node)["components"])
+          if (c.is_object() && c.value("type", "") == o["type"].get<std::string>()) comp = &c;
+      if (!comp) Fail(at, "the template object has no " + o["type"].get<std::string>());
+      for (auto it = o["fields"].begin(); it != o["fields"].end(); ++it) (*comp)[it.key()] = it.value();
+    }
+    return spec;
+  }
+
+  void BuildObject(const Json& specIn, const std::string& label, GameObject* parent,
+                   std::vector<std::unique_ptr<GameObject>>* rootsOut, const std::string& base, int depth) {
+    if (!specIn.is_object()) Fail(label + ": " + (base.empty() ? "<root>" : base), "an object entry must be a JSON object");
+    if (specIn.contains("include")) {
+      if (specIn.size() != 1 || !specIn["include"].is_string()) Fail(label + ": " + base, "an include entry is {\"include\": \"name\"}");
+      if (depth >= kMaxIncludeDepth) Fail(label, "includes nested too deep (a loop?)");
+      std::string fileLabel;
+      Json doc = LoadInclude(specIn["include"].get<std::string>(), label, fileLabel);
+      LoadDocument(doc, fileLabel, parent, rootsOut, depth + 1);
+      return;
+    }
+    Json expanded;
+    const Json* spec = &specIn;
+    std::string name = specIn.value("name", "GameObject");
+    if (!specIn.contains("name") || !specIn["name"].is_string())
+      if (!specIn.contains("template")) Fail(label + ": " + base, "an object needs a \"name\" string");
+    if (specIn.contains("template")) {
+      if (depth >= kMaxIncludeDepth) Fail(label, "templates nested too deep (a loop?)");
+      expanded = ExpandTemplate(specIn, label + ": " + base + (base.empty() ? "" : "/") + name);
+      spec = &expanded;
+      name = spec->value("name", "GameObject");
+    }
+    std::string path = base.empty() ? name : base + "/" + name;
+    std::string where = label + ": " + path;
+    for (auto it = spec->begin(); it != spec->end(); ++it)
+      if (!kObjectKeys.count(it.key())) Fail(where, "unknown key '" + it.key() + "'");
+    if (name.empty() || name.find('/') != std::string::npos) Fail(where, "object names can't be empty or contain '/'");
+
+    auto owned = std::make_unique<GameObject>(name);
+    GameObject* go = owned.get();
+    if (parent)
+      parent->AddChild(std::move(owned));
+    else
+      rootsOut->push_back(std::move(owned));
+    if (spec->contains("active")) {
+      if (!(*spec)["active"].is_boolean()) Fail(where, "\"active\" must be true or false");
+      go->SetActive((*spec)["active"].get<bool>());
+    }
+    if (spec->contains("tag")) {
+      if (!(*spec)["tag"].is_string()) Fail(where, "\"tag\" must be a string");
+      go->tag = (*spec)["tag"].get<std::string>();
+    }
+    ApplyPose(*go, *spec, where);
+    if (spec->contains("components")) {
+      const Json& comps = (*spec)["components"];
+      if (!comps.is_array()) Fail(where, "\"components\" must be a list");
+      for (const Json& c : comps) {
+        if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) Fail(where, "a component needs a \"type\"");
+        std::string type = c["type"].get<std::string>();
+        const TypeInfo* info = Registry::Get().Find(type);
+        if (!info || !info->create) Fail(where, "unknown component type '" + type + "'");
+        std::unique_ptr<Component> comp = info->create();
+        if (c.contains("enabled")) {
+          if (!c["enabled"].is_boolean()) Fail(where + ": " + type, "\"enabled\" must be true or false");
+          comp->SetEnabled(c["enabled"].get<bool>());
+        }
+        Component* raw = go->Attach(std::move(comp));
+        pending_.push_back(Pending{raw, c, where + ": " + type});
+      }
+    }
+    if (spec->contains("children")) {
+      const Json& kids = (*spec)["children"];
+      if (!kids.is_array()) Fail(where, "\"children\" must be a list");
+      for (const Json& k : kids) BuildObject(k, label, go, rootsOut, path, depth);
+    }
+  }
+
+  void ResolveAll(GameObject* scope) {
+    scope_ = scope;
+    // Templates resolved on the way add their own pending entries: walk by index.
+    for (size_t i = 0; i < pending_.size(); ++i) {
+      Pending p = pending_[i];
+      const TypeInfo* info = Registry::Get().TypeOf(*p.component);
+      for (auto it = p.fields.begin(); it != p.fields.end(); ++it)
+        if (it.key() != "type" && it.key() != "enabled" && !info->Field(it.key()))
+          Fail(p.where, "unknown field '" + it.key() + "'");
+      // Declaration order, so a slider's range is set before its value.
+      for (const FieldInfo& f : info->fields) {
+        if (!p.fields.contains(f.name)) continue;
+        try {
+          f.load(p.component, p.fields[f.name], *this);
+        } catch (const FieldError& e) {
+          Fail(p.where + "." + f.name, e.what());
+        } catch (const Json::exception& e) {
+          Fail(p.where + "." + f.name, e.what());
+        }
+      }
+    }
+    pending_.clear();
+  }
+
+  struct NullContext : LoadContext {
+    GameObject* ResolvePath(const std::string& p) override { throw FieldError("no object at path '" + p + "'"); }
+    Asset* ResolveAsset(const std::string& k, const std::string& n) override { throw FieldError("no " + k + " '" + n + "'"); }
+    GameObject* ResolveTemplate(const std::string& n) override { throw FieldError("no template '" + n + "'"); }
+  };
+
+  SceneLoader& loader_;
+  Engine& engine_;
+  std::map<std::string, TemplateSpec> templates_;
+  std::set<std::string> building_;
+  std::vector<Pending> pending_;
+  std::vector<std::unique_ptr<GameObject>>* roots_ = nullptr;
+  std::vector<std::unique_ptr<GameObject>> built_;
+  GameObject* scope_ = nullptr;
+};
+
+bool SceneLoader::BuildFromText(Engine& engine, Scene& scene, const std::string& text, const std::string& label,
+                                std::string* error) {
+  try {
+    Json doc = Json::parse(text, nullptr, true, true);
+    SceneBuild build(*this, engine);
+    build.Run(doc, label);
+    for (auto& r : build.TakeRoots()) scene.AddRoot(std::move(r));
+    return true;
+  } catch (const LoadFailure& e) {
+    if (error) *error = e.what();
+  } catch (const Json::exception& e) {
+    if (error) *error = label + ": not valid JSON: " + e.what();
+  } catch (const std::exception& e) {
+    if (error) *error = label + ": " + e.what();
+  }
+  return false;
+}
+
+bool SceneLoader::Build(Engine& engine, Scene& scene, const std::string& file, std::string* error) {
+  std::filesystem::path path;
+  std::string why;
+  if (!ResolveContentPath(root_, file, path, why)) {
+    if (error) *error = why;
+    return false;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    if (error) *error = path.string() + ": cannot read the scene file";
+    return false;
+  }
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return BuildFromText(engine, scene, ss.str(), path.string(), error);
+}
+
+Engine::SceneBuilder SceneLoader::MakeBuilder() {
+  return [this](Engine& engine, Scene& scene, const SceneEntry& entry) {
+    std::string error;
+    if (!Build(engine, scene, entry.file, &error)) engine.Log("Scene '" + entry.name + "' failed to load: " + error);
+  };
+}
+
+}  // namespace sky

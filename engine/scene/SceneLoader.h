@@ -1,0 +1,59 @@
+// Scene files: JSON (comments allowed) describing shared assets, templates and the object tree.
+//
+//   {
+//     "assets":    [ {"kind": "Material", "name": "Ramp1", ...} ],       // one object per run
+//     "templates": [ {"name": "Car", "components": [...], "children": [...]} ],
+//     "objects":   [ OBJECT, ... ]
+//   }
+//   OBJECT = {"name", "active", "tag", "position": [x,y,z], "rotation": [x,y,z] (Euler degrees)
+//             or [x,y,z,w], "scale", "components": [{"type": "Text", "enabled": true, FIELD: VALUE}],
+//             "children": [OBJECT...]}
+//          | {"include": "courses/course01"}             -- that file's objects, placed here
+//          | {"template": "Car", "name"?, "active"?, "tag"?, "position"?, "rotation"?, "scale"?,
+//             "overrides": [{"path": "Body/Wheel", "type": "Rigidbody", "fields": {...}}]}
+//   Field values: numbers, strings, booleans, [x,y,z], "#RRGGBB", object paths from the scene root
+//   ("Canvas/Menu/Play"), asset names, {"template": "Car"}, lists, and scene events
+//   [{"target": PATH, "component": TYPE, "operation": OP, "arg": VALUE}].
+#pragma once
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Reflection.h"
+
+namespace sky {
+
+// Makes a shared asset of `kind` from its JSON; returns null and fills `error` when it can't.
+using AssetFactory = std::function<std::unique_ptr<Asset>(const std::string& name, const Json& data, std::string& error)>;
+void RegisterAssetKind(const std::string& kind, AssetFactory factory);
+
+class SceneLoader {
+ public:
+  explicit SceneLoader(std::filesystem::path contentRoot) : root_(std::move(contentRoot)) {}
+
+  // Builds the scene file `file` (relative to the content root, e.g. "scenes/menu.json") into
+  // `scene`. On failure the scene is left empty and `error` names file, object path and field.
+  bool Build(Engine& engine, Scene& scene, const std::string& file, std::string* error);
+  // The same from text already in memory (`label` names it in messages).
+  bool BuildFromText(Engine& engine, Scene& scene, const std::string& text, const std::string& label,
+                     std::string* error);
+  // Engine::SceneBuilder that loads each build-list entry's file and logs failures.
+  Engine::SceneBuilder MakeBuilder();
+
+  const std::filesystem::path& contentRoot() const { return root_; }
+
+ private:
+  std::filesystem::path root_;
+  std::map<std::string, Ref<GameObject>> templateCache_;
+  friend class SceneBuild;
+};
+
+// Resolves "courses/course01" to a file under the content root, refusing anything that would
+// leave it ("..", absolute paths, odd characters).
+bool ResolveContentPath(const std::filesystem::path& root, const std::string& name, std::filesystem::path& out,
+                        std::string& error);
+
+}  // namespace sky
