@@ -1,0 +1,437 @@
+// SQLite backend: one row per key in a WAL-journaled file, every write its own transaction.
+#include <sqlite3.h>
+
+#include <cstring>
+#include <optional>
+#include <utility>
+#include <system_error>
+#include <variant>
+
+#include "engine/prefs/PrefStore.h"
+
+namespace sky {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int SchemaVersion = 1;
+constexpr const char* CreateSchema =
+    "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID;"
+    "PRAGMA user_version=1;";
+
+// Kind column values; they match PrefKind.
+constexpr int KindInt = static_cast<int>(PrefKind::Int);
+constexpr int KindFloat = static_cast<int>(PrefKind::Float);
+constexpr int KindString = static_cast<int>(PrefKind::String);
+
+using Value = std::variant<int32_t, float, std::string>;
+
+std::string Quote(const fs::path& p) { return "'" + p.string() + "'"; }
+
+struct DbCloser {
+  void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+using DbPtr = std::unique_ptr<sqlite3, DbCloser>;
+
+struct StmtFinalizer {
+  void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
+};
+using StmtPtr = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
+
+// Resets a cached statement on every way out, so it never holds a read lock between calls.
+struct StmtUse {
+  sqlite3_stmt* s;
+  ~StmtUse() {
+    sqlite3_reset(s);
+    sqlite3_clear_bindings(s);
+  }
+};
+
+// Why an open failed: damage means the file is not ours to use and must be moved aside;
+// anything else (no permission, locked, I/O) leaves the file alone.
+struct OpenProblem {
+  bool damaged = false;
+  std::string reason;
+};
+
+bool IsDamageCode(int rc) {
+  const int primary = rc & 0xff;
+  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+std::optional<OpenProblem> Exec(sqlite3* db, const char* sql) {
+  char* err = nullptr;
+  const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &err);
+  if (rc == SQLITE_OK) return std::nullopt;
+  OpenProblem p{IsDamageCode(rc), std::string(sql) + ": " + (err ? err : sqlite3_errstr(rc))};
+  sqlite3_free(err);
+  return p;
+}
+
+// Runs a query and hands each row's first column as text; stops at the first error.
+template <typename F>
+std::optional<OpenProblem> ForEachRow(sqlite3* db, const char* sql, F&& onRow) {
+  sqlite3_stmt* raw = nullptr;
+  int rc = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
+  StmtPtr stmt(raw);
+  while (rc == SQLITE_OK || rc == SQLITE_ROW) {
+    rc = sqlite3_step(stmt.get());
+    if (rc == SQLITE_ROW) onRow(stmt.get());
+    if (rc == SQLITE_DONE) return std::nullopt;
+  }
+  return OpenProblem{IsDamageCode(rc), std::string(sql) + ": " + sqlite3_errmsg(db)};
+}
+
+std::string Text(sqlite3_stmt* s, int col) {
+  const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, col));
+  return p ? std::string(p, static_cast<size_t>(sqlite3_column_bytes(s, col))) : std::string();
+}
+
+// Checks the file is a sound database holding exactly our table (or nothing yet).
+std::optional<OpenProblem> CheckFile(sqlite3* db, bool& fresh) {
+  std::string integrity;
+  if (auto p = ForEachRow(db, "PRAGMA integrity_check", [&](sqlite3_stmt* s) {
+        if (!integrity.empty()) integrity += "; ";
+        integrity += Text(s, 0);
+      })) {
+    return p;
+  }
+  if (integrity != "ok") return OpenProblem{true, "integrity check: " + integrity};
+
+  std::vector<std::string> objects;
+  if (auto p = ForEachRow(db, "SELECT type || ' ' || name FROM sqlite_master ORDER BY name",
+                          [&](sqlite3_stmt* s) { objects.push_back(Text(s, 0)); })) {
+    return p;
+  }
+  int version = -1;
+  if (auto p = ForEachRow(db, "PRAGMA user_version",
+                          [&](sqlite3_stmt* s) { version = sqlite3_column_int(s, 0); })) {
+    return p;
+  }
+  fresh = objects.empty() && version == 0;
+  if (fresh) return std::nullopt;
+
+  std::string columns;
+  if (auto p = ForEachRow(db, "PRAGMA table_info(prefs)", [&](sqlite3_stmt* s) {
+        columns += Text(s, 1) + ":" + Text(s, 2) + ":" + Text(s, 3) + ":" + Text(s, 5) + ",";
+      })) {
+    return p;
+  }
+  const bool ours = version == SchemaVersion && objects == std::vector<std::string>{"table prefs"} &&
+                    columns == "key:TEXT:1:1,kind:INTEGER:1:0,value::0:0,";
+  if (!ours) return OpenProblem{true, "not a preference store (unexpected tables or columns)"};
+  return std::nullopt;
+}
+
+// One open file with its cached statements. Members are destroyed bottom-up, so the statements
+// are finalized before the connection closes.
+struct Connection {
+  DbPtr db;
+  StmtPtr get, upsert, del, delAll, keys;
+};
+
+// Opens `file` into `c`, checking it is ours and creating the table on first use.
+std::optional<OpenProblem> OpenConnection(const fs::path& file, Connection& c, const PrefLog& log) {
+  sqlite3* raw = nullptr;
+  const int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  c.db.reset(raw);
+  if (rc != SQLITE_OK) return OpenProblem{IsDamageCode(rc), raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc)};
+  sqlite3* db = c.db.get();
+  sqlite3_extended_result_codes(db, 1);
+  // Another copy of the game may hold the lock for a moment.
+  sqlite3_busy_timeout(db, 1000);
+  // Closing normally checkpoints the -wal into the file; a file found damaged must be left as it is.
+  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+
+  bool fresh = false;
+  if (auto p = CheckFile(db, fresh)) return p;
+  // WAL: a commit is appended to the -wal file, so a write never rewrites live pages.
+  // synchronous=NORMAL: once a commit returns its frames are in the OS, so a killed process
+  // loses nothing; only a power cut may drop the last few commits, and never corrupts the
+  // file. FULL would add an fsync to every Set, which costs milliseconds on phone flash.
+  std::string mode;
+  if (auto p = ForEachRow(db, "PRAGMA journal_mode=WAL", [&](sqlite3_stmt* s) { mode = Text(s, 0); })) {
+    return p;
+  }
+  if (mode != "wal" && log) log("prefs: " + Quote(file) + " runs in journal mode '" + mode + "', not wal");
+  if (auto p = Exec(db, "PRAGMA synchronous=NORMAL")) return p;
+  if (fresh) {
+    if (auto p = Exec(db, CreateSchema)) return p;
+  }
+  const std::pair<StmtPtr*, const char*> statements[] = {
+      {&c.get, "SELECT kind, value FROM prefs WHERE key = ?1"},
+      {&c.upsert,
+       "INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3) "
+       "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value"},
+      {&c.del, "DELETE FROM prefs WHERE key = ?1"},
+      {&c.delAll, "DELETE FROM prefs"},
+      {&c.keys, "SELECT key FROM prefs ORDER BY key"},
+  };
+  for (const auto& [slot, sql] : statements) {
+    sqlite3_stmt* s = nullptr;
+    const int prc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr);
+    slot->reset(s);
+    if (prc != SQLITE_OK) return OpenProblem{IsDamageCode(prc), sqlite3_errmsg(db)};
+  }
+  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+  if (fresh && log) log("prefs: created " + Quote(file));
+  return std::nullopt;
+}
+
+class SqlitePrefStore final : public PrefStore {
+ public:
+  SqlitePrefStore(fs::path file, PrefLog log) : file_(std::move(file)), log_(std::move(log)) {}
+
+  // On failure the store must not be used.
+  std::optional<OpenProblem> Open() { return OpenConnection(file_, c_, log_); }
+
+  int32_t GetInt(const std::string& key, int32_t def) override { return Get<int32_t>(key, def, "GetInt"); }
+  float GetFloat(const std::string& key, float def) override { return Get<float>(key, def, "GetFloat"); }
+  std::string GetString(const std::string& key, const std::string& def) override {
+    return Get<std::string>(key, def, "GetString");
+  }
+
+  void SetInt(const std::string& key, int32_t v) override {
+    Upsert(key, KindInt, "SetInt", [v](sqlite3_stmt* s) { return sqlite3_bind_int(s, 3, v); });
+  }
+  // Floats go in as their bit pattern: REAL would turn NaN into NULL and -0 into 0.
+  void SetFloat(const std::string& key, float v) override {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    Upsert(key, KindFloat, "SetFloat", [bits](sqlite3_stmt* s) { return sqlite3_bind_int64(s, 3, bits); });
+  }
+  void SetString(const std::string& key, const std::string& v) override {
+    Upsert(key, KindString, "SetString", [&v](sqlite3_stmt* s) {
+      return sqlite3_bind_text64(s, 3, v.data(), v.size(), SQLITE_STATIC, SQLITE_UTF8);
+    });
+  }
+
+  bool HasKey(const std::string& key) override {
+    bool found = false;
+    Lookup(key, "HasKey", [&](sqlite3_stmt*) { found = true; });
+    return found;
+  }
+
+  PrefKind KindOf(const std::string& key) override {
+    PrefKind kind = PrefKind::None;
+    Lookup(key, "KindOf", [&](sqlite3_stmt* s) {
+      if (auto v = Decode(key, s)) kind = static_cast<PrefKind>(v->index() + 1);
+    });
+    return kind;
+  }
+
+  void DeleteKey(const std::string& key) override {
+    Write("DeleteKey", key, c_.del.get(), [&](sqlite3_stmt* s) { return BindKey(s, key); });
+  }
+
+  void DeleteAll() override {
+    Write("DeleteAll", "", c_.delAll.get(), [](sqlite3_stmt*) { return SQLITE_OK; });
+  }
+
+  std::vector<std::string> Keys() override {
+    std::vector<std::string> keys;
+    sqlite3_stmt* s = c_.keys.get();
+    StmtUse use{s};
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) keys.push_back(Text(s, 0));
+    if (rc != SQLITE_DONE) LogError("Keys", "", rc);
+    return keys;
+  }
+
+ private:
+  void Log(const std::string& line) {
+    if (log_) log_(line);
+  }
+
+  void LogError(const char* op, const std::string& key, int rc) {
+    Log("prefs: " + std::string(op) + (key.empty() ? "" : " '" + key + "'") + " failed in " +
+        Quote(file_) + ": " + sqlite3_errmsg(c_.db.get()) + " (" + sqlite3_errstr(rc) + ")");
+  }
+
+  static int BindKey(sqlite3_stmt* s, const std::string& key) {
+    return sqlite3_bind_text64(s, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+  }
+
+  // Calls onRow with the key's row if there is one; errors are logged and read as absent.
+  template <typename F>
+  void Lookup(const std::string& key, const char* op, F&& onRow) {
+    sqlite3_stmt* s = c_.get.get();
+    StmtUse use{s};
+    int rc = BindKey(s, key);
+    if (rc == SQLITE_OK) rc = sqlite3_step(s);
+    if (rc == SQLITE_ROW) {
+      onRow(s);
+    } else if (rc != SQLITE_DONE) {
+      LogError(op, key, rc);
+    }
+  }
+
+  // A row the game did not write this way (edited by hand, foreign tool) reads as unset.
+  std::optional<Value> Decode(const std::string& key, sqlite3_stmt* s) {
+    const bool kindIsInt = sqlite3_column_type(s, 0) == SQLITE_INTEGER;
+    const int64_t kind = sqlite3_column_int64(s, 0);
+    const int type = sqlite3_column_type(s, 1);
+    if (kindIsInt && kind == KindString && type == SQLITE_TEXT) return Text(s, 1);
+    if (kindIsInt && type == SQLITE_INTEGER) {
+      const int64_t v = sqlite3_column_int64(s, 1);
+      if (kind == KindInt && v >= INT32_MIN && v <= INT32_MAX) return static_cast<int32_t>(v);
+      if (kind == KindFloat && v >= 0 && v <= UINT32_MAX) {
+        const auto bits = static_cast<uint32_t>(v);
+        float f;
+        std::memcpy(&f, &bits, sizeof f);
+        return f;
+      }
+    }
+    Log("prefs: key '" + key + "' in " + Quote(file_) + " has an unreadable row (kind " + Text(s, 0) +
+        "); using the default");
+    return std::nullopt;
+  }
+
+  template <typename T>
+  T Get(const std::string& key, const T& def, const char* op) {
+    T out = def;
+    Lookup(key, op, [&](sqlite3_stmt* s) {
+      if (auto v = Decode(key, s)) {
+        if (const T* t = std::get_if<T>(&*v)) out = *t;
+      }
+    });
+    return out;
+  }
+
+  template <typename Bind>
+  void Upsert(const std::string& key, int kind, const char* op, Bind&& bindValue) {
+    Write(op, key, c_.upsert.get(), [&](sqlite3_stmt* s) {
+      int rc = BindKey(s, key);
+      if (rc == SQLITE_OK) rc = sqlite3_bind_int(s, 2, kind);
+      return rc == SQLITE_OK ? bindValue(s) : rc;
+    });
+  }
+
+  // One autocommit statement: the write is committed, hence durable, when step returns.
+  template <typename Bind>
+  void Write(const char* op, const std::string& key, sqlite3_stmt* s, Bind&& bind) {
+    {
+      StmtUse use{s};
+      int rc = bind(s);
+      if (rc == SQLITE_OK) rc = sqlite3_step(s);
+      if (rc != SQLITE_DONE) {
+        LogError(op, key, rc);
+        return;
+      }
+    }
+    RestoreIfMoved(op, key);
+  }
+
+  // With WAL, writes to a file deleted under us still "succeed" into the unlinked inode and would
+  // be gone at the next start, so put the whole store back at its path.
+  void RestoreIfMoved(const char* op, const std::string& key) {
+    int moved = 0;
+    if (sqlite3_file_control(c_.db.get(), "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK || !moved) return;
+    Log("prefs: " + Quote(file_) + " was deleted or moved (noticed at " + op +
+        (key.empty() ? "" : " '" + key + "'") + "); writing the store there again");
+    const fs::path copy = file_.string() + ".restore";
+    std::error_code ec;
+    fs::remove(copy, ec);
+    sqlite3_stmt* raw = nullptr;
+    sqlite3_prepare_v2(c_.db.get(), "VACUUM INTO ?1", -1, &raw, nullptr);
+    StmtPtr vacuum(raw);
+    sqlite3_bind_text(raw, 1, copy.c_str(), -1, SQLITE_TRANSIENT);
+    if (sqlite3_step(raw) != SQLITE_DONE) {
+      LogError("restore", key, sqlite3_errcode(c_.db.get()));
+      return;  // keep the old connection: values still hold for this session
+    }
+    vacuum.reset();
+    // The old connection must be gone before a new one looks at the path's -wal.
+    c_ = Connection{};
+    fs::rename(copy, file_, ec);
+    if (ec) Log("prefs: cannot move " + Quote(copy) + " to " + Quote(file_) + ": " + ec.message());
+    if (auto p = OpenConnection(ec ? copy : file_, c_, log_)) {
+      Log("prefs: cannot reopen " + Quote(file_) + ": " + p->reason + "; keeping settings in memory");
+      c_ = Connection{};
+      OpenConnection(":memory:", c_, log_);
+    }
+  }
+
+  fs::path file_;
+  PrefLog log_;
+  Connection c_;
+};
+
+// Moves a damaged file and its journal companions to the first free "<file>.damaged-<N>".
+// A hard link refuses to replace an existing name, so nothing earlier is ever overwritten.
+std::optional<fs::path> MoveAside(const fs::path& file, std::string& error) {
+  const std::string base = file.string();
+  const char* suffixes[] = {"", "-wal", "-shm", "-journal"};
+  for (int n = 1; n < 10000; ++n) {
+    const std::string aside = base + ".damaged-" + std::to_string(n);
+    std::error_code ec;
+    bool taken = false;
+    for (const char* suf : suffixes) taken = taken || fs::exists(aside + suf, ec);
+    if (taken) continue;
+    bool clash = false;
+    for (const char* suf : suffixes) {
+      const fs::path from = base + suf;
+      const fs::path to = aside + suf;
+      if (!fs::exists(from, ec)) continue;
+      fs::create_hard_link(from, to, ec);
+      if (ec == std::errc::file_exists) {
+        clash = true;
+        break;
+      }
+      if (ec) {
+        // No hard links on this file system; the name was free a moment ago.
+        ec.clear();
+        fs::rename(from, to, ec);
+      } else {
+        fs::remove(from, ec);
+      }
+      if (ec) {
+        error = "cannot move " + Quote(from) + " to " + Quote(to) + ": " + ec.message();
+        return std::nullopt;
+      }
+    }
+    if (!clash) return fs::path(aside);
+  }
+  error = "no free name for " + Quote(file) + ".damaged-<N>";
+  return std::nullopt;
+}
+
+std::unique_ptr<PrefStore> Fallback(const PrefLog& log, const std::string& why) {
+  if (log) log("prefs: " + why + "; settings will not be kept after this session");
+  return MakeMemoryPrefStore();
+}
+
+}  // namespace
+
+std::unique_ptr<PrefStore> OpenSqlitePrefStore(const std::filesystem::path& file, PrefLog log) {
+  try {
+    std::error_code ec;
+    if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
+
+    auto store = std::make_unique<SqlitePrefStore>(file, log);
+    auto problem = store->Open();
+    if (!problem) return store;
+    store.reset();  // release the file before moving it
+    if (!problem->damaged) return Fallback(log, "cannot open " + Quote(file) + ": " + problem->reason);
+
+    std::string error;
+    const auto aside = MoveAside(file, error);
+    if (!aside) {
+      return Fallback(log, Quote(file) + " is damaged (" + problem->reason + ") and " + error);
+    }
+    if (log) {
+      log("prefs: " + Quote(file) + " is damaged (" + problem->reason + "); moved it to " +
+          Quote(*aside) + " and started on defaults");
+    }
+    store = std::make_unique<SqlitePrefStore>(file, log);
+    if (auto again = store->Open()) {
+      store.reset();
+      return Fallback(log, "cannot create " + Quote(file) + ": " + again->reason);
+    }
+    return store;
+  } catch (const std::exception& e) {
+    return Fallback(log, "cannot open " + Quote(file) + ": " + e.what());
+  }
+}
+
+}  // namespace sky

@@ -1,0 +1,135 @@
+// SQLite backend: what survives reopening, odd rows, and failures while running.
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "engine/prefs/PrefStore.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using sky::PrefKind;
+
+class SqlitePrefStoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    skytest::FaultVfs::Install();
+    skytest::FaultVfs::Reset();
+  }
+  void TearDown() override { skytest::FaultVfs::Reset(); }
+
+  std::unique_ptr<sky::PrefStore> Open() {
+    return sky::OpenSqlitePrefStore(file_, [this](const std::string& l) { log_.push_back(l); });
+  }
+  bool LogHas(const std::string& part) const {
+    for (const auto& l : log_) {
+      if (l.find(part) != std::string::npos) return true;
+    }
+    return false;
+  }
+
+  skytest::TempDir dir_;
+  fs::path file_ = dir_ / "prefs.sqlite";
+  std::vector<std::string> log_;
+};
+
+TEST_F(SqlitePrefStoreTest, ValuesSurviveReopening) {
+  {
+    auto store = Open();
+    store->SetInt("best.lap", 61234);
+    store->SetFloat("volume", 0.7f);
+    store->SetString("name", "Röd");
+    store->SetInt("gone", 1);
+    store->DeleteKey("gone");
+  }
+  EXPECT_TRUE(LogHas("created"));
+  auto store = Open();
+  EXPECT_EQ(store->GetInt("best.lap"), 61234);
+  EXPECT_EQ(store->GetFloat("volume"), 0.7f);
+  EXPECT_EQ(store->GetString("name"), "Röd");
+  EXPECT_FALSE(store->HasKey("gone"));
+  EXPECT_EQ(store->Keys(), (std::vector<std::string>{"best.lap", "name", "volume"}));
+  EXPECT_EQ(skytest::IntegrityCheck(file_), "ok");
+}
+
+// Writes are visible to another connection at once: nothing waits in a buffer for a save.
+TEST_F(SqlitePrefStoreTest, EachSetIsCommittedWhenItReturns) {
+  auto store = Open();
+  store->SetInt("coins", 10);
+  store->DeleteAll();
+  store->SetString("after", "yes");
+  auto other = sky::OpenSqlitePrefStore(file_, nullptr);
+  EXPECT_EQ(other->Keys(), std::vector<std::string>{"after"});
+  EXPECT_EQ(skytest::RawQuery(file_, "PRAGMA journal_mode"), "wal");
+}
+
+TEST_F(SqlitePrefStoreTest, RowsWrittenByOthersReadAsDefaultWithALogLine) {
+  Open().reset();
+  ASSERT_EQ(skytest::RawExec(file_,
+                             "INSERT INTO prefs VALUES('bad.kind', 9, 1);"
+                             "INSERT INTO prefs VALUES('int.as.text', 1, 'twelve');"
+                             "INSERT INTO prefs VALUES('int.too.big', 1, 5000000000);"
+                             "INSERT INTO prefs VALUES('float.as.real', 2, 1.5);"
+                             "INSERT INTO prefs VALUES('null.value', 3, NULL);"),
+            "");
+  auto store = Open();
+  for (const char* key : {"bad.kind", "int.as.text", "int.too.big", "float.as.real", "null.value"}) {
+    SCOPED_TRACE(key);
+    log_.clear();
+    EXPECT_EQ(store->GetInt(key, -3), -3);
+    EXPECT_EQ(store->GetFloat(key, -3.f), -3.f);
+    EXPECT_EQ(store->GetString(key, "def"), "def");
+    EXPECT_EQ(store->KindOf(key), PrefKind::None);
+    EXPECT_TRUE(LogHas(std::string("'") + key + "'"));
+    store->SetInt(key, 4);  // the game can still overwrite it
+    EXPECT_EQ(store->GetInt(key), 4);
+  }
+}
+
+TEST_F(SqlitePrefStoreTest, DiskFullIsLoggedWithTheKeyAndKeepsTheOldValue) {
+  auto store = Open();
+  store->SetInt("coins", 5);
+  skytest::FaultVfs::FailWrites(true);
+  store->SetInt("coins", 6);
+  store->SetString("fresh", "x");
+  store->DeleteAll();
+  skytest::FaultVfs::FailWrites(false);
+  EXPECT_TRUE(LogHas("SetInt 'coins' failed"));
+  EXPECT_TRUE(LogHas("SetString 'fresh' failed"));
+  EXPECT_TRUE(LogHas("DeleteAll failed"));
+  EXPECT_EQ(store->GetInt("coins"), 5);
+  EXPECT_FALSE(store->HasKey("fresh"));
+  store->SetInt("coins", 7);  // recovers once space is back
+  EXPECT_EQ(store->GetInt("coins"), 7);
+  store.reset();
+  EXPECT_EQ(Open()->GetInt("coins"), 7);
+}
+
+// Deleting the file under a running game must not quietly turn later Sets into lost writes.
+TEST_F(SqlitePrefStoreTest, FileDeletedWhileRunningIsWrittenBackWithEverything) {
+  auto store = Open();
+  store->SetInt("a", 1);
+  for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(file_.string() + suffix);
+  store->SetInt("b", 2);
+  EXPECT_TRUE(LogHas("deleted or moved (noticed at SetInt 'b')"));
+  store->SetString("c", "three");
+  EXPECT_EQ(store->GetInt("a"), 1);
+  store.reset();
+  auto reopened = Open();
+  EXPECT_EQ(reopened->Keys(), (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_EQ(reopened->GetString("c"), "three");
+  EXPECT_EQ(skytest::IntegrityCheck(file_), "ok");
+}
+
+// If no file can be used at all, the session still runs on a memory store.
+TEST_F(SqlitePrefStoreTest, UnusablePathFallsBackToMemory) {
+  skytest::WriteBytes(dir_ / "blocker", "a file where a folder should be");
+  auto store = sky::OpenSqlitePrefStore(dir_ / "blocker" / "prefs.sqlite",
+                                        [this](const std::string& l) { log_.push_back(l); });
+  ASSERT_NE(store, nullptr);
+  EXPECT_TRUE(LogHas("cannot open"));
+  store->SetInt("k", 3);
+  EXPECT_EQ(store->GetInt("k"), 3);
+  EXPECT_EQ(skytest::ReadBytes(dir_ / "blocker"), "a file where a folder should be");
+}
+
+}  // namespace

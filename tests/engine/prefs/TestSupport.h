@@ -1,0 +1,53 @@
+// Helpers shared by the preference store tests: temp folders, raw file access, and a
+// pass-through SQLite file layer that can stop the process or fail writes on cue.
+#pragma once
+
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace skytest {
+
+// A fresh folder under the system temp dir, removed with everything in it.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& Path() const { return path_; }
+  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+std::string ReadBytes(const std::filesystem::path& file);
+void WriteBytes(const std::filesystem::path& file, const std::string& bytes);
+// Names in `dir`, sorted.
+std::vector<std::string> ListDir(const std::filesystem::path& dir);
+// First column of every row, joined by "; ", via a separate plain connection; errors come back
+// as "error: ...".
+std::string RawQuery(const std::filesystem::path& file, const std::string& sql);
+// "ok" or SQLite's own complaint.
+inline std::string IntegrityCheck(const std::filesystem::path& file) {
+  return RawQuery(file, "PRAGMA integrity_check");
+}
+// Runs SQL on a plain connection; empty string on success, else the error.
+std::string RawExec(const std::filesystem::path& file, const std::string& sql);
+
+// Every file SQLite opens goes through this layer once Install() has run. It counts write
+// steps (xWrite and xSync on any file) so a test can stop the process at an exact point.
+struct FaultVfs {
+  static void Install();
+  // SIGKILL the process just before write step `n` (1-based); 0 = never.
+  static void KillBeforeStep(long n);
+  // While set, every xWrite fails as if the disk were full.
+  static void FailWrites(bool on);
+  static long Steps();
+  static void Reset();
+};
+
+}  // namespace skytest
