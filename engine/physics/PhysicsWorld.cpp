@@ -1,0 +1,616 @@
+// Bullet behind ids: body bookkeeping, motion types, fixed sub-steps and trigger tracking.
+#include "engine/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <sstream>
+
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+#include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
+
+#include "engine/physics/BulletConvert.h"
+
+namespace sky {
+
+namespace {
+
+// Collision groups: Bullet's own filter bits, so its default ray and vehicle callbacks agree.
+constexpr int kDynamicGroup = btBroadphaseProxy::DefaultFilter;
+constexpr int kStaticGroup = btBroadphaseProxy::StaticFilter;
+constexpr int kKinematicGroup = btBroadphaseProxy::KinematicFilter;
+constexpr int kTriggerGroup = btBroadphaseProxy::SensorTrigger;
+constexpr int kSolidMask = kDynamicGroup | kStaticGroup | kKinematicGroup;
+
+// Slow sliding must not freeze a body, so sleep later than Bullet's defaults.
+constexpr btScalar kSleepLinear = 0.1f;
+constexpr btScalar kSleepAngular = 0.1f;
+
+bool SmoothMeshEdges(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int partId0, int index0,
+                     const btCollisionObjectWrapper* w1, int partId1, int index1) {
+    // Only the wrapper holding the triangle is adjusted; the other call returns at once.
+    btAdjustInternalEdgeContacts(cp, w1, w0, partId1, index1);
+    btAdjustInternalEdgeContacts(cp, w0, w1, partId0, index0);
+    return true;
+}
+
+bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+}  // namespace
+
+struct PhysicsWorld::Bullets {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+};
+
+struct PhysicsWorld::Body {
+    std::uint64_t serial = 0;
+    std::uint64_t userId = 0;
+    float mass = 0.0f;
+    bool kinematic = false;
+    bool trigger = false;
+    bool inWorld = false;
+    bool mesh = false;
+    btTransform comOffset = btTransform::getIdentity();  // body origin -> mass centre
+    btVector3 inertia{0, 0, 0};
+    std::vector<btScalar> meshVertices;
+    std::vector<int> meshIndices;
+    std::unique_ptr<btTriangleIndexVertexArray> meshArray;
+    std::unique_ptr<btTriangleInfoMap> edgeInfo;
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btRigidBody> rigid;
+    btVector3 pendingForce{0, 0, 0};
+    btVector3 pendingTorque{0, 0, 0};
+    bool hasPending = false;
+    std::function<void()> resetHook;
+
+    bool IsStatic() const { return mass == 0.0f && !kinematic; }
+};
+
+struct PhysicsWorld::Slot {
+    std::unique_ptr<Body> body;
+    std::uint32_t generation = 0;
+};
+
+struct PhysicsWorld::Overlap {
+    std::uint64_t triggerSerial = 0;
+    std::uint64_t otherSerial = 0;
+    BodyId trigger;
+    BodyId other;
+
+    friend bool operator<(const Overlap& a, const Overlap& b) {
+        return a.triggerSerial != b.triggerSerial ? a.triggerSerial < b.triggerSerial
+                                                  : a.otherSerial < b.otherSerial;
+    }
+    friend bool operator==(const Overlap& a, const Overlap& b) {
+        return a.triggerSerial == b.triggerSerial && a.otherSerial == b.otherSerial;
+    }
+};
+
+// Collects the bodies touching one trigger, skipping static-static pairs before narrowphase.
+class PhysicsWorld::TriggerCallback : public btCollisionWorld::ContactResultCallback {
+public:
+    TriggerCallback(const PhysicsWorld& world, const Body& trigger) : world_(world), trigger_(trigger) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (object == trigger_.rigid.get()) return false;
+        const Body* other = world_.FromObject(object);
+        return other != nullptr && !(trigger_.IsStatic() && other->IsStatic());
+    }
+
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                             const btCollisionObjectWrapper* w1, int, int) override {
+        if (cp.getDistance() > 0.0f) return 0.0f;
+        const btCollisionObject* a = w0->getCollisionObject();
+        const btCollisionObject* other = a == trigger_.rigid.get() ? w1->getCollisionObject() : a;
+        touching.insert(other->getUserIndex());
+        return 0.0f;
+    }
+
+    std::set<int> touching;  // slot indices
+
+private:
+    const PhysicsWorld& world_;
+    const Body& trigger_;
+};
+
+PhysicsWorld::PhysicsWorld(const PhysicsSettings& settings) : settings_(settings), bt_(std::make_unique<Bullets>()) {
+    settings_.subSteps = std::max(1, settings_.subSteps);
+    bt_->world.setGravity(ToBt(settings_.gravity));
+    bt_->world.setForceUpdateAllAabbs(false);  // static bodies update their box when moved
+    bt_->world.setInternalTickCallback(&PhysicsWorld::PostTick, this, false);
+    gContactAddedCallback = &SmoothMeshEdges;
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    for (Slot& slot : slots_) {
+        if (slot.body && slot.body->inWorld) RemoveFromBullet(*slot.body);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Bodies
+
+namespace {
+
+std::string DescribeShapeError(const ShapeDesc& shape, float mass, bool kinematic) {
+    std::ostringstream err;
+    if (const auto* box = std::get_if<BoxShape>(&shape)) {
+        if (!Finite(box->halfExtents) || box->halfExtents.x <= 0 || box->halfExtents.y <= 0 ||
+            box->halfExtents.z <= 0)
+            err << "box half extents must be positive";
+    } else if (const auto* sphere = std::get_if<SphereShape>(&shape)) {
+        if (!std::isfinite(sphere->radius) || sphere->radius <= 0) err << "sphere radius must be positive";
+    } else if (const auto* hull = std::get_if<ConvexHullShape>(&shape)) {
+        if (hull->points.size() < 4) err << "convex hull needs at least 4 points, got " << hull->points.size();
+        for (std::size_t i = 0; i < hull->points.size() && err.tellp() == 0; ++i)
+            if (!Finite(hull->points[i])) err << "convex hull point " << i << " is not finite";
+    } else if (const auto* mesh = std::get_if<TriangleMeshShape>(&shape)) {
+        if (mass != 0.0f && !kinematic) err << "a triangle mesh must be static or kinematic";
+        else if (mesh->indices.empty() || mesh->indices.size() % 3 != 0)
+            err << "triangle mesh needs a multiple of 3 indices, got " << mesh->indices.size();
+        for (std::size_t i = 0; i < mesh->vertices.size() && err.tellp() == 0; ++i)
+            if (!Finite(mesh->vertices[i])) err << "triangle mesh vertex " << i << " is not finite";
+        for (std::size_t i = 0; i < mesh->indices.size() && err.tellp() == 0; ++i)
+            if (mesh->indices[i] >= mesh->vertices.size())
+                err << "triangle mesh index " << i << " is " << mesh->indices[i] << ", past the "
+                    << mesh->vertices.size() << " vertices";
+    }
+    return err.str();
+}
+
+std::string DescribeBodyError(const BodyDesc& d) {
+    if (!std::isfinite(d.mass) || d.mass < 0) return "mass must be 0 (static) or positive";
+    if (!Finite(d.position)) return "position is not finite";
+    const float len = glm::length(d.rotation);
+    if (!std::isfinite(len) || len < 1e-6f) return "rotation is not a valid quaternion";
+    if (!Finite(d.centerOfMass)) return "centre of mass is not finite";
+    if (!std::isfinite(d.friction) || d.friction < 0) return "friction must be 0 or more";
+    if (!std::isfinite(d.restitution) || d.restitution < 0) return "restitution must be 0 or more";
+    if (!std::isfinite(d.linearDamping) || !std::isfinite(d.angularDamping) || d.linearDamping < 0 ||
+        d.angularDamping < 0)
+        return "damping must be 0 or more";
+    if (!std::isfinite(d.ccd.motionThreshold) || !std::isfinite(d.ccd.sweptSphereRadius) ||
+        d.ccd.motionThreshold < 0 || d.ccd.sweptSphereRadius < 0)
+        return "ccd values must be 0 or more";
+    return DescribeShapeError(d.shape, d.mass, d.kinematic);
+}
+
+}  // namespace
+
+BodyId PhysicsWorld::CreateBody(const BodyDesc& desc) {
+    if (std::string err = DescribeBodyError(desc); !err.empty()) {
+        lastError_ = "body with userId " + std::to_string(desc.userId) + ": " + err;
+        return {};
+    }
+    auto body = std::make_unique<Body>();
+    body->serial = nextSerial_++;
+    body->userId = desc.userId;
+    body->mass = desc.mass;
+    body->kinematic = desc.kinematic;
+    body->trigger = desc.trigger;
+
+    if (const auto* box = std::get_if<BoxShape>(&desc.shape)) {
+        body->shape = std::make_unique<btBoxShape>(ToBt(box->halfExtents));
+    } else if (const auto* sphere = std::get_if<SphereShape>(&desc.shape)) {
+        body->shape = std::make_unique<btSphereShape>(sphere->radius);
+    } else if (const auto* hull = std::get_if<ConvexHullShape>(&desc.shape)) {
+        auto shape = std::make_unique<btConvexHullShape>();
+        for (const glm::vec3& p : hull->points) shape->addPoint(ToBt(p), false);
+        shape->recalcLocalAabb();
+        shape->optimizeConvexHull();
+        body->shape = std::move(shape);
+    } else if (const auto* mesh = std::get_if<TriangleMeshShape>(&desc.shape)) {
+        body->mesh = true;
+        for (const glm::vec3& v : mesh->vertices) body->meshVertices.insert(body->meshVertices.end(), {v.x, v.y, v.z});
+        body->meshIndices.assign(mesh->indices.begin(), mesh->indices.end());
+        body->meshArray = std::make_unique<btTriangleIndexVertexArray>(
+            int(body->meshIndices.size() / 3), body->meshIndices.data(), int(3 * sizeof(int)),
+            int(mesh->vertices.size()), body->meshVertices.data(), int(3 * sizeof(btScalar)));
+        auto shape = std::make_unique<btBvhTriangleMeshShape>(body->meshArray.get(), true);
+        body->edgeInfo = std::make_unique<btTriangleInfoMap>();
+        btGenerateInternalEdgeInfo(shape.get(), body->edgeInfo.get());
+        body->shape = std::move(shape);
+    }
+
+    btCollisionShape* rootShape = body->shape.get();
+    if (desc.mass > 0 && !body->mesh) {
+        body->shape->calculateLocalInertia(desc.mass, body->inertia);
+        if (desc.centerOfMass != glm::vec3(0.0f)) {
+            // Bullet puts the mass centre at the body origin, so the shape sits offset inside it.
+            body->compound = std::make_unique<btCompoundShape>(false, 1);
+            body->compound->addChildShape(btTransform(btQuaternion::getIdentity(), -ToBt(desc.centerOfMass)),
+                                          body->shape.get());
+            body->comOffset.setOrigin(ToBt(desc.centerOfMass));
+            rootShape = body->compound.get();
+        }
+    }
+
+    btRigidBody::btRigidBodyConstructionInfo info(desc.mass, nullptr, rootShape, body->inertia);
+    info.m_startWorldTransform = ToBt(desc.position, glm::normalize(desc.rotation)) * body->comOffset;
+    info.m_friction = desc.friction;
+    info.m_restitution = desc.restitution;
+    info.m_linearDamping = desc.linearDamping;
+    info.m_angularDamping = desc.angularDamping;
+    info.m_linearSleepingThreshold = kSleepLinear;
+    info.m_angularSleepingThreshold = kSleepAngular;
+    body->rigid = std::make_unique<btRigidBody>(info);
+    body->rigid->setCcdMotionThreshold(desc.ccd.motionThreshold);
+    body->rigid->setCcdSweptSphereRadius(desc.ccd.sweptSphereRadius);
+
+    std::uint32_t index;
+    if (!freeSlots_.empty()) {
+        index = freeSlots_.back();
+        freeSlots_.pop_back();
+    } else {
+        index = std::uint32_t(slots_.size());
+        slots_.emplace_back();
+    }
+    Slot& slot = slots_[index];
+    slot.generation = slot.generation + 1 == 0 ? 1 : slot.generation + 1;
+    body->rigid->setUserIndex(int(index));
+    ApplyMotionType(*body);
+    if (body->trigger) triggers_.push_back(index);
+    slot.body = std::move(body);
+    if (desc.inWorld) AddToBullet(*slot.body);
+    lastError_.clear();
+    return {index, slot.generation};
+}
+
+void PhysicsWorld::DestroyBody(BodyId id) {
+    Body* body = Find(id);
+    if (!body) return;
+    if (body->inWorld) RemoveFromBullet(*body);
+    ForgetOverlaps(body->serial);
+    triggers_.erase(std::remove(triggers_.begin(), triggers_.end(), id.index), triggers_.end());
+    slots_[id.index].body.reset();
+    freeSlots_.push_back(id.index);
+}
+
+bool PhysicsWorld::IsValid(BodyId id) const { return Find(id) != nullptr; }
+
+PhysicsWorld::Body* PhysicsWorld::Find(BodyId id) {
+    if (!id || id.index >= slots_.size()) return nullptr;
+    Slot& slot = slots_[id.index];
+    return slot.generation == id.generation ? slot.body.get() : nullptr;
+}
+
+const PhysicsWorld::Body* PhysicsWorld::Find(BodyId id) const {
+    return const_cast<PhysicsWorld*>(this)->Find(id);
+}
+
+const PhysicsWorld::Body* PhysicsWorld::FromObject(const btCollisionObject* object) const {
+    const int index = object ? object->getUserIndex() : -1;
+    if (index < 0 || std::size_t(index) >= slots_.size()) return nullptr;
+    const Body* body = slots_[std::size_t(index)].body.get();
+    return body && body->rigid.get() == object ? body : nullptr;
+}
+
+BodyId PhysicsWorld::IdOf(const Body& body) const {
+    const auto index = std::uint32_t(body.rigid->getUserIndex());
+    return {index, slots_[index].generation};
+}
+
+void PhysicsWorld::AddToBullet(Body& body) {
+    int group = kDynamicGroup, mask = kSolidMask;
+    if (body.trigger) {
+        group = kTriggerGroup;  // overlaps come from DetectTriggers, never from the pair cache
+        mask = 0;
+    } else if (body.kinematic) {
+        group = kKinematicGroup;
+        mask = kDynamicGroup;
+    } else if (body.mass == 0.0f) {
+        group = kStaticGroup;
+        mask = kDynamicGroup;
+    }
+    bt_->world.addRigidBody(body.rigid.get(), group, mask);
+    body.inWorld = true;
+}
+
+void PhysicsWorld::RemoveFromBullet(Body& body) {
+    bt_->world.removeRigidBody(body.rigid.get());
+    body.inWorld = false;
+}
+
+void PhysicsWorld::ApplyMotionType(Body& body) {
+    btRigidBody& rb = *body.rigid;
+    int flags = rb.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
+    if (body.kinematic || body.mass == 0.0f) {
+        rb.setMassProps(0.0f, btVector3(0, 0, 0));
+        flags |= body.kinematic ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+    } else {
+        rb.setMassProps(body.mass, body.inertia);
+    }
+    if (body.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    if (body.mesh) flags |= btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+    rb.setCollisionFlags(flags);
+    rb.updateInertiaTensor();
+    if (body.kinematic) {
+        rb.forceActivationState(DISABLE_DEACTIVATION);
+    } else {
+        rb.forceActivationState(ACTIVE_TAG);
+        rb.setDeactivationTime(0.0f);
+    }
+}
+
+void PhysicsWorld::SetInWorld(BodyId id, bool inWorld) {
+    Body* body = Find(id);
+    if (!body || body->inWorld == inWorld) return;
+    if (inWorld) {
+        AddToBullet(*body);
+        if (!body->IsStatic()) body->rigid->activate(true);
+    } else {
+        RemoveFromBullet(*body);
+        ForgetOverlaps(body->serial);  // coming back inside a trigger is a new entry
+    }
+}
+
+bool PhysicsWorld::IsInWorld(BodyId id) const {
+    const Body* body = Find(id);
+    return body && body->inWorld;
+}
+
+void PhysicsWorld::SetKinematic(BodyId id, bool kinematic) {
+    Body* body = Find(id);
+    if (!body || body->kinematic == kinematic) return;
+    const bool wasIn = body->inWorld;
+    if (wasIn) RemoveFromBullet(*body);  // Bullet wants a re-add when the motion type changes
+    body->kinematic = kinematic;
+    ApplyMotionType(*body);
+    btRigidBody& rb = *body->rigid;
+    rb.setLinearVelocity(btVector3(0, 0, 0));
+    rb.setAngularVelocity(btVector3(0, 0, 0));
+    rb.setInterpolationLinearVelocity(btVector3(0, 0, 0));
+    rb.setInterpolationAngularVelocity(btVector3(0, 0, 0));
+    rb.setInterpolationWorldTransform(rb.getWorldTransform());
+    rb.clearForces();
+    body->pendingForce = body->pendingTorque = btVector3(0, 0, 0);
+    if (wasIn) AddToBullet(*body);
+    if (!kinematic && body->resetHook) body->resetHook();
+}
+
+bool PhysicsWorld::IsKinematic(BodyId id) const {
+    const Body* body = Find(id);
+    return body && body->kinematic;
+}
+
+bool PhysicsWorld::IsStatic(BodyId id) const {
+    const Body* body = Find(id);
+    return body && body->IsStatic();
+}
+
+bool PhysicsWorld::IsTrigger(BodyId id) const {
+    const Body* body = Find(id);
+    return body && body->trigger;
+}
+
+std::uint64_t PhysicsWorld::UserId(BodyId id) const {
+    const Body* body = Find(id);
+    return body ? body->userId : 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pose, velocity, forces
+
+Pose PhysicsWorld::GetPose(BodyId id) const {
+    const Body* body = Find(id);
+    if (!body) return {};
+    return FromBt(body->rigid->getWorldTransform() * body->comOffset.inverse());
+}
+
+void PhysicsWorld::SetPose(BodyId id, const glm::vec3& position, const glm::quat& rotation) {
+    Body* body = Find(id);
+    if (!body || !Finite(position)) return;
+    btRigidBody& rb = *body->rigid;
+    const btTransform t = ToBt(position, glm::normalize(rotation)) * body->comOffset;
+    rb.setWorldTransform(t);
+    if (!body->kinematic) rb.setInterpolationWorldTransform(t);  // kinematic: Step derives the velocity
+    if (!body->IsStatic()) rb.activate(true);
+    if (body->inWorld) bt_->world.updateSingleAabb(&rb);
+}
+
+void PhysicsWorld::Teleport(BodyId id, const glm::vec3& position, const glm::quat& rotation) {
+    Body* body = Find(id);
+    if (!body || !Finite(position)) return;
+    btRigidBody& rb = *body->rigid;
+    const btTransform t = ToBt(position, glm::normalize(rotation)) * body->comOffset;
+    rb.setWorldTransform(t);
+    rb.setInterpolationWorldTransform(t);
+    rb.setLinearVelocity(btVector3(0, 0, 0));
+    rb.setAngularVelocity(btVector3(0, 0, 0));
+    rb.setInterpolationLinearVelocity(btVector3(0, 0, 0));
+    rb.setInterpolationAngularVelocity(btVector3(0, 0, 0));
+    rb.clearForces();
+    body->pendingForce = body->pendingTorque = btVector3(0, 0, 0);
+    if (!body->IsStatic()) rb.activate(true);
+    if (body->inWorld) {
+        bt_->world.updateSingleAabb(&rb);
+        // Old contact points belong to the old place.
+        bt_->broadphase.getOverlappingPairCache()->cleanProxyFromPairs(rb.getBroadphaseHandle(), &bt_->dispatcher);
+    }
+    if (body->resetHook) body->resetHook();
+}
+
+glm::vec3 PhysicsWorld::LinearVelocity(BodyId id) const {
+    const Body* body = Find(id);
+    return body ? FromBt(body->rigid->getLinearVelocity()) : glm::vec3(0.0f);
+}
+
+glm::vec3 PhysicsWorld::AngularVelocity(BodyId id) const {
+    const Body* body = Find(id);
+    return body ? FromBt(body->rigid->getAngularVelocity()) : glm::vec3(0.0f);
+}
+
+void PhysicsWorld::SetLinearVelocity(BodyId id, const glm::vec3& velocity) {
+    Body* body = Find(id);
+    if (!body || body->IsStatic() || body->kinematic || !Finite(velocity)) return;
+    body->rigid->setLinearVelocity(ToBt(velocity));
+    body->rigid->activate(true);
+}
+
+void PhysicsWorld::SetAngularVelocity(BodyId id, const glm::vec3& velocity) {
+    Body* body = Find(id);
+    if (!body || body->IsStatic() || body->kinematic || !Finite(velocity)) return;
+    body->rigid->setAngularVelocity(ToBt(velocity));
+    body->rigid->activate(true);
+}
+
+void PhysicsWorld::ApplyForce(BodyId id, const glm::vec3& force) {
+    Body* body = Find(id);
+    if (!body || body->IsStatic() || body->kinematic || !Finite(force)) return;
+    body->pendingForce += ToBt(force);
+    body->hasPending = true;
+    body->rigid->activate(true);
+}
+
+void PhysicsWorld::ApplyForceAtPoint(BodyId id, const glm::vec3& force, const glm::vec3& worldPoint) {
+    Body* body = Find(id);
+    if (!body || body->IsStatic() || body->kinematic || !Finite(force) || !Finite(worldPoint)) return;
+    const btVector3 f = ToBt(force);
+    body->pendingForce += f;
+    body->pendingTorque += (ToBt(worldPoint) - body->rigid->getCenterOfMassPosition()).cross(f);
+    body->hasPending = true;
+    body->rigid->activate(true);
+}
+
+void PhysicsWorld::ApplyTorque(BodyId id, const glm::vec3& torque) {
+    Body* body = Find(id);
+    if (!body || body->IsStatic() || body->kinematic || !Finite(torque)) return;
+    body->pendingTorque += ToBt(torque);
+    body->hasPending = true;
+    body->rigid->activate(true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Stepping and triggers
+
+void PhysicsWorld::Step(double dt) {
+    entries_.clear();
+    entered_.clear();
+    if (!(dt > 0.0) || !std::isfinite(dt)) return;
+    const int n = settings_.subSteps;
+    const btScalar sub = btScalar(dt / n);
+    lastSubStep_ = double(sub);
+
+    // Kinematic bodies walk from their last pose to the one set since, so their velocity is real.
+    struct KinematicPath {
+        btRigidBody* rb;
+        btTransform from, to;
+    };
+    std::vector<KinematicPath> paths;
+    for (Slot& slot : slots_) {
+        Body* b = slot.body.get();
+        if (b && b->inWorld && b->kinematic)
+            paths.push_back({b->rigid.get(), b->rigid->getInterpolationWorldTransform(), b->rigid->getWorldTransform()});
+    }
+
+    for (int k = 0; k < n; ++k) {
+        const btScalar f = btScalar(k + 1) / btScalar(n);
+        for (KinematicPath& p : paths) {
+            if (k + 1 == n) {
+                p.rb->setWorldTransform(p.to);
+                continue;
+            }
+            btTransform t;
+            t.setOrigin(p.from.getOrigin().lerp(p.to.getOrigin(), f));
+            t.setRotation(p.from.getRotation().slerp(p.to.getRotation(), f));
+            p.rb->setWorldTransform(t);
+        }
+        // One Bullet call per sub-step keeps the count exact; Bullet clears forces after each.
+        for (Slot& slot : slots_) {
+            Body* b = slot.body.get();
+            if (b && b->hasPending && b->inWorld) {
+                b->rigid->applyCentralForce(b->pendingForce);
+                b->rigid->applyTorque(b->pendingTorque);
+            }
+        }
+        bt_->world.stepSimulation(sub, 1, sub);
+    }
+    for (Slot& slot : slots_) {
+        if (Body* b = slot.body.get()) {
+            b->pendingForce = b->pendingTorque = btVector3(0, 0, 0);
+            b->hasPending = false;
+        }
+    }
+
+    std::sort(entered_.begin(), entered_.end());
+    entered_.erase(std::unique(entered_.begin(), entered_.end()), entered_.end());
+    for (const Overlap& o : entered_) {
+        entries_.push_back({UserId(o.trigger), UserId(o.other), o.trigger, o.other});
+    }
+    ++stepCount_;
+}
+
+void PhysicsWorld::PostTick(btDynamicsWorld* world, btScalar) {
+    static_cast<PhysicsWorld*>(world->getWorldUserInfo())->DetectTriggers();
+}
+
+void PhysicsWorld::DetectTriggers() {
+    if (triggers_.empty()) return;
+    bt_->world.updateAabbs();  // the boxes still hold the poses from before this sub-step moved them
+    std::vector<Overlap> current;
+    for (std::uint32_t index : triggers_) {
+        const Body& trigger = *slots_[index].body;
+        if (!trigger.inWorld) continue;
+        TriggerCallback callback(*this, trigger);
+        bt_->world.contactTest(trigger.rigid.get(), callback);
+        for (int otherIndex : callback.touching) {
+            const Body& other = *slots_[std::size_t(otherIndex)].body;
+            current.push_back({trigger.serial, other.serial, IdOf(trigger), IdOf(other)});
+        }
+    }
+    std::sort(current.begin(), current.end());
+    std::set_difference(current.begin(), current.end(), overlaps_.begin(), overlaps_.end(), std::back_inserter(entered_));
+    overlaps_ = std::move(current);
+}
+
+void PhysicsWorld::ForgetOverlaps(std::uint64_t serial) {
+    auto involves = [serial](const Overlap& o) { return o.triggerSerial == serial || o.otherSerial == serial; };
+    overlaps_.erase(std::remove_if(overlaps_.begin(), overlaps_.end(), involves), overlaps_.end());
+    entered_.erase(std::remove_if(entered_.begin(), entered_.end(), involves), entered_.end());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Queries and Bullet access
+
+std::optional<RayHit> PhysicsWorld::Raycast(const glm::vec3& from, const glm::vec3& to) const {
+    if (!Finite(from) || !Finite(to) || from == to) return std::nullopt;
+    btCollisionWorld::ClosestRayResultCallback callback(ToBt(from), ToBt(to));
+    callback.m_collisionFilterGroup = btBroadphaseProxy::AllFilter;
+    callback.m_collisionFilterMask = kSolidMask;
+    bt_->world.rayTest(ToBt(from), ToBt(to), callback);
+    if (!callback.hasHit()) return std::nullopt;
+    const Body* body = FromObject(callback.m_collisionObject);
+    if (!body) return std::nullopt;
+    RayHit hit;
+    hit.point = FromBt(callback.m_hitPointWorld);
+    hit.normal = FromBt(callback.m_hitNormalWorld.normalized());
+    hit.fraction = callback.m_closestHitFraction;
+    hit.userId = body->userId;
+    hit.body = IdOf(*body);
+    return hit;
+}
+
+btDiscreteDynamicsWorld& PhysicsWorld::Bullet() { return bt_->world; }
+
+btRigidBody* PhysicsWorld::BulletBody(BodyId id) {
+    Body* body = Find(id);
+    return body ? body->rigid.get() : nullptr;
+}
+
+BodyId PhysicsWorld::BodyOf(const btCollisionObject* object) const {
+    const Body* body = FromObject(object);
+    return body ? IdOf(*body) : BodyId{};
+}
+
+void PhysicsWorld::SetResetHook(BodyId id, std::function<void()> hook) {
+    if (Body* body = Find(id)) body->resetHook = std::move(hook);
+}
+
+}  // namespace sky

@@ -1,0 +1,119 @@
+// The game's rigid-body world on Bullet: bodies by id, triggers, raycasts, a fixed-step clock.
+//
+// Deterministic: no threads, a fixed number of internal sub-steps per Step, trigger entries sorted
+// by creation order. Calls with an unknown or destroyed id do nothing and read defaults.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/physics/PhysicsTypes.h"
+
+class btDiscreteDynamicsWorld;
+class btRigidBody;
+class btDynamicsWorld;
+class btCollisionObject;
+
+namespace sky {
+
+struct PhysicsSettings {
+    glm::vec3 gravity{0.0f, -9.81f, 0.0f};
+    int subSteps = 4;  // per Step; a power of two keeps Bullet's time accumulator exact
+};
+
+class PhysicsWorld {
+public:
+    explicit PhysicsWorld(const PhysicsSettings& settings = {});
+    ~PhysicsWorld();
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    // Returns the null id for a bad description; LastError() then says why.
+    BodyId CreateBody(const BodyDesc& desc);
+    void DestroyBody(BodyId id);
+    bool IsValid(BodyId id) const;
+    const std::string& LastError() const { return lastError_; }
+
+    // Only bodies of active objects are in the world; a removed body keeps its properties.
+    void SetInWorld(BodyId id, bool inWorld);
+    bool IsInWorld(BodyId id) const;
+
+    // Switching either way stops the body, so "kinematic, then at once dynamic" leaves it at rest.
+    void SetKinematic(BodyId id, bool kinematic);
+    bool IsKinematic(BodyId id) const;
+    bool IsStatic(BodyId id) const;  // mass 0 and not kinematic
+    bool IsTrigger(BodyId id) const;
+    std::uint64_t UserId(BodyId id) const;
+
+    Pose GetPose(BodyId id) const;
+    // Moves the body; a kinematic body gets the implied velocity, a dynamic one keeps its own.
+    void SetPose(BodyId id, const glm::vec3& position, const glm::quat& rotation);
+    // Pose in one operation with velocities, forces and contacts cleared and the broadphase
+    // updated at once; reset hooks (a vehicle's wheels) run afterwards.
+    void Teleport(BodyId id, const glm::vec3& position, const glm::quat& rotation);
+
+    glm::vec3 LinearVelocity(BodyId id) const;
+    glm::vec3 AngularVelocity(BodyId id) const;
+    void SetLinearVelocity(BodyId id, const glm::vec3& velocity);
+    void SetAngularVelocity(BodyId id, const glm::vec3& velocity);
+    // Forces last for the next Step (all its sub-steps), then are cleared.
+    void ApplyForce(BodyId id, const glm::vec3& force);
+    void ApplyForceAtPoint(BodyId id, const glm::vec3& force, const glm::vec3& worldPoint);
+    void ApplyTorque(BodyId id, const glm::vec3& torque);
+
+    void Step(double dt);
+    std::uint64_t StepCount() const { return stepCount_; }
+    double SubStepSeconds() const { return lastSubStep_; }
+
+    // Pairs that started overlapping during the last Step, ordered by trigger creation, then by the
+    // other body's creation. Only pairs with a non-static body. Two overlapping triggers report
+    // both ways, (a, b) and (b, a), when either of them is non-static.
+    const std::vector<TriggerEntry>& TriggerEntries() const { return entries_; }
+
+    // Closest solid body along the segment; triggers are ignored.
+    std::optional<RayHit> Raycast(const glm::vec3& from, const glm::vec3& to) const;
+
+    // For wrappers built on Bullet directly (the vehicle package). Null for unknown ids.
+    btDiscreteDynamicsWorld& Bullet();
+    btRigidBody* BulletBody(BodyId id);
+    BodyId BodyOf(const btCollisionObject* object) const;
+    // Called after Teleport and after a kinematic body turns dynamic again.
+    void SetResetHook(BodyId id, std::function<void()> hook);
+
+private:
+    struct Body;
+    struct Slot;
+    struct Overlap;
+    class TriggerCallback;
+
+    Body* Find(BodyId id);
+    const Body* Find(BodyId id) const;
+    const Body* FromObject(const btCollisionObject* object) const;
+    BodyId IdOf(const Body& body) const;
+    void AddToBullet(Body& body);
+    void RemoveFromBullet(Body& body);
+    void ApplyMotionType(Body& body);
+    void ForgetOverlaps(std::uint64_t serial);
+    void DetectTriggers();
+    static void PostTick(btDynamicsWorld* world, float timeStep);
+
+    PhysicsSettings settings_;
+    struct Bullets;
+    std::unique_ptr<Bullets> bt_;
+    std::vector<Slot> slots_;
+    std::vector<std::uint32_t> freeSlots_;
+    std::vector<std::uint32_t> triggers_;  // slot indices in creation order
+    std::vector<Overlap> overlaps_;        // sorted, as of the last sub-step
+    std::vector<Overlap> entered_;         // during the current Step
+    std::vector<TriggerEntry> entries_;
+    std::uint64_t nextSerial_ = 1;
+    std::uint64_t stepCount_ = 0;
+    double lastSubStep_ = 0.0;
+    std::string lastError_;
+};
+
+}  // namespace sky

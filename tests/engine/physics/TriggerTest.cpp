@@ -1,0 +1,175 @@
+// Trigger entries: once per entry, only with a non-static body, in creation order.
+#include <string>
+
+#include "PhysicsTestUtil.h"
+
+namespace sky::test {
+namespace {
+
+using Pairs = std::vector<std::pair<std::uint64_t, std::uint64_t>>;
+
+Pairs EntriesOf(const PhysicsWorld& world) {
+    Pairs out;
+    for (const TriggerEntry& e : world.TriggerEntries()) out.emplace_back(e.triggerUserId, e.otherUserId);
+    return out;
+}
+
+PhysicsSettings NoGravity() {
+    PhysicsSettings s;
+    s.gravity = glm::vec3(0.0f);
+    return s;
+}
+
+const glm::quat kIdentity{1, 0, 0, 0};
+
+TEST(Triggers, EntryIsReportedOncePerEntryAndAgainAfterLeaving) {
+    PhysicsWorld world(NoGravity());
+    world.CreateBody(TriggerBox({0, 0, 0}, {1, 1, 1}, 100));
+    const BodyId crate = world.CreateBody(Crate({10, 0, 0}, 7));
+
+    // Where the crate is placed before each step, and whether that step reports an entry.
+    const std::vector<std::pair<float, bool>> script = {
+        {10, false}, {0, true}, {0.2f, false}, {0.4f, false}, {10, false}, {10, false}, {0.3f, true}, {0, false},
+    };
+    for (std::size_t i = 0; i < script.size(); ++i) {
+        world.Teleport(crate, {script[i].first, 0, 0}, kIdentity);
+        world.Step(kStep);
+        EXPECT_EQ(EntriesOf(world), (script[i].second ? Pairs{{100, 7}} : Pairs{})) << "step " << i;
+    }
+}
+
+TEST(Triggers, FastBodyCrossingAThinTriggerWithinOneStepIsSeenOnce) {
+    PhysicsWorld world(NoGravity());
+    world.CreateBody(TriggerBox({0, 0, 0}, {3, 3, 0.1f}, 100));
+    const BodyId crate = world.CreateBody(Crate({0, 0, -5}, 7));
+    world.SetLinearVelocity(crate, {0, 0, 100});  // 2 m per step, past the 1.2 m overlap window
+    int entries = 0;
+    for (int i = 0; i < 10; ++i) {
+        world.Step(kStep);
+        entries += int(world.TriggerEntries().size());
+    }
+    EXPECT_GT(world.GetPose(crate).position.z, 5.0f);
+    EXPECT_EQ(entries, 1);
+}
+
+enum class Kind { Static, Dynamic, Kinematic, StaticTrigger, KinematicTrigger };
+
+BodyDesc Make(Kind kind, glm::vec3 position, std::uint64_t userId) {
+    BodyDesc d = Crate(position, userId);
+    d.mass = (kind == Kind::Dynamic || kind == Kind::Kinematic || kind == Kind::KinematicTrigger) ? 5.0f : 0.0f;
+    d.kinematic = kind == Kind::Kinematic || kind == Kind::KinematicTrigger;
+    d.trigger = kind == Kind::StaticTrigger || kind == Kind::KinematicTrigger;
+    return d;
+}
+
+struct PairCase {
+    const char* name;
+    Kind trigger;
+    Kind other;
+    Pairs expected;
+};
+
+class TriggerPairTest : public ::testing::TestWithParam<PairCase> {};
+
+TEST_P(TriggerPairTest, ReportsOnlyPairsWithANonStaticBody) {
+    PhysicsWorld world(NoGravity());
+    world.CreateBody(Make(GetParam().trigger, {0, 0, 0}, 1));
+    world.CreateBody(Make(GetParam().other, {0.3f, 0, 0}, 2));
+    world.Step(kStep);
+    EXPECT_EQ(EntriesOf(world), GetParam().expected);
+    for (int i = 0; i < 5; ++i) {
+        world.Step(kStep);
+        EXPECT_TRUE(world.TriggerEntries().empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Physics, TriggerPairTest,
+    ::testing::Values(PairCase{"StaticWithStatic", Kind::StaticTrigger, Kind::Static, {}},
+                      PairCase{"StaticWithDynamic", Kind::StaticTrigger, Kind::Dynamic, {{1, 2}}},
+                      PairCase{"StaticWithKinematic", Kind::StaticTrigger, Kind::Kinematic, {{1, 2}}},
+                      PairCase{"KinematicWithStatic", Kind::KinematicTrigger, Kind::Static, {{1, 2}}},
+                      PairCase{"TwoStaticTriggers", Kind::StaticTrigger, Kind::StaticTrigger, {}},
+                      PairCase{"StaticAndKinematicTrigger", Kind::StaticTrigger, Kind::KinematicTrigger, {{1, 2}, {2, 1}}}),
+    CaseName{});
+
+TEST(Triggers, EntriesComeInCreationOrderNotIdOrSlotOrder) {
+    PhysicsWorld world(NoGravity());
+    // The later trigger reuses a freed lower slot, so slot order and creation order differ.
+    const BodyId placeholder = world.CreateBody(Crate({50, 0, 0}, 999));
+    world.CreateBody(TriggerBox({0, 0, 0}, {2, 2, 2}, 90));
+    const BodyId a = world.CreateBody(Crate({40, 0, 0}, 8));
+    world.DestroyBody(placeholder);
+    const BodyId later = world.CreateBody(TriggerBox({0, 0, 0}, {2, 2, 2}, 10));
+    ASSERT_EQ(later.index, placeholder.index);
+    const BodyId b = world.CreateBody(Crate({40, 5, 0}, 3));
+    const BodyId c = world.CreateBody(Crate({40, 9, 0}, 50));
+
+    world.Step(kStep);
+    ASSERT_TRUE(world.TriggerEntries().empty());
+    world.Teleport(c, {0.5f, 0, 0}, kIdentity);
+    world.Teleport(a, {-0.5f, 0, 0}, kIdentity);
+    world.Teleport(b, {0, 0.5f, 0}, kIdentity);
+    world.Step(kStep);
+    EXPECT_EQ(EntriesOf(world), (Pairs{{90, 8}, {90, 3}, {90, 50}, {10, 8}, {10, 3}, {10, 50}}));
+}
+
+TEST(Triggers, BodiesOutOfTheWorldGiveNoEntriesAndComingBackInsideIsAnEntry) {
+    PhysicsWorld world(NoGravity());
+    const BodyId trigger = world.CreateBody(TriggerBox({0, 0, 0}, {2, 2, 2}, 100));
+    const BodyId crate = world.CreateBody(Crate({0, 0, 0}, 7));
+    world.SetInWorld(crate, false);
+    world.Step(kStep);
+    EXPECT_TRUE(world.TriggerEntries().empty());
+
+    world.SetInWorld(crate, true);
+    world.Step(kStep);
+    EXPECT_EQ(EntriesOf(world), (Pairs{{100, 7}}));
+
+    world.SetInWorld(crate, false);  // removed while inside
+    world.Step(kStep);
+    world.SetInWorld(crate, true);
+    world.Step(kStep);
+    EXPECT_EQ(EntriesOf(world), (Pairs{{100, 7}}));
+
+    world.SetInWorld(trigger, false);
+    world.Teleport(crate, {20, 0, 0}, kIdentity);
+    world.Step(kStep);
+    world.Teleport(crate, {0, 0, 0}, kIdentity);
+    world.Step(kStep);
+    EXPECT_TRUE(world.TriggerEntries().empty());
+
+    world.DestroyBody(crate);  // destroyed while overlapping: nothing dangles
+    world.SetInWorld(trigger, true);
+    world.Step(kStep);
+    EXPECT_TRUE(world.TriggerEntries().empty());
+}
+
+TEST(Triggers, TeleportOfASleepingBodyIntoATriggerIsSeenAtTheNextStep) {
+    PhysicsWorld world;
+    world.CreateBody(Ground());
+    world.CreateBody(TriggerBox({20, 1, 0}, {2, 1, 2}, 100));
+    const BodyId crate = world.CreateBody(Crate({0, 0.5f, 0}, 7));
+    StepFor(world, 4.0);  // long enough to fall asleep
+    world.Teleport(crate, {20, 0.5f, 0}, kIdentity);
+    world.Step(kStep);
+    EXPECT_EQ(EntriesOf(world), (Pairs{{100, 7}}));
+}
+
+TEST(Triggers, KinematicBodyMovedBySetPoseReportsOverlaps) {
+    PhysicsWorld world;
+    world.CreateBody(TriggerBox({0, 1, 6}, {3, 1, 0.5f}, 100));
+    BodyDesc car = Crate({0, 1, 0}, 7);
+    car.kinematic = true;
+    const BodyId id = world.CreateBody(car);
+    int entries = 0;
+    for (int i = 1; i <= 40; ++i) {
+        world.SetPose(id, {0, 1, 0.3f * float(i)}, kIdentity);
+        world.Step(kStep);
+        entries += int(world.TriggerEntries().size());
+    }
+    EXPECT_EQ(entries, 1);
+}
+
+}  // namespace
+}  // namespace sky::test
