@@ -28,11 +28,11 @@ T TakeChoice(Args& args, std::string_view what, const std::array<std::pair<std::
   Fail(Quote(args.Label()) + " needs " + names + ", got " + Quote(word.text));
 }
 
-double TakeSeconds(Args& args, std::string_view what, bool allowZero) {
-  const double s = args.TakeNumber(what);
+double TakeSeconds(Args& a, std::string_view what, bool allowZero) {
+  const std::string written = a.More() ? a.Peek().text : "";
+  const double s = a.TakeNumber(what);
   if (s < 0.0 || (!allowZero && s == 0.0)) {
-    Fail(Quote(args.Label()) + " needs " + (allowZero ? "0 or more" : "more than 0") + " seconds, got " +
-         std::to_string(s));
+    Fail(Quote(a.Label()) + " needs " + (allowZero ? "0 or more" : "more than 0") + " seconds, got " + Quote(written));
   }
   return s;
 }
