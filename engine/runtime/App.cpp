@@ -1,0 +1,29 @@
+#include "App.h"
+
+#include <cassert>
+
+#include "engine/core/Engine.h"
+
+namespace sky {
+
+namespace {
+AppContext* gApp = nullptr;
+}
+
+void SetAppContext(AppContext* ctx) { gApp = ctx; }
+
+AppContext& App() {
+  assert(gApp && "no app context installed");
+  return *gApp;
+}
+
+bool Application::OpenSetting(const std::string& key) {
+  std::optional<std::string> url = App().services->settings.Get(key);
+  if (!url || url->empty()) {
+    App().services->log->Log("No address configured for '" + key + "'");
+    return false;
+  }
+  return OpenURL(*url);
+}
+
+}  // namespace sky

@@ -1,0 +1,12 @@
+#include "GameTypes.h"
+
+#include "engine/core/Reflection.h"
+#include "game/menus/DisplayCurrency.h"
+#include "game/state/GameData.h"
+#include "game/state/SplashScene.h"
+
+void RegisterGameTypes(sky::Registry& r) {
+  GameData::reflect(r);
+  SplashScene::reflect(r);
+  DisplayCurrency::reflect(r);
+}
