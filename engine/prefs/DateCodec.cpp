@@ -88,7 +88,7 @@ CivilTime CivilFromTicks(int64_t ticks) {
 Kind KindOf(int64_t value) {
   const uint64_t bits = static_cast<uint64_t>(value);
   if (bits & LocalBit) return Kind::Local;
-  return (bits >> 62) == 1 ? Kind::Utc : Kind::Unspecified;
+  return (bits >> 62) == 1 ? Kind::Utc : Kind::NoZone;
 }
 
 int64_t TicksOf(int64_t value) { return static_cast<int64_t>(static_cast<uint64_t>(value) & TicksMask); }
@@ -108,7 +108,7 @@ int64_t EncodeUtc(int64_t utcTicks) {
 std::optional<int64_t> Decode(int64_t value, int32_t utcOffsetSeconds) {
   const int64_t ticks = TicksOf(value);
   if (!InRange(ticks)) return std::nullopt;
-  if (KindOf(value) == Kind::Unspecified) return ticks;
+  if (KindOf(value) == Kind::NoZone) return ticks;
   const int64_t local = ticks + int64_t{utcOffsetSeconds} * TicksPerSecond;
   if (!InRange(local)) return std::nullopt;
   return local;

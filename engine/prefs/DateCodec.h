@@ -20,7 +20,7 @@ inline constexpr int64_t UnixEpochTicks = 621'355'968'000'000'000;
 
 // 0: no zone, ticks are a wall-clock time taken as is. 1: ticks are UTC.
 // 2: stored as UTC, shown in local time. 3 has the local bit set and is read as Local.
-enum class Kind : uint8_t { Unspecified = 0, Utc = 1, Local = 2 };
+enum class Kind : uint8_t { NoZone = 0, Utc = 1, Local = 2 };
 
 struct CivilTime {
   int32_t year = 1;
@@ -47,7 +47,7 @@ int64_t TicksOf(int64_t value);
 // Local wall-clock ticks -> Local value holding the UTC moment. nullopt if outside 0001..9999.
 std::optional<int64_t> Encode(int64_t localTicks, int32_t utcOffsetSeconds);
 int64_t EncodeUtc(int64_t utcTicks);
-// Value -> local wall-clock ticks: Local and Utc values get the offset added, Unspecified ones
+// Value -> local wall-clock ticks: Local and Utc values get the offset added, NoZone ones
 // come back unchanged. nullopt if the stored ticks or the result fall outside 0001..9999.
 std::optional<int64_t> Decode(int64_t value, int32_t utcOffsetSeconds);
 

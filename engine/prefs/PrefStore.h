@@ -43,8 +43,9 @@ std::unique_ptr<PrefStore> MakeMemoryPrefStore();
 
 // Opens (creating if needed) the SQLite store at `file`. A damaged or foreign file is moved aside
 // to "<file>.damaged-<N>" (with its -wal/-shm companions) and a fresh store is created; if no
-// file can be used at all the game gets a memory store. Each notable event goes to `log`.
-// Never throws.
+// file can be used at all the game gets a memory store. Run-time failures (disk full) are logged
+// with the key; a file deleted while running is written back whole. Each notable event goes to
+// `log`. Never throws.
 std::unique_ptr<PrefStore> OpenSqlitePrefStore(const std::filesystem::path& file, PrefLog log);
 
 // $XDG_DATA_HOME/<product>/prefs.sqlite, else $HOME/.local/share/<product>/prefs.sqlite,

@@ -3,8 +3,8 @@
 
 #include <cstring>
 #include <optional>
-#include <utility>
 #include <system_error>
+#include <utility>
 #include <variant>
 
 #include "engine/prefs/PrefStore.h"

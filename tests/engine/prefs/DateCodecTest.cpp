@@ -113,14 +113,14 @@ TEST(DateCodec, LocalRoundTripsWithOffsets) {
   EXPECT_EQ(Decode(*saved, -5 * 3600), local - 6 * 3600 * TicksPerSecond);
 }
 
-TEST(DateCodec, UtcAndUnspecifiedKinds) {
+TEST(DateCodec, UtcAndNoZoneKinds) {
   const int64_t t = Ticks(2020, 1, 1, 12);
   const int64_t utc = EncodeUtc(t);
   EXPECT_GT(utc, 0);
   EXPECT_EQ(KindOf(utc), Kind::Utc);
   EXPECT_EQ(Decode(utc, 7200), t + 7200 * TicksPerSecond);
-  EXPECT_EQ(KindOf(t), Kind::Unspecified);
-  EXPECT_EQ(Decode(t, 7200), t) << "an unspecified value is already wall-clock time";
+  EXPECT_EQ(KindOf(t), Kind::NoZone);
+  EXPECT_EQ(Decode(t, 7200), t) << "a value without a zone is already wall-clock time";
   const int64_t kind3 = static_cast<int64_t>(uint64_t{3} << 62 | static_cast<uint64_t>(t));
   EXPECT_EQ(KindOf(kind3), Kind::Local);
   EXPECT_EQ(Decode(kind3, 3600), t + 3600 * TicksPerSecond);
