@@ -1,0 +1,188 @@
+// The scene loader: trees, fields, references, templates, includes, events, and clear errors.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/Event.h"
+#include "engine/core/Facades.h"
+#include "engine/scene/SceneLoader.h"
+
+namespace sky {
+namespace {
+
+class Probe : public Component {
+ public:
+  int count = 0;
+  float speed = 1;
+  std::string label;
+  Vec3 offset{0};
+  Ref<GameObject> other;
+  Ref<Probe> peer;
+  std::vector<Ref<GameObject>> list;
+  SceneEvent onPing;
+  int pings = 0;
+  void Ping() { ++pings; }
+  void Add(int n) { count += n; }
+  static void Register() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    Registry::Get()
+        .type<Probe>("Probe")
+        .field("count", &Probe::count)
+        .field("speed", &Probe::speed)
+        .field("label", &Probe::label)
+        .field("offset", &Probe::offset)
+        .field("other", &Probe::other)
+        .field("peer", &Probe::peer)
+        .field("list", &Probe::list)
+        .field("onPing", &Probe::onPing)
+        .op("Ping", &Probe::Ping)
+        .op("Add", &Probe::Add);
+  }
+};
+
+class SceneLoaderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Probe::Register();
+    root = std::filesystem::temp_directory_path() / ("sky_loader_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root / "courses");
+  }
+  void TearDown() override { std::filesystem::remove_all(root); }
+  void Write(const std::string& name, const std::string& text) {
+    std::ofstream(root / name) << text;
+  }
+  // Loads `text` as the only scene and returns the error ("" on success).
+  std::string Load(const std::string& text) {
+    SceneLoader loader(root);
+    std::string error;
+    engine = std::make_unique<Engine>();
+    engine->SetBuildList({{"S", "s.json"}});
+    Write("s.json", text);
+    engine->SetSceneBuilder([&](Engine& e, Scene& s, const SceneEntry& entry) { loader.Build(e, s, entry.file, &error); });
+    engine->StartScene(0);
+    return error;
+  }
+  Probe* ProbeAt(const std::string& path) {
+    GameObject* g = engine->Find(path);
+    return g ? g->GetComponent<Probe>() : nullptr;
+  }
+  std::filesystem::path root;
+  std::unique_ptr<Engine> engine;
+};
+
+TEST_F(SceneLoaderTest, BuildsTreeWithFieldsAndReferences) {
+  std::string err = Load(R"({
+    // comments are allowed
+    "objects": [
+      {"name": "A", "position": [1, 2, 3], "components": [
+        {"type": "Probe", "count": 4, "speed": 0.5, "label": "hi", "offset": [1, 0, 0],
+         "other": "B/C", "peer": "B/C", "list": ["A", "B"]}]},
+      {"name": "B", "active": false, "children": [
+        {"name": "C", "tag": "Obstacle", "components": [{"type": "Probe"}]}]}
+    ]})");
+  ASSERT_EQ(err, "");
+  Probe* a = ProbeAt("A");
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->count, 4);
+  EXPECT_FLOAT_EQ(a->speed, 0.5f);
+  EXPECT_EQ(a->label, "hi");
+  EXPECT_EQ(a->other.Get(), engine->Find("B/C"));
+  EXPECT_EQ(a->peer.Get(), ProbeAt("B/C"));
+  ASSERT_EQ(a->list.size(), 2u);
+  EXPECT_EQ(a->list[1].Get(), engine->Find("B"));
+  EXPECT_EQ(engine->Find("A")->transform()->position(), Vec3(1, 2, 3));
+  EXPECT_FALSE(engine->Find("B")->activeInHierarchy());
+  EXPECT_EQ(engine->Find("B/C")->tag, "Obstacle");
+}
+
+TEST_F(SceneLoaderTest, SceneEventsCallOperationsAndBuiltIns) {
+  ASSERT_EQ(Load(R"({"objects": [
+      {"name": "A", "components": [{"type": "Probe", "onPing": [
+        {"target": "B", "component": "Probe", "operation": "Ping"},
+        {"target": "B", "component": "Probe", "operation": "Add", "arg": 5},
+        {"target": "C", "component": "GameObject", "operation": "SetActive", "arg": false}]}]},
+      {"name": "B", "components": [{"type": "Probe"}]},
+      {"name": "C"}]})"),
+            "");
+  ProbeAt("A")->onPing.Invoke();
+  EXPECT_EQ(ProbeAt("B")->pings, 1);
+  EXPECT_EQ(ProbeAt("B")->count, 5);
+  EXPECT_FALSE(engine->Find("C")->activeSelf());
+}
+
+TEST_F(SceneLoaderTest, TemplatesWithOverridesAndRuntimeTemplates) {
+  ASSERT_EQ(Load(R"({
+    "templates": [{"name": "Gate", "components": [{"type": "Probe", "count": 1}],
+                   "children": [{"name": "Flag", "components": [{"type": "Probe", "label": "red"}]}]}],
+    "objects": [
+      {"template": "Gate", "name": "G1", "position": [0, 0, 10]},
+      {"template": "Gate", "name": "G2", "overrides": [
+        {"type": "Probe", "fields": {"count": 7}},
+        {"path": "Flag", "type": "Probe", "fields": {"label": "blue"}}]},
+      {"name": "Spawner", "components": [{"type": "Probe", "other": {"template": "Gate"}}]}]})"),
+            "");
+  EXPECT_EQ(ProbeAt("G1")->count, 1);
+  EXPECT_EQ(ProbeAt("G2")->count, 7);
+  EXPECT_EQ(ProbeAt("G1/Flag")->label, "red");
+  EXPECT_EQ(ProbeAt("G2/Flag")->label, "blue");
+  GameObject* proto = ProbeAt("Spawner")->other.Get();
+  ASSERT_NE(proto, nullptr);
+  EXPECT_EQ(engine->Find("Gate"), nullptr) << "a template is not a scene object";
+  GameObject* copy = engine->Instantiate(proto, Vec3(0, 1, 0), Quat(1, 0, 0, 0));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->GetComponent<Probe>()->count, 1);
+  EXPECT_TRUE(copy->activeInHierarchy());
+}
+
+TEST_F(SceneLoaderTest, IncludesPlaceAnotherFilesObjects) {
+  Write("courses/c1.json", R"({"objects": [{"name": "Ramp", "components": [{"type": "Probe", "count": 3}]}]})");
+  ASSERT_EQ(Load(R"({"objects": [{"name": "Courses", "children": [{"include": "courses/c1"}]},
+                                 {"name": "X", "components": [{"type": "Probe", "other": "Courses/Ramp"}]}]})"),
+            "");
+  EXPECT_EQ(ProbeAt("Courses/Ramp")->count, 3);
+  EXPECT_EQ(ProbeAt("X")->other.Get(), engine->Find("Courses/Ramp"));
+}
+
+// Each broken file gives an error naming the file, the object path and the field, and no scene.
+TEST_F(SceneLoaderTest, BrokenFilesNameWhatIsWrong) {
+  struct Case {
+    const char* text;
+    std::vector<const char*> mentions;
+  };
+  const Case cases[] = {
+      {R"({"objects": [)", {"s.json", "JSON"}},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})", {"s.json", "A", "Nope"}},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "cuont": 1}]}]})", {"A", "cuont"}},
+      {R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Probe", "count": "x"}]}]}]})",
+       {"A/B", "Probe.count", "whole number"}},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "other": "Missing/Path"}]}]})", {"Probe.other", "Missing/Path"}},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "offset": [1, 2]}]}]})", {"Probe.offset"}},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "count": 99999999999}]}]})", {"Probe.count", "range"}},
+      {R"({"objects": [{"include": "../../etc/passwd"}]})", {"not a content name"}},
+      {R"({"objects": [{"include": "courses/none"}]})", {"courses/none"}},
+      {R"({"objects": [{"template": "Ghost"}]})", {"Ghost"}},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "onPing": [{"target": "A", "component": "Probe", "operation": "Fly"}]}]}]})",
+       {"Probe.onPing", "Fly"}},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "onPing": [{"target": "A", "component": "Probe", "operation": "Add"}]}]}]})",
+       {"needs an 'arg'"}},
+      {R"({"objects": [{"name": "A", "position": [0, "up", 0]}]})", {"A", "transform"}},
+      {R"({"objcts": []})", {"objcts"}},
+  };
+  for (const Case& c : cases) {
+    std::string err = Load(c.text);
+    for (const char* m : c.mentions) EXPECT_NE(err.find(m), std::string::npos) << "error '" << err << "' should mention " << m;
+    EXPECT_TRUE(engine->ActiveScene()->roots().empty()) << c.text;
+  }
+}
+
+TEST_F(SceneLoaderTest, IncludeLoopIsRefused) {
+  Write("courses/loop.json", R"({"objects": [{"include": "courses/loop"}]})");
+  std::string err = Load(R"({"objects": [{"include": "courses/loop"}]})");
+  EXPECT_NE(err.find("too deep"), std::string::npos) << err;
+}
+
+}  // namespace
+}  // namespace sky
