@@ -20,11 +20,11 @@ TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan -j"$jobs" -R '^ads'
 if command -v clang++ >/dev/null && [ -f fuzz/CMakeLists.txt ]; then
   echo "== Short fuzz runs"
   cmake --preset fuzz >/dev/null
-  cmake --build build-fuzz -j"$jobs"
-  for f in build-fuzz/bin/fuzz_*; do
+  cmake --build build-fuzz -j"$jobs" --target fuzzers
+  for f in build-fuzz/bin/*_fuzz; do
     [ -x "$f" ] || continue
     name=$(basename "$f")
-    corpus="fuzz/corpus/${name#fuzz_}"
+    corpus="fuzz/corpus/${name%_fuzz}"
     mkdir -p "build-fuzz/corpus-$name"
     "$f" -max_total_time=20 -timeout=5 "build-fuzz/corpus-$name" "$corpus" >/dev/null 2>"build-fuzz/$name.log" ||
       { tail -30 "build-fuzz/$name.log"; exit 1; }

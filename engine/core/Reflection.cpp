@@ -1,5 +1,7 @@
 #include "Reflection.h"
 
+#include <cmath>
+
 #include "Engine.h"
 
 namespace sky {
@@ -16,9 +18,9 @@ Vec4 LoadVec(const Json& j, int n) {
   Vec4 out(0);
   for (int k = 0; k < n; ++k) {
     if (!j[k].is_number()) BadType("a number", j[k]);
-    double d = j[k].get<double>();
-    if (!std::isfinite(d)) BadType("a finite number", j[k]);
-    out[k] = float(d);
+    float f = float(j[k].get<double>());
+    if (!std::isfinite(f)) BadType("a finite number", j[k]);
+    out[k] = f;
   }
   return out;
 }
@@ -27,6 +29,7 @@ Quat LoadQuat(const Json& j) {
   // Euler degrees [x, y, z] as people write them; [x, y, z, w] for an exact quaternion.
   if (j.is_array() && j.size() == 4) {
     Vec4 v = LoadVec(j, 4);
+    if (glm::length(v) < 1e-6f) BadType("a non-zero quaternion", j);
     return glm::normalize(Quat(v.w, v.x, v.y, v.z));
   }
   return QuatFromEuler(Vec3(LoadVec(j, 3)));

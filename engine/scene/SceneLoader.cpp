@@ -289,7 +289,9 @@ class SceneBuild : public LoadContext {
     if (spec->contains("children")) {
       const Json& kids = (*spec)["children"];
       if (!kids.is_array()) Fail(where, "\"children\" must be a list");
-      for (const Json& k : kids) BuildObject(k, label, go, rootsOut, path, depth);
+      // Children of a template instance count one level deeper, so a template can't nest itself forever.
+      int childDepth = specIn.contains("template") ? depth + 1 : depth;
+      for (const Json& k : kids) BuildObject(k, label, go, rootsOut, path, childDepth);
     }
   }
 

@@ -178,6 +178,11 @@ TEST_F(SceneLoaderTest, BrokenFilesNameWhatIsWrong) {
   }
 }
 
+TEST_F(SceneLoaderTest, TemplateNestingItselfIsRefused) {
+  std::string err = Load(R"({"templates": [{"name": "T", "children": [{"template": "T"}]}], "objects": [{"template": "T"}]})");
+  EXPECT_NE(err.find("too deep"), std::string::npos) << err;
+}
+
 TEST_F(SceneLoaderTest, IncludeLoopIsRefused) {
   Write("courses/loop.json", R"({"objects": [{"include": "courses/loop"}]})");
   std::string err = Load(R"({"objects": [{"include": "courses/loop"}]})");
