@@ -499,6 +499,8 @@ class Registry {
         [var] { return FieldTraits<F>::Get(*var); },
         [var](const Value& v) { return FieldTraits<F>::Set(*var, v); }};
   }
+  // A static value behind a getter and a setter ("Time.timeScale").
+  void staticProperty(const std::string& qualifiedName, StaticField f) { statics_[qualifiedName] = std::move(f); }
   const StaticField* FindStatic(const std::string& qualifiedName) const;
   // Resets registered statics (Ref<> and value types) to the values they had at registration.
   void AddStaticReset(std::function<void()> reset) { staticResets_.push_back(std::move(reset)); }

@@ -1,0 +1,120 @@
+// GameData over a memory store: keys, defaults, one-way unlocks and the coin display refresh.
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "engine/core/CoreTypes.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Reflection.h"
+#include "engine/runtime/App.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiTypes.h"
+#include "game/menus/DisplayCurrency.h"
+#include "game/state/GameData.h"
+
+namespace {
+
+class GameDataTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    services = sky::MakeSimServices();
+    prefs = sky::MakeMemoryPrefStore();
+    ctx.services = &services;
+    ctx.prefs = prefs.get();
+    sky::SetAppContext(&ctx);
+  }
+  void TearDown() override { sky::SetAppContext(nullptr); }
+  sky::Services services;
+  std::unique_ptr<sky::PrefStore> prefs;
+  sky::AppContext ctx;
+};
+
+TEST_F(GameDataTest, FreshStoreReadsTheDefaults) {
+  struct Case {
+    const char* what;
+    double got;
+    double want;
+  };
+  const Case cases[] = {
+      {"coins", double(GameData::GetTotalCoins()), 0},
+      {"vehicle 0", double(GameData::GetBikeUnlockStatus(0)), 0},
+      {"videos for vehicle 1", double(GameData::GetBike_PrizeRemainingVideos()), 5},
+      {"master volume", GameData::GetMasterVolume(), 1},
+      {"sfx", GameData::GetMasterSFX(), 1},
+      {"bgm", GameData::GetMasterBGM(), 1},
+      {"level 0", double(GameData::GetLevelUnlockStatus(0)), 0},
+      {"level -1", double(GameData::GetLevelUnlockStatus(-1)), 0},
+      {"vehicle -1", double(GameData::GetBikeUnlockStatus(-1)), 0},
+      {"wins of level 3", double(GameData::GetNumberOfTimesLevelPlayed(3)), 0},
+      {"rate times", double(GameData::GetRateTimes()), 2},
+      {"rate pop-up times", double(GameData::GetRatePopUpTimes()), 0},
+      {"2x rewards", double(GameData::Get2XRewards()), 0},
+      {"launches", double(int(GameData::AppOpenCounter)), 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
+  EXPECT_TRUE(prefs->Keys().empty()) << "reading writes nothing";
+}
+
+TEST_F(GameDataTest, KeysAreExactAndUnlocksOnlyWriteOne) {
+  GameData::SetLevelUnlockStatus(20);
+  GameData::SetBikeUnlockStatus(3);
+  GameData::SetBike_PrizeRemainingVideos(4);
+  GameData::Set2XRewards(1);
+  GameData::SetNumberOfTimesLevelPLayed(0, 7);
+  GameData::AppOpenCounter = GameData::AppOpenCounter + 1;
+  EXPECT_EQ(prefs->GetInt("LevelStatus_20", -9), 1);
+  EXPECT_EQ(prefs->GetInt("BikeStatus_3", -9), 1);
+  EXPECT_EQ(prefs->GetInt("BikeUnlockRemaianingVideos", -9), 4);
+  EXPECT_EQ(prefs->GetInt("2xRewards", -9), 1);
+  EXPECT_EQ(prefs->GetInt("LevelCount_0", -9), 7);
+  EXPECT_EQ(prefs->GetInt("AppOpenCounter", -9), 1);
+  GameData::SetTotalCoins(900);
+  EXPECT_EQ(prefs->GetInt("TotalCoins", -9), 900);
+  EXPECT_FALSE(prefs->HasKey("Coins")) << "the balance never touches \"Coins\"";
+}
+
+TEST_F(GameDataTest, CoinSumsSaturate) {
+  EXPECT_EQ(GameData::AddCoins(INT_MAX - 100, 500), INT_MAX);
+  EXPECT_EQ(GameData::AddCoins(INT_MIN + 1, -500), INT_MIN);
+  EXPECT_EQ(GameData::AddCoins(1000, 500), 1500);
+}
+
+TEST_F(GameDataTest, SetTotalCoinsRefreshesTheLiveDisplayOnly) {
+  static bool registered = [] {
+    sky::RegisterCoreTypes(sky::Registry::Get());
+    sky::RegisterUiTypes(sky::Registry::Get());
+    DisplayCurrency::reflect(sky::Registry::Get());
+    return true;
+  }();
+  (void)registered;
+  sky::Engine engine;
+  engine.SetBuildList({{"Menu", ""}});
+  sky::Text* a = nullptr;
+  sky::Text* b = nullptr;
+  engine.SetSceneBuilder([&](sky::Engine&, sky::Scene& s, const sky::SceneEntry&) {
+    auto coins = std::make_unique<sky::GameObject>("Coins");
+    a = coins->AddComponent<sky::Text>();
+    auto more = std::make_unique<sky::GameObject>("More");
+    b = more->AddComponent<sky::Text>();
+    auto display = std::make_unique<sky::GameObject>("Display");
+    auto* d = display->AddComponent<DisplayCurrency>();
+    d->mCoinsText = {sky::Ref<sky::Text>(a), sky::Ref<sky::Text>(b)};
+    s.AddRoot(std::move(coins));
+    s.AddRoot(std::move(more));
+    s.AddRoot(std::move(display));
+  });
+  engine.StartScene(0);
+  engine.Tick(16'666'667);
+  EXPECT_EQ(a->text, "0");
+  GameData::SetTotalCoins(1500);
+  EXPECT_EQ(a->text, "1500");
+  EXPECT_EQ(b->text, "1500");
+  GameData::SetTotalCoins(-20);
+  EXPECT_EQ(a->text, "-20");
+  engine.Shutdown();
+  EXPECT_FALSE(DisplayCurrency::Agent);
+  GameData::SetTotalCoins(42);  // no display: still saved
+  EXPECT_EQ(GameData::GetTotalCoins(), 42);
+}
+
+}  // namespace
