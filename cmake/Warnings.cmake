@@ -1,6 +1,9 @@
 # One place for the flags every target of ours gets.
 add_library(sky_flags INTERFACE)
-target_compile_options(sky_flags INTERFACE -Wall -Wextra -Wpedantic -Wshadow=local -Wno-unused-parameter -ffp-contract=off)
+target_compile_options(sky_flags INTERFACE -Wall -Wextra -Wpedantic -Wno-unused-parameter -ffp-contract=off)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  target_compile_options(sky_flags INTERFACE -Wshadow=local)
+endif()
 if(SKY_WERROR)
   target_compile_options(sky_flags INTERFACE -Werror)
 endif()
