@@ -8,6 +8,7 @@
 
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 
 #include "engine/physics/BulletConvert.h"
@@ -584,6 +585,8 @@ std::optional<RayHit> PhysicsWorld::Raycast(const glm::vec3& from, const glm::ve
     btCollisionWorld::ClosestRayResultCallback callback(ToBt(from), ToBt(to));
     callback.m_collisionFilterGroup = btBroadphaseProxy::AllFilter;
     callback.m_collisionFilterMask = kSolidMask;
+    // The default sub-simplex ray cast misses the faces of very large boxes; GJK does not.
+    callback.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     bt_->world.rayTest(ToBt(from), ToBt(to), callback);
     if (!callback.hasHit()) return std::nullopt;
     const Body* body = FromObject(callback.m_collisionObject);
