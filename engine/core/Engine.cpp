@@ -525,8 +525,16 @@ void Engine::RunDelayedCalls() {
   std::sort(due.begin(), due.end(), [](const DelayedCall& a, const DelayedCall& b) {
     return a.due != b.due ? a.due < b.due : a.seq < b.seq;
   });
-  for (auto& d : due)
-    if (Component* c = d.target.Get()) Registry::Get().Call(*c, d.op);
+  for (auto& d : due) {
+    Component* c = d.target.Get();
+    if (!c) continue;
+    // An operation that wants an argument can't be called by name alone; keep the frame going.
+    try {
+      Registry::Get().Call(*c, d.op);
+    } catch (const FieldError& e) {
+      Log("Invoke of '" + d.op + "' skipped: " + e.what());
+    }
+  }
 }
 
 // ------------------------------------------------------------------ frame
