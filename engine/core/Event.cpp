@@ -42,17 +42,23 @@ bool CallOperation(GameObject& target, const std::string& component, const std::
   return true;
 }
 
-void SceneEvent::Invoke() const {
+namespace {
+void RunListeners(const std::vector<EventListener>& listeners, const Value* given) {
   // Listeners may load scenes or destroy objects: work on a copy of the list.
   std::vector<EventListener> copy = listeners;
   for (const auto& l : copy) {
     GameObject* go = l.target.Get();
     if (!go) continue;
     std::string error;
-    if (!CallOperation(*go, l.component, l.operation, l.hasArg ? &l.arg : nullptr, &error))
+    if (!CallOperation(*go, l.component, l.operation, l.hasArg ? &l.arg : given, &error))
       if (Engine* e = Engine::Current()) e->Log("Event listener skipped: " + error);
   }
 }
+}  // namespace
+
+void SceneEvent::Invoke() const { RunListeners(listeners, nullptr); }
+
+void SceneEvent::InvokeWith(const Value& value) const { RunListeners(listeners, &value); }
 
 void FieldTraits<SceneEvent>::Load(SceneEvent& x, const Json& j, LoadContext& ctx) {
   if (!j.is_array()) detail::BadType("a list of listeners", j);
@@ -75,7 +81,7 @@ void FieldTraits<SceneEvent>::Load(SceneEvent& x, const Json& j, LoadContext& ct
       if (!t) throw FieldError(at + ": unknown component type '" + l.component + "'");
       const OpInfo* op = t->Op(l.operation);
       if (!op) throw FieldError(at + ": " + l.component + " has no operation '" + l.operation + "'");
-      if (op->arity == 1 && !e.contains("arg")) throw FieldError(at + ": " + l.component + "." + l.operation + " needs an 'arg'");
+      if (op->arity == 1 && !e.contains("arg") && !x.passesValue) throw FieldError(at + ": " + l.component + "." + l.operation + " needs an 'arg'");
     } else if (l.operation != "SetActive") {
       throw FieldError(at + ": GameObject has no operation '" + l.operation + "'");
     }

@@ -18,9 +18,14 @@ struct EventListener {
 class SceneEvent {
  public:
   std::vector<EventListener> listeners;
+  // Set by widgets whose event carries a value (a slider's new value): listeners without an
+  // 'arg' in scene data then receive that value, so they may name one-argument operations.
+  bool passesValue = false;
   // Runs every listener whose target is still alive; a missing component or operation is
   // logged and skipped.
   void Invoke() const;
+  // The same, handing `value` to every listener that has no argument of its own.
+  void InvokeWith(const Value& value) const;
   void AddListener(EventListener l) { listeners.push_back(std::move(l)); }
   bool empty() const { return listeners.empty(); }
 };
