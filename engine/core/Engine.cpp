@@ -555,6 +555,10 @@ void Engine::RunStarts() {
   if (startQueue_.empty()) return;
   std::vector<Component*> queue;
   queue.swap(startQueue_);
+  // Like every phase: the surviving scene first, wake-up order within each scene.
+  std::stable_partition(queue.begin(), queue.end(), [&](Component* c) {
+    return c->IsAlive() && c->owner_ && c->owner_->scene_ == surviving_.get();
+  });
   for (Component* c : queue) {
     if (!c->IsAlive()) continue;
     if (c->enabledNow_ && !c->started_) {
