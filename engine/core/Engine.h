@@ -100,6 +100,8 @@ class Engine {
   void Deactivate(GameObject& obj);
   void WakeComponent(Component& c);
   void SetComponentEnabled(Component& c, bool on);
+  // Wake-up entries follow an object moved into another scene.
+  void MoveOrderEntries(GameObject& obj, Scene& from, Scene& to);
 
   // ---- Frame
   void Tick(int64_t unscaledDeltaNs);
@@ -160,7 +162,6 @@ class Engine {
   void KillComponent(Component& c);
   void KillObject(GameObject& obj);
   void Wake(Scene& scene);
-  void MoveOrderEntries(GameObject& obj, Scene& from, Scene& to);
   void BuildScene(int buildIndex);
   bool Routable(const Component& c) const;
 

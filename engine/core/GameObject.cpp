@@ -106,6 +106,8 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
     newParent->AddChild(std::move(self));
   else if (sc)
     sc->AddRoot(std::move(self));
+  // Put under an object of another scene (a survivor, say): it updates with that scene now.
+  if (sc && scene_ && sc != scene_) Engine::Get().MoveOrderEntries(*this, *sc, *scene_);
   if (worldPositionStays) transform_->SetPositionAndRotation(pos, rot);
   bool parentActive = parent_ ? parent_->activeInHierarchy_ : (scene_ && scene_->IsWoken());
   bool nowActive = parentActive && activeSelf_;
