@@ -180,3 +180,22 @@ TEST_F(SceneLoads, DontDestroyOnLoadOfAChildMovesItsRootWithoutDisturbingTheWake
 
 }  // namespace
 }  // namespace skytest
+
+namespace skytest {
+namespace {
+
+TEST_F(SceneLoads, ObjectReparentedUnderASurvivorKeepsUpdatingAfterALoad) {
+  sky::GameObject* keeper = engine->CreateObject("Keeper");
+  sky::DontDestroyOnLoad(keeper);
+  Frames(1);
+  inA->gameObject()->SetParent(keeper);
+  EXPECT_EQ(inA->gameObject()->scene(), &engine->SurvivingScene());
+  engine->LoadScene(1);
+  Frames(1);
+  int before = inA->updates;
+  Frames(2);
+  EXPECT_EQ(inA->updates, before + 2);
+}
+
+}  // namespace
+}  // namespace skytest
