@@ -1,0 +1,377 @@
+#include "engine/physics/PhysicsModule.h"
+
+#include <algorithm>
+#include <set>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+
+namespace sky {
+
+namespace {
+
+template <class T>
+std::vector<T*> AliveOf(GameObject& obj) {
+  std::vector<T*> out;
+  for (auto& c : obj.components())
+    if (c->IsAlive())
+      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+  return out;
+}
+
+CcdDesc CcdFor(const ShapeDesc& shape) {
+  float thinnest = 0.5f;
+  if (auto* b = std::get_if<BoxShape>(&shape)) thinnest = std::min({b->halfExtents.x, b->halfExtents.y, b->halfExtents.z});
+  if (auto* s = std::get_if<SphereShape>(&shape)) thinnest = s->radius;
+  thinnest = std::max(thinnest, 0.01f);
+  return {0.5f * thinnest, 0.8f * thinnest};
+}
+
+}  // namespace
+
+PhysicsModule::PhysicsModule(const PhysicsSettings& settings) : world_(std::make_unique<PhysicsWorld>(settings)) {}
+
+PhysicsModule::~PhysicsModule() {
+  // Components that outlive us must not point at bodies of a dead world.
+  for (auto& [id, e] : entries_) {
+    if (Collider* c = e.collider.Get()) c->body_ = {}, c->userId_ = 0;
+    if (Rigidbody* rb = e.rb.Get()) rb->body_ = {};
+  }
+}
+
+PhysicsModule* PhysicsModule::Find() {
+  Engine* e = Engine::Current();
+  if (!e) return nullptr;
+  for (EngineModule* m : e->Modules())
+    if (auto* p = dynamic_cast<PhysicsModule*>(m)) return p;
+  return nullptr;
+}
+
+Collider* PhysicsModule::ColliderOf(std::uint64_t userId) const {
+  auto it = entries_.find(userId);
+  if (it == entries_.end() || it->second.group >= 0) return nullptr;
+  return it->second.collider.Get();
+}
+
+PhysicsModule::Entry* PhysicsModule::EntryOf(const Collider& c) {
+  auto it = entries_.find(c.userId_);
+  return c.userId_ && it != entries_.end() ? &it->second : nullptr;
+}
+
+size_t PhysicsModule::MergedMeshCount() const {
+  size_t n = 0;
+  for (auto& g : groups_) n += g.body ? 1 : 0;
+  return n;
+}
+
+// ------------------------------------------------------------------ activation
+
+void PhysicsModule::OnObjectActivated(GameObject& obj) {
+  bool fresh = false;
+  for (Collider* c : AliveOf<Collider>(obj)) {
+    Entry* e = EntryOf(*c);
+    if (!e) {
+      fresh = true;
+    } else if (e->group >= 0) {
+      groups_[size_t(e->group)].dirty = true;
+    } else {
+      world_->SetInWorld(e->body, true);
+    }
+  }
+  if (fresh) pending_.emplace_back(&obj);
+}
+
+void PhysicsModule::OnObjectDeactivated(GameObject& obj) {
+  for (Collider* c : AliveOf<Collider>(obj))
+    if (Entry* e = EntryOf(*c)) {
+      if (e->group >= 0) groups_[size_t(e->group)].dirty = true;
+      else world_->SetInWorld(e->body, false);
+    }
+}
+
+void PhysicsModule::OnSceneUnloading(Scene& scene) {
+  // Objects die with the scene; drop their merged meshes now rather than one by one.
+  for (auto& g : groups_)
+    if (GameObject* r = g.root.Get(); r && r->scene() == &scene) {
+      for (auto& m : g.members)
+        if (Collider* c = m.Get()) {
+          entries_.erase(c->userId_);
+          c->userId_ = 0;
+          c->body_ = {};
+        }
+      g.members.clear();
+      if (g.body) world_->DestroyBody(g.body);
+      g.body = {};
+      g.dirty = false;
+    }
+}
+
+void PhysicsModule::Sync() {
+  std::vector<Ref<GameObject>> pending;
+  pending.swap(pending_);
+  std::set<const GameObject*> seen;  // membership only; the walk keeps activation order
+  for (auto& p : pending)
+    if (GameObject* obj = p.Get(); obj && obj->activeInHierarchy() && seen.insert(obj).second) CreateFor(*obj);
+  for (auto& g : groups_)
+    if (g.dirty) Rebuild(g);
+}
+
+Pose PhysicsModule::BodyPose(const Entry& e) const {
+  const Transform* t = e.object->transform();
+  const Quat q = t->rotation();
+  return {t->position() + q * e.center, q};
+}
+
+void PhysicsModule::Record(Entry& e) {
+  const Transform* t = e.object->transform();
+  e.lastPos = t->localPosition;
+  e.lastRot = t->localRotation;
+}
+
+void PhysicsModule::CreateFor(GameObject& obj) {
+  Rigidbody* rb = obj.GetComponent<Rigidbody>();
+  std::vector<Collider*> colliders;
+  for (Collider* c : AliveOf<Collider>(obj)) {
+    if (c->userId_ || !c->enabled()) continue;
+    if (std::string why = c->Problem(); !why.empty()) {
+      Engine::Get().Log("physics: " + obj.Path() + ": " + why);
+      continue;
+    }
+    colliders.push_back(c);
+  }
+  if (colliders.empty()) return;
+  const Transform* t = obj.transform();
+  const Vec3 scale = t->lossyScale();
+
+  if (rb) {
+    if (rb->body_) return;  // adopted, or made already; extra colliders are not simulated
+    // One body per Rigidbody, shaped by its first solid collider.
+    Collider* primary = colliders.front();
+    for (Collider* c : colliders)
+      if (!c->isTrigger) {
+        primary = c;
+        break;
+      }
+    Entry e;
+    e.collider = primary;
+    e.rb = rb;
+    e.object = &obj;
+    e.center = scale * primary->LocalCenter();
+    BodyDesc d;
+    d.shape = primary->MakeShape(scale);
+    d.mass = rb->mass();
+    d.kinematic = rb->isKinematic();
+    d.trigger = primary->isTrigger;
+    Pose p = BodyPose(e);
+    d.position = p.position;
+    d.rotation = p.rotation;
+    d.centerOfMass = rb->centerOfMass;
+    d.friction = primary->friction;
+    d.linearDamping = rb->linearDamping;
+    d.angularDamping = rb->angularDamping;
+    if (rb->ccd) d.ccd = CcdFor(d.shape);
+    d.userId = NewUserId();
+    e.body = world_->CreateBody(d);
+    if (!e.body) {
+      Engine::Get().Log("physics: " + obj.Path() + ": " + world_->LastError());
+      return;
+    }
+    world_->SetLinearVelocity(e.body, rb->pendingVelocity_);
+    world_->SetAngularVelocity(e.body, rb->pendingAngular_);
+    rb->body_ = e.body;
+    primary->body_ = e.body;
+    primary->userId_ = d.userId;
+    Record(e);
+    entries_.emplace(d.userId, std::move(e));
+    return;
+  }
+
+  for (Collider* c : colliders) {
+    Entry e;
+    e.collider = c;
+    e.object = &obj;
+    e.center = scale * c->LocalCenter();
+    const std::uint64_t id = NewUserId();
+    if (!c->isTrigger) {
+      // Still solids of one course become one mesh, so seams between pieces are smoothed.
+      e.group = GroupFor(*obj.Root(), c->friction);
+      groups_[size_t(e.group)].members.emplace_back(c);
+      groups_[size_t(e.group)].dirty = true;
+    } else {
+      BodyDesc d;
+      d.shape = c->MakeShape(scale);
+      d.trigger = true;
+      Pose p = BodyPose(e);
+      d.position = p.position;
+      d.rotation = p.rotation;
+      d.userId = id;
+      e.body = world_->CreateBody(d);
+      if (!e.body) {
+        Engine::Get().Log("physics: " + obj.Path() + ": " + world_->LastError());
+        continue;
+      }
+      c->body_ = e.body;
+    }
+    c->userId_ = id;
+    Record(e);
+    entries_.emplace(id, std::move(e));
+  }
+}
+
+int PhysicsModule::GroupFor(GameObject& root, float friction) {
+  for (size_t i = 0; i < groups_.size(); ++i)
+    if (groups_[i].root.Get() == &root && groups_[i].friction == friction) return int(i);
+  for (size_t i = 0; i < groups_.size(); ++i)
+    if (!groups_[i].root.Get() && groups_[i].members.empty()) {
+      groups_[i] = Group{Ref<GameObject>(&root), friction, {}, {}, true};
+      return int(i);
+    }
+  groups_.push_back(Group{Ref<GameObject>(&root), friction, {}, {}, true});
+  return int(groups_.size() - 1);
+}
+
+void PhysicsModule::Rebuild(Group& g) {
+  g.dirty = false;
+  if (g.body) world_->DestroyBody(g.body);
+  g.body = {};
+  TriangleMeshShape mesh;
+  for (auto& m : g.members)
+    if (Collider* c = m.Get(); c && c->gameObject()->activeInHierarchy()) c->AppendWorldTriangles(mesh);
+  if (mesh.indices.empty()) return;
+  BodyDesc d;
+  d.shape = std::move(mesh);
+  d.friction = g.friction;
+  d.userId = 0;
+  g.body = world_->CreateBody(d);
+  if (!g.body) Engine::Get().Log("physics: merged course mesh: " + world_->LastError());
+  for (auto& m : g.members)
+    if (Collider* c = m.Get()) c->body_ = g.body;
+}
+
+// ------------------------------------------------------------------ adoption and teleports
+
+void PhysicsModule::AdoptBody(Rigidbody& rb, BodyId body, std::uint64_t userId) {
+  GameObject& obj = *rb.gameObject();
+  Entry e;
+  e.rb = &rb;
+  e.object = &obj;
+  e.body = body;
+  e.external = true;
+  for (Collider* c : AliveOf<Collider>(obj))
+    if (!c->isTrigger && !c->userId_) {
+      e.collider = c;
+      c->body_ = body;
+      c->userId_ = userId;
+      break;
+    }
+  rb.body_ = body;
+  world_->SetKinematic(body, rb.isKinematic());
+  Record(e);
+  entries_.emplace(userId, std::move(e));
+}
+
+void PhysicsModule::ReleaseBody(Rigidbody& rb) {
+  for (auto it = entries_.begin(); it != entries_.end(); ++it)
+    if (it->second.rb.Get() == &rb && it->second.external) {
+      if (Collider* c = it->second.collider.Get()) c->body_ = {}, c->userId_ = 0;
+      entries_.erase(it);
+      break;
+    }
+  rb.body_ = {};
+}
+
+void PhysicsModule::TeleportToTransform(Rigidbody& rb) {
+  for (auto& [id, e] : entries_)
+    if (e.rb.Get() == &rb) {
+      Pose p = BodyPose(e);
+      world_->Teleport(e.body, p.position, p.rotation);
+      Record(e);
+      return;
+    }
+}
+
+void PhysicsModule::Forget(Collider& c) {
+  Entry* e = EntryOf(c);
+  if (!e) return;
+  if (e->group >= 0) {
+    Group& g = groups_[size_t(e->group)];
+    g.members.erase(std::remove_if(g.members.begin(), g.members.end(), [&](auto& m) { return m.Get() == &c || !m.Get(); }),
+                    g.members.end());
+    g.dirty = true;
+  } else if (!e->external) {
+    world_->DestroyBody(e->body);
+    if (Rigidbody* rb = e->rb.Get()) rb->body_ = {};
+  }
+  entries_.erase(c.userId_);
+  c.userId_ = 0;
+  c.body_ = {};
+}
+
+void PhysicsModule::Forget(Rigidbody& rb) {
+  for (auto& [id, e] : entries_)
+    if (e.rb.Get() == &rb && !e.external)
+      if (Collider* c = e.collider.Get()) {
+        Forget(*c);
+        return;
+      }
+}
+
+std::optional<RayHit> PhysicsModule::Raycast(const Vec3& from, const Vec3& to) {
+  Sync();
+  return world_->Raycast(from, to);
+}
+
+// ------------------------------------------------------------------ the step
+
+void PhysicsModule::OnFixedStep(double dt) {
+  Sync();
+  // Code-made changes first: a moved dynamic body is teleported, kinematic ones follow.
+  for (auto& [id, e] : entries_) {
+    if (e.group >= 0 || !e.body) continue;
+    GameObject* obj = e.object.Get();
+    if (!obj || !obj->activeInHierarchy()) continue;
+    const Transform* t = obj->transform();
+    const bool moved = t->localPosition != e.lastPos || t->localRotation != e.lastRot;
+    Rigidbody* rb = e.rb.Get();
+    if (rb && !world_->IsKinematic(e.body)) {
+      if (moved) {
+        Pose p = BodyPose(e);
+        world_->Teleport(e.body, p.position, p.rotation);
+        Record(e);
+      }
+    } else if (moved || rb) {
+      Pose p = BodyPose(e);
+      world_->SetPose(e.body, p.position, p.rotation);
+      Record(e);
+    }
+  }
+
+  world_->Step(dt);
+
+  for (auto& [id, e] : entries_) {
+    if (!e.rb.Get() || !e.body || world_->IsKinematic(e.body) || !world_->IsInWorld(e.body)) continue;
+    GameObject* obj = e.object.Get();
+    if (!obj) continue;
+    Pose p = world_->GetPose(e.body);
+    obj->transform()->SetPositionAndRotation(p.position - p.rotation * e.center, p.rotation);
+    Record(e);
+  }
+
+  // Copy first: callbacks may create or destroy bodies.
+  std::vector<TriggerEntry> entered = world_->TriggerEntries();
+  for (const TriggerEntry& te : entered) {
+    Ref<Collider> trig(ColliderOf(te.triggerUserId)), other(ColliderOf(te.otherUserId));
+    if (!trig || !other) continue;
+    for (auto [self, them] : {std::pair{trig, other}, std::pair{other, trig}}) {
+      GameObject* go = self ? self->gameObject() : nullptr;
+      if (!go || !go->activeInHierarchy()) continue;
+      std::vector<Ref<Component>> comps;
+      for (auto& c : go->components()) comps.emplace_back(c.get());
+      for (auto& c : comps)
+        if (Component* comp = c.Get(); comp && them && go->activeInHierarchy()) comp->OnTriggerEnter(*them);
+    }
+    if (onTriggerEntry && trig && other) onTriggerEntry(*trig, *other);
+  }
+}
+
+}  // namespace sky

@@ -1,0 +1,186 @@
+// The physics components through small engine scenes: trigger entries, activation, kinematic
+// switches, teleports by transform, merged course meshes and bad collider data.
+#include <cmath>
+
+#include "PhysicsSceneUtil.h"
+
+namespace sky::test {
+namespace {
+
+// A box dropped through a trigger volume with nothing below: it enters once per pass.
+class TriggerScene : public PhysicsScene {
+ protected:
+  void SetUp() override {
+    PhysicsScene::SetUp();
+    Start([this](Scene& s) {
+      gate = Add(s, "Gate", {0, 0, 0});
+      Box(gate, {4, 1, 4}, true);
+      Probe(gate, "gateA");
+      Probe(gate, "gateB");
+      ball = Add(s, "Ball", {0, 3, 0});
+      Box(ball, {0.5f, 0.5f, 0.5f});
+      Body(ball);
+      Probe(ball, "ball");
+    });
+  }
+  GameObject* gate = nullptr;
+  GameObject* ball = nullptr;
+};
+
+TEST_F(TriggerScene, EntryReachesTheTriggerFirstThenTheOtherObjectOncePerPass) {
+  Steps(60);  // falls through the gate and well below it
+  ASSERT_LT(ball->transform()->position().y, -3.0f);
+  EXPECT_EQ(entries, (std::vector<std::string>{"gateA<Ball", "gateB<Ball", "ball<Gate"}));
+
+  // Placed above again by code: a new pass, a new entry.
+  ball->transform()->localPosition = {0, 3, 0};
+  Steps(60);
+  EXPECT_EQ(entries.size(), 6u);
+}
+
+TEST_F(TriggerScene, InactiveTriggerHearsNothingAndLeavesTheWorld) {
+  gate->SetActive(false);
+  Steps(60);
+  EXPECT_TRUE(entries.empty());
+  EXPECT_FALSE(physics.world().IsInWorld(gate->GetComponent<Collider>()->body()));
+}
+
+// A course root with a deck child; colliders only count while active in the hierarchy.
+TEST_F(PhysicsScene, OnlyCollidersActiveInHierarchyAreInTheWorld) {
+  GameObject* course = nullptr;
+  GameObject* deck = nullptr;
+  Start([&](Scene& s) {
+    course = Add(s, "Course", {0, 0, 0});
+    course->SetActive(false);
+    deck = Add(s, "Deck", {0, 10, 0}, course);
+    Box(deck, {10, 1, 10});
+  });
+  Steps(1);
+  EXPECT_FALSE(RayHits({0, 20, 0}, {0, 0, 0})) << "inactive course is in the world";
+
+  course->SetActive(true);
+  Steps(1);
+  auto hit = physics.Raycast({0, 20, 0}, {0, 0, 0});
+  ASSERT_TRUE(hit);
+  EXPECT_NEAR(hit->point.y, 10.5f, 1e-3f);
+
+  deck->SetActive(false);
+  Steps(1);
+  EXPECT_FALSE(RayHits({0, 20, 0}, {0, 0, 0})) << "deactivated child stays in the world";
+}
+
+TEST_F(PhysicsScene, StaticPiecesOfOneCourseBecomeOneMesh) {
+  Start([&](Scene& s) {
+    GameObject* course = Add(s, "Course", {0, 0, 0});
+    Box(Add(s, "DeckA", {0, 0, 0}, course), {10, 1, 10});
+    Box(Add(s, "DeckB", {0, 0, 10}, course), {10, 1, 10});
+    auto* ramp = Add(s, "Ramp", {0, 0.5f, 20}, course)->AddComponent<MeshCollider>();
+    ramp->shape = "ramp";
+    ramp->size = {10, 3, 10};
+  });
+  Steps(1);
+  EXPECT_EQ(physics.MergedMeshCount(), 1u);
+  // The ramp's slope: halfway up its length, half its height above its base.
+  auto hit = physics.Raycast({0, 10, 20}, {0, -10, 20});
+  ASSERT_TRUE(hit);
+  EXPECT_NEAR(hit->point.y, 0.5f + 1.5f, 1e-3f);
+}
+
+TEST_F(PhysicsScene, SwitchingToKinematicAndBackLeavesTheBodyAtRest) {
+  GameObject* box = nullptr;
+  Start([&](Scene& s) {
+    box = Add(s, "Box", {0, 50, 0});
+    Box(box, {1, 1, 1});
+    Body(box)->SetVelocity({5, 0, 0});
+  });
+  Steps(20);
+  auto* rb = box->GetComponent<Rigidbody>();
+  ASSERT_LT(rb->velocity().y, -3.0f);
+  rb->SetIsKinematic(true);
+  rb->SetIsKinematic(false);
+  EXPECT_EQ(rb->velocity(), Vec3(0));
+  Steps(1);
+  // One step of gravity from rest, no more.
+  EXPECT_NEAR(rb->velocity().y, -9.81f * 0.02f, 0.02f);
+  EXPECT_NEAR(rb->velocity().x, 0.0f, 1e-4f);
+}
+
+TEST_F(PhysicsScene, KinematicBodyFollowsItsTransform) {
+  GameObject* lift = nullptr;
+  Start([&](Scene& s) {
+    lift = Add(s, "Lift", {0, 0, 0});
+    Box(lift, {2, 1, 2});
+    Body(lift)->SetIsKinematic(true);
+  });
+  for (int i = 1; i <= 10; ++i) {
+    lift->transform()->localPosition = {0, 0.1f * float(i), 0};
+    Steps(1);
+  }
+  Pose p = physics.world().GetPose(lift->GetComponent<Rigidbody>()->body());
+  EXPECT_NEAR(p.position.y, 1.0f, 1e-5f);
+  EXPECT_NEAR(lift->transform()->position().y, 1.0f, 1e-6f) << "kinematic pose written back";
+}
+
+TEST_F(PhysicsScene, CodeMadeTransformChangeTeleportsADynamicBody) {
+  GameObject* box = nullptr;
+  Start([&](Scene& s) {
+    box = Add(s, "Box", {0, 50, 0});
+    Box(box, {1, 1, 1});
+    Body(box);
+  });
+  Steps(30);
+  auto* rb = box->GetComponent<Rigidbody>();
+  ASSERT_LT(rb->velocity().y, -5.0f);
+  box->transform()->localPosition = {100, 80, 0};
+  Steps(1);
+  EXPECT_NEAR(box->transform()->position().x, 100.0f, 1e-4f);
+  EXPECT_NEAR(box->transform()->position().y, 80.0f, 0.01f);
+  EXPECT_GT(rb->velocity().y, -0.3f) << "teleport kept the old fall speed";
+
+  rb->Teleport({0, 40, 0}, QuatFromEuler({0, 90, 0}));
+  EXPECT_EQ(rb->velocity(), Vec3(0));
+  Steps(1);
+  EXPECT_NEAR(box->transform()->position().y, 40.0f, 0.01f);
+  EXPECT_NEAR(box->transform()->eulerAngles().y, 90.0f, 0.01f);
+}
+
+TEST_F(PhysicsScene, AFastBodyDoesNotPassThroughAThinDeck) {
+  GameObject* bullet = nullptr;
+  Start([&](Scene& s) {
+    Box(Add(s, "Deck", {0, 0, 0}), {20, 0.2f, 20});
+    bullet = Add(s, "Bullet", {0, 5, 0});
+    Box(bullet, {0.5f, 0.5f, 0.5f});
+    Rigidbody* rb = Body(bullet);
+    rb->ccd = true;
+    rb->SetVelocity({0, -300, 0});
+  });
+  Steps(10);
+  EXPECT_GT(bullet->transform()->position().y, 0.0f);
+}
+
+TEST_F(PhysicsScene, BadColliderDataIsReportedAndSkipped) {
+  Start([&](Scene& s) {
+    auto* m = Add(s, "Broken", {0, 0, 0})->AddComponent<MeshCollider>();
+    m->shape = "custom";
+    m->vertices = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}};
+    m->indices = {0, 1, 7};
+  });
+  Steps(1);
+  ASSERT_EQ(engineLog.size(), 1u);
+  EXPECT_NE(engineLog[0].find("Broken"), std::string::npos);
+  EXPECT_NE(engineLog[0].find("MeshCollider.indices"), std::string::npos);
+}
+
+TEST(RigidbodyFields, MassMustBePositiveAndFinite) {
+  RegisterPhysicsTestTypes();
+  Rigidbody rb;
+  const FieldInfo* mass = Registry::Get().Find("Rigidbody")->Field("mass");
+  ASSERT_TRUE(mass);
+  for (double bad : {0.0, -5.0, double(NAN), double(INFINITY)})
+    EXPECT_THROW(mass->set(&rb, Value::Float(bad)), FieldError) << bad;
+  EXPECT_TRUE(mass->set(&rb, Value::Float(1200)));
+  EXPECT_EQ(rb.mass(), 1200.0f);
+}
+
+}  // namespace
+}  // namespace sky::test
