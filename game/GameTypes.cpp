@@ -1,6 +1,8 @@
 #include "GameTypes.h"
 
 #include "engine/core/Reflection.h"
+#include "game/ads/AdMobCallBack.h"
+#include "game/ads/GoogleAdMobController.h"
 #include "game/menus/DisplayCurrency.h"
 #include "game/state/GameData.h"
 #include "game/state/SplashScene.h"
@@ -9,4 +11,6 @@ void RegisterGameTypes(sky::Registry& r) {
   GameData::reflect(r);
   SplashScene::reflect(r);
   DisplayCurrency::reflect(r);
+  GoogleAdMobController::reflect(r);
+  AdMobCallBack::reflect(r);
 }

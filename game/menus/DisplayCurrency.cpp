@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/Reflection.h"
+#include "game/ads/GoogleAdMobController.h"
 #include "game/state/GameData.h"
 
 sky::Ref<DisplayCurrency> DisplayCurrency::Agent;
@@ -16,9 +17,14 @@ void DisplayCurrency::UpdateCurrency() {
     if (sky::Text* text = t.Get()) text->text = std::to_string(GameData::GetTotalCoins());
 }
 
+void DisplayCurrency::WatchAdForCoins() {
+  if (GoogleAdMobController* ads = GoogleAdMobController::instance.Get()) ads->ShowRewardedAd(1);
+}
+
 void DisplayCurrency::reflect(sky::Registry& r) {
   r.type<DisplayCurrency>("DisplayCurrency")
       .field("mCoinsText", &DisplayCurrency::mCoinsText)
-      .op("UpdateCurrency", &DisplayCurrency::UpdateCurrency);
+      .op("UpdateCurrency", &DisplayCurrency::UpdateCurrency)
+      .op("WatchAdForCoins", &DisplayCurrency::WatchAdForCoins);
   sky::RegisterStatic(r, "DisplayCurrency.Agent", &Agent);
 }

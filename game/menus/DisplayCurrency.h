@@ -13,5 +13,7 @@ class DisplayCurrency : public sky::Component {
   void Awake() override;
   void Start() override;
   void UpdateCurrency();
+  // The watch-for-coins button: reward kind 1 pays 500 coins once the video is watched.
+  void WatchAdForCoins();
   static void reflect(sky::Registry& r);
 };
