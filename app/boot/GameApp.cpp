@@ -1,0 +1,63 @@
+#include "GameApp.h"
+
+#include "engine/core/CoreTypes.h"
+#include "engine/core/Reflection.h"
+#include "engine/media/MediaTypes.h"
+#include "engine/ui/UiTypes.h"
+#include "game/GameTypes.h"
+#include "platform/tween/TweenTypes.h"
+
+namespace sky {
+
+void RegisterAllTypes() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  Registry& r = Registry::Get();
+  RegisterCoreTypes(r);
+  RegisterUiTypes(r);
+  RegisterMediaTypes(r);
+  RegisterTweenTypes(r);
+  RegisterGameTypes(r);
+}
+
+std::vector<SceneEntry> GameBuildList() {
+  return {{"Splash", "scenes/splash.json"}, {"Main Menu", "scenes/menu.json"}, {"Gameplay", "scenes/gameplay.json"}};
+}
+
+GameApp::GameApp(Services& services, PrefStore& prefs, std::filesystem::path contentRoot)
+    : services_(services), prefs_(prefs), loader_(std::move(contentRoot)) {
+  RegisterAllTypes();
+  context_.services = &services_;
+  context_.prefs = &prefs_;
+  SetAppContext(&context_);
+}
+
+GameApp::~GameApp() {
+  Quit();
+  SetAppContext(nullptr);
+}
+
+void GameApp::Launch(int sceneIndex) {
+  engine_ = std::make_unique<Engine>();
+  engine_->logSink = [this](const std::string& line) { services_.log->Log(line); };
+  InstallPointerGate(*engine_);
+  engine_->SetBuildList(GameBuildList());
+  engine_->SetSceneBuilder(loader_.MakeBuilder());
+  engine_->StartScene(sceneIndex);
+}
+
+void GameApp::Tick(int64_t unscaledNs) {
+  if (services_.simClock) services_.simClock->Advance(unscaledNs);
+  engine_->Tick(unscaledNs);
+}
+
+void GameApp::Quit() {
+  if (!engine_) return;
+  engine_->SendApplicationQuit();
+  engine_.reset();
+  Registry::Get().ResetStatics();
+  ResetAudioListener();
+}
+
+}  // namespace sky

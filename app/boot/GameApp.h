@@ -1,0 +1,47 @@
+// GameApp: one run of the game — engine, services, preference store and content — shared by the
+// headless runner and the desktop front end.
+#pragma once
+#include <filesystem>
+#include <memory>
+
+#include "engine/app/Services.h"
+#include "engine/core/Engine.h"
+#include "engine/prefs/PrefStore.h"
+#include "engine/runtime/App.h"
+#include "engine/scene/SceneLoader.h"
+
+namespace sky {
+
+// Registers every engine, platform and game type once per process.
+void RegisterAllTypes();
+
+// The build list: 0 splash, 1 "Main Menu", 2 gameplay.
+std::vector<SceneEntry> GameBuildList();
+
+class GameApp {
+ public:
+  // `services` and `prefs` outlive the app (a relaunch keeps them).
+  GameApp(Services& services, PrefStore& prefs, std::filesystem::path contentRoot);
+  ~GameApp();
+
+  Engine& engine() { return *engine_; }
+  Services& services() { return services_; }
+  PrefStore& prefs() { return prefs_; }
+  SceneLoader& loader() { return loader_; }
+
+  // Starts the app at `sceneIndex` (0 = splash, the normal start).
+  void Launch(int sceneIndex);
+  // One frame of `unscaledNs` real time; the simulated device clock moves with it.
+  void Tick(int64_t unscaledNs);
+  // The app quits: quit callbacks, every object destroyed, static run state reset.
+  void Quit();
+
+ private:
+  Services& services_;
+  PrefStore& prefs_;
+  AppContext context_;
+  SceneLoader loader_;
+  std::unique_ptr<Engine> engine_;
+};
+
+}  // namespace sky

@@ -1,0 +1,517 @@
+#include "Runner.h"
+
+#include <cmath>
+#include <map>
+#include <ostream>
+#include <sstream>
+
+#include "app/boot/GameApp.h"
+#include "app/sim/script/Compare.h"
+#include "app/sim/script/Parser.h"
+#include "engine/core/Reflection.h"
+#include "engine/media/Assets.h"
+
+namespace sky {
+
+namespace {
+
+namespace sc = script;
+
+// A line that cannot run: ends the file with ERROR FILE:LINE: reason.
+struct LineError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+[[noreturn]] void Fail(const std::string& why) { throw LineError(why); }
+
+sc::Value ToScript(const Value& v) {
+  switch (v.kind) {
+    case Value::Kind::Bool: return v.b;
+    case Value::Kind::Int: return v.i;
+    case Value::Kind::Float: return v.isFloat32 ? sc::Value(float(v.f)) : sc::Value(v.f);
+    case Value::Kind::String: return v.s;
+    case Value::Kind::Vec: {
+      sc::Vec out;
+      out.size = v.dims;
+      out.float32 = true;
+      for (int k = 0; k < v.dims; ++k) out.c[size_t(k)] = v.v[k];
+      return out;
+    }
+    case Value::Kind::Object:
+      if (!v.obj.Get()) return sc::None{};
+      return FormatValue(v);
+    case Value::Kind::List: return FormatValue(v);
+    case Value::Kind::None: return sc::None{};
+  }
+  return sc::None{};
+}
+
+Value FromScript(const sc::Value& v) {
+  return std::visit(
+      [](const auto& x) -> Value {
+        using T = std::decay_t<decltype(x)>;
+        if constexpr (std::is_same_v<T, bool>) return Value::Bool(x);
+        else if constexpr (std::is_same_v<T, int64_t>) return Value::Int(x);
+        else if constexpr (std::is_same_v<T, float>) return Value::Float(x, true);
+        else if constexpr (std::is_same_v<T, double>) return Value::Float(x);
+        else if constexpr (std::is_same_v<T, std::string>) return Value::Str(x);
+        else if constexpr (std::is_same_v<T, sc::Vec>) {
+          Vec4 out(0);
+          for (int k = 0; k < x.size; ++k) out[k] = float(x.c[size_t(k)]);
+          return Value::Vector(out, x.size);
+        } else {
+          return Value{};
+        }
+      },
+      v);
+}
+
+std::string Iso(const sc::ClockCmd& c, std::string& offset) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d", c.year, c.month, c.day, c.hour, c.minute, c.second);
+  int m = std::abs(c.offsetMinutes);
+  char off[16];
+  std::snprintf(off, sizeof off, "%c%02d:%02d", c.offsetMinutes < 0 ? '-' : '+', m / 60, m % 60);
+  offset = off;
+  return buf;
+}
+
+class FileRun {
+ public:
+  FileRun(const std::string& file, const RunnerOptions& opt, sc::Tally& tally, std::ostream& out)
+      : file_(file), opt_(opt), tally_(tally), out_(out), services_(MakeSimServices()), prefs_(MakeMemoryPrefStore()) {
+    Registry::Get().ResetStatics();
+    auto settings = LoadSettings((opt.contentRoot / "settings.json").string());
+    if (auto* s = std::get_if<Settings>(&settings)) services_.settings = std::move(*s);
+    else out_ << "warning: " << std::get<SettingsError>(settings).Message() << "\n";
+    if (opt.verbose) services_.log->SetObserver([this](const std::string& line) { out_ << "log: " << line << "\n"; });
+  }
+  ~FileRun() { app_.reset(); }
+
+  void Run() {
+    sc::Script script = sc::LoadScript(file_);
+    for (const sc::Command& cmd : script.commands) {
+      line_ = cmd.line;
+      try {
+        Execute(cmd);
+      } catch (const LineError& e) {
+        ReportError(cmd.line, e.what());
+        return;
+      } catch (const std::exception& e) {
+        ReportError(cmd.line, std::string("the game failed: ") + e.what());
+        return;
+      }
+    }
+    if (script.error) {
+      out_ << sc::FormatError(*script.error) << "\n";
+      tally_.error = true;
+    }
+  }
+
+ private:
+  void ReportError(int line, const std::string& why) {
+    out_ << sc::FormatError(sc::ScriptError{file_, line, why}) << "\n";
+    tally_.error = true;
+  }
+
+  // ------------------------------------------------------------ app and frames
+  Engine& E() {
+    if (!app_) Fail("the app is not running (use launch)");
+    return app_->engine();
+  }
+
+  void Launch(int sceneIndex) {
+    app_.reset();
+    Registry::Get().ResetStatics();
+    services_.appInfo.quitRequested = false;
+    app_ = std::make_unique<GameApp>(services_, *prefs_, opt_.contentRoot);
+    app_->Launch(sceneIndex);
+  }
+
+  void Frame() {
+    E();
+    app_->Tick(frameNs_);
+    for (auto& k : pendingKeyUps_) app_->engine().input().QueueKey(k, false);
+    pendingKeyUps_.clear();
+  }
+
+  void Frames(int64_t n) {
+    for (int64_t i = 0; i < n; ++i) Frame();
+  }
+
+  int64_t FramesFor(double seconds) const {
+    double f = seconds * 1e9 / double(frameNs_);
+    return int64_t(std::ceil(f - 1e-9));
+  }
+
+  // ------------------------------------------------------------ references
+  Component* Instance(const std::string& type) {
+    if (!Registry::Get().Find(type)) Fail("unknown type '" + type + "'");
+    Component* c = E().FindComponentByType(type, true);
+    if (!c) Fail("no live instance of " + type);
+    return c;
+  }
+
+  Value FieldValue(const sc::MemberPath& m) {
+    if (const StaticField* s = Registry::Get().FindStatic(m.type + "." + m.steps[0].field)) {
+      if (m.steps.size() != 1 || !m.steps[0].indices.empty()) Fail("'" + m.text + "' has no elements");
+      return s->get();
+    }
+    Component* c = Instance(m.type);
+    const FieldInfo* f = Registry::Get().TypeOf(*c)->Field(m.steps[0].field);
+    if (!f) Fail(m.type + " has no field '" + m.steps[0].field + "'");
+    Value v = f->get(c);
+    for (size_t s = 0; s < m.steps.size(); ++s) {
+      if (s > 0) Fail("'" + m.text + "': only elements of a field can be read, not fields of fields");
+      for (size_t idx : m.steps[s].indices) {
+        if (v.kind != Value::Kind::List) Fail("'" + m.text + "' is not a list");
+        if (idx >= v.list.size())
+          Fail("'" + m.text + "': index " + std::to_string(idx) + " is past the end (" + std::to_string(v.list.size()) + " elements)");
+        Value e = v.list[idx];
+        v = std::move(e);
+      }
+    }
+    return v;
+  }
+
+  // PATH, TYPE (its object) or TYPE.FIELD holding an object.
+  GameObject* Object(const std::string& word) {
+    if (GameObject* g = E().Find(word)) return g;
+    size_t dot = word.find('.');
+    if (word.find('/') == std::string::npos) {
+      if (dot == std::string::npos) {
+        if (Registry::Get().Find(word)) return Instance(word)->gameObject();
+      } else {
+        sc::MemberPath m;
+        m.text = word;
+        m.type = word.substr(0, dot);
+        m.steps.push_back(sc::MemberStep{word.substr(dot + 1), {}});
+        if (Registry::Get().Find(m.type)) {
+          Value v = FieldValue(m);
+          if (v.kind != Value::Kind::Object) Fail("'" + word + "' does not hold an object");
+          ::sky::Object* o = v.obj.Get();
+          if (!o) Fail("'" + word + "' is empty");
+          if (auto* g = dynamic_cast<GameObject*>(o)) return g;
+          if (auto* c = dynamic_cast<Component*>(o)) return c->gameObject();
+          Fail("'" + word + "' does not hold a scene object");
+        }
+      }
+    }
+    Fail("no object at path '" + word + "'");
+  }
+
+  // The first of `types` on the object, read through its reflected field.
+  Value Read(GameObject& go, std::initializer_list<const char*> types, const char* field, const std::string& what) {
+    for (const char* t : types)
+      if (Component* c = go.GetComponentByType(t)) {
+        const FieldInfo* f = Registry::Get().TypeOf(*c)->Field(field);
+        if (f) return f->get(c);
+      }
+    Fail("'" + go.Path() + "' has no " + what);
+  }
+
+  Value Resolve(const sc::ValueWord& w) {
+    if (w.IsVariable()) {
+      auto it = vars_.find(std::string(w.VariableName()));
+      if (it == vars_.end()) Fail("unknown variable '" + w.text + "'");
+      return FromScript(it->second);
+    }
+    return FromScript(sc::ValueFromWord(w));
+  }
+
+  // ------------------------------------------------------------ expressions
+  sc::Value Eval(const sc::Expr& x) {
+    using K = sc::ExprKind;
+    auto missing = [&](const char* what) -> sc::Value { Fail(std::string(what) + " is not part of this build yet"); };
+    switch (x.kind) {
+      case K::PrefInt: return prefs_->KindOf(x.arg) == PrefKind::Int ? sc::Value(int64_t(prefs_->GetInt(x.arg))) : sc::Absent{};
+      case K::PrefFloat: return prefs_->KindOf(x.arg) == PrefKind::Float ? sc::Value(prefs_->GetFloat(x.arg)) : sc::Absent{};
+      case K::PrefString: return prefs_->KindOf(x.arg) == PrefKind::String ? sc::Value(prefs_->GetString(x.arg)) : sc::Absent{};
+      case K::PrefHas: return prefs_->HasKey(x.arg);
+      case K::Static: {
+        const StaticField* s = Registry::Get().FindStatic(x.member.text);
+        if (!s) Fail("unknown static '" + x.member.text + "'");
+        return ToScript(s->get());
+      }
+      case K::Field: return ToScript(FieldValue(x.member));
+      case K::Active: return Object(x.arg)->activeInHierarchy();
+      case K::Text: return ToScript(Read(*Object(x.arg), {"Text"}, "text", "Text"));
+      case K::Interactable: return ToScript(Read(*Object(x.arg), {"Button"}, "interactable", "Button"));
+      case K::Value: return ToScript(Read(*Object(x.arg), {"Slider", "Scrollbar"}, "value", "Slider or Scrollbar"));
+      case K::Color: {
+        Value c = Read(*Object(x.arg), {"Image", "RawImage", "Text"}, "color", "Image");
+        return FormatValue(c);
+      }
+      case K::Playing:
+        return ToScript(Read(*Object(x.arg), {"AudioSource", "ParticleSystem", "Tween", "VideoPlayer"}, "isPlaying",
+                             "AudioSource, ParticleSystem, Tween or VideoPlayer"));
+      case K::TimeScale: return E().timeScale;
+      case K::AudioPaused: return AudioListenerState().pause;
+      case K::ListenerVolume: return AudioListenerState().volume;
+      case K::Mixer: {
+        AudioMixer* mixer = FirstMixer();
+        float db = 0;
+        if (!mixer || !mixer->GetFloat(x.arg, db)) Fail("no mixer parameter '" + x.arg + "'");
+        return db;
+      }
+      case K::CameraMode: return missing("the chase camera");
+      case K::VehicleControl:
+      case K::VehiclePosition:
+      case K::VehicleRotation: return missing("the player vehicle");
+      case K::CameraPosition: return missing("the chase camera");
+      case K::SceneIndex: return int64_t(E().ActiveScene() ? E().ActiveScene()->buildIndex() : -1);
+      case K::SceneName: return E().ActiveScene() ? E().ActiveScene()->name() : std::string();
+      case K::Log: {
+        std::string all;
+        for (auto& l : services_.log->Lines()) all += l + "\n";
+        return all;
+      }
+      case K::LogCount: return int64_t(services_.log->Count(x.arg));
+      case K::Analytics:
+      case K::AnalyticsCount: return missing("the analytics SDK");
+      case K::Urls: {
+        std::string all;
+        for (auto& u : services_.recordingUrlOpener->Opened()) all += (all.empty() ? "" : ",") + u;
+        return all;
+      }
+      case K::Notifications: return missing("the notifications package");
+      case K::Share:
+      case K::ShareCount: return missing("the share bridge");
+      case K::AdState: return missing("the mobile ads SDK");
+      case K::Quit: return services_.appInfo.quitRequested;
+    }
+    Fail("unknown expression");
+  }
+
+  AudioMixer* FirstMixer() {
+    AudioMixer* found = nullptr;
+    E();
+    for (auto* a : AllAssetsOfKind(app_->engine(), AudioMixer::kAssetKind))
+      if (!found) found = static_cast<AudioMixer*>(a);
+    return found;
+  }
+
+  bool Check(const sc::Condition& c, bool report, std::string* actualOut = nullptr) {
+    sc::Value actual = Eval(c.expr);
+    sc::CompareResult r;
+    if (c.value.IsVariable()) {
+      auto it = vars_.find(std::string(c.value.VariableName()));
+      if (it == vars_.end()) Fail("unknown variable '" + c.value.text + "'");
+      r = sc::Compare(actual, c.op, it->second, c.tolerance);
+    } else {
+      r = sc::Compare(actual, c.op, c.value, c.tolerance);
+    }
+    if (actualOut) *actualOut = r.actual;
+    if (report) {
+      tally_.Count(r.passed);
+      if (!r.passed) out_ << sc::FormatFailure(file_, line_, c, r.actual) << "\n";
+    }
+    return r.passed;
+  }
+
+  // ------------------------------------------------------------ commands
+  void Execute(const sc::Command& cmd) {
+    std::visit([&](const auto& c) { Do(c); }, cmd.body);
+  }
+
+  void Do(const sc::PrefsCmd& c) {
+    if (!c.file) {
+      prefs_ = MakeMemoryPrefStore();
+    } else {
+      prefs_ = OpenSqlitePrefStore(c.path, [this](const std::string& l) { services_.log->Log(l); });
+    }
+    if (app_) Fail("'prefs' must come before launch");
+  }
+  void Do(const sc::PrefSetCmd& c) {
+    switch (c.type) {
+      case sc::PrefType::Int:
+        if (c.intValue < INT32_MIN || c.intValue > INT32_MAX) Fail("int value out of 32-bit range");
+        prefs_->SetInt(c.key, int32_t(c.intValue));
+        break;
+      case sc::PrefType::Float: prefs_->SetFloat(c.key, float(c.floatValue)); break;
+      case sc::PrefType::String: prefs_->SetString(c.key, c.stringValue); break;
+    }
+  }
+  void Do(const sc::PrefDeleteCmd& c) { prefs_->DeleteKey(c.key); }
+  void Do(const sc::PrefClearCmd&) { prefs_->DeleteAll(); }
+  void Do(const sc::ClockCmd& c) {
+    std::string offset;
+    std::string iso = Iso(c, offset);
+    std::string why = services_.simClock->Set(iso, offset);
+    if (!why.empty()) Fail("bad clock: " + why);
+  }
+  void Do(const sc::SeedCmd& c) { services_.random.Seed(c.seed); }
+  void Do(const sc::NetworkCmd& c) {
+    services_.simNetwork->SetReachability(c.on ? Reachability::ReachableViaLocalAreaNetwork : Reachability::NotReachable);
+  }
+  void Do(const sc::AdsFillCmd&) { Fail("the mobile ads SDK is not part of this build yet"); }
+  void Do(const sc::AdsLoadDelayCmd&) { Fail("the mobile ads SDK is not part of this build yet"); }
+  void Do(const sc::PlatformCmd& c) {
+    services_.appInfo.platform = c.platform == sc::Platform::Ios       ? Platform::IPhonePlayer
+                                 : c.platform == sc::Platform::Editor ? Platform::Editor
+                                                                      : Platform::Android;
+  }
+  void Do(const sc::BuildCmd& c) { services_.appInfo.isDevelopmentBuild = c.development; }
+  void Do(const sc::SetCmd& c) {
+    Value v = Resolve(c.value);
+    if (const StaticField* s = Registry::Get().FindStatic(c.target.text)) {
+      if (!s->set(v)) Fail("'" + c.value.text + "' does not fit " + c.target.text);
+      return;
+    }
+    if (c.target.steps.size() != 1 || !c.target.steps[0].indices.empty()) Fail("only whole fields can be set");
+    Component* comp = Instance(c.target.type);
+    const FieldInfo* f = Registry::Get().TypeOf(*comp)->Field(c.target.steps[0].field);
+    if (!f) Fail(c.target.type + " has no field '" + c.target.steps[0].field + "'");
+    if (f->set(comp, v)) return;
+    if (v.kind == Value::Kind::String)
+      if (GameObject* g = E().Find(v.s); g && f->set(comp, Value::Obj(ObjectRef(g)))) return;
+    Fail("'" + c.value.text + "' does not fit " + c.target.text);
+  }
+  void Do(const sc::LaunchCmd& c) {
+    int index = 0;
+    if (c.sceneIndex) {
+      index = *c.sceneIndex;
+    } else if (!c.sceneName.empty()) {
+      index = -1;
+      auto list = GameBuildList();
+      for (size_t i = 0; i < list.size(); ++i)
+        if (list[i].name == c.sceneName) index = int(i);
+    }
+    if (index < 0 || index >= int(GameBuildList().size())) Fail("no scene '" + (c.sceneName.empty() ? std::to_string(index) : c.sceneName) + "'");
+    Launch(index);
+  }
+  void Do(const sc::RelaunchCmd&) { Launch(0); }
+  void Do(const sc::FramesCmd& c) { Frames(c.count); }
+  void Do(const sc::FrameTimeCmd& c) {
+    if (!(c.seconds > 0) || c.seconds > 1) Fail("frame time must be above 0 and at most 1 s");
+    frameNs_ = int64_t(c.seconds * 1e9 + 0.5);
+  }
+  void Do(const sc::WaitCmd& c) { Frames(FramesFor(c.seconds)); }
+  void Do(const sc::WaitUntilCmd& c) {
+    int64_t limit = FramesFor(c.timeoutSeconds);
+    for (int64_t i = 0; i <= limit; ++i) {
+      if (Check(c.condition, false)) {
+        tally_.Count(true);
+        return;
+      }
+      if (i < limit) Frame();
+    }
+    std::string actual;
+    Check(c.condition, false, &actual);
+    tally_.Count(false);
+    out_ << sc::FormatFailure(file_, line_, c.condition, actual + ", timed out after " + FormatDouble(c.timeoutSeconds) + " s") << "\n";
+  }
+  void Do(const sc::ShowCmd& c) { Object(c.path)->SetActive(c.show); }
+  void Do(const sc::PressCmd& c) {
+    GameObject* go = Object(c.path);
+    Component* b = go->GetComponentByType("Button");
+    if (!b) Fail("'" + go->Path() + "' has no Button");
+    Value pressed;
+    Registry::Get().Call(*b, "Press", Value{}, &pressed);
+    if (!pressed.Truthy()) out_ << "note: " << file_ << ":" << line_ << ": " << c.path << " not pressable\n";
+  }
+  void Do(const sc::HoldCmd& c) {
+    GameObject* go = Object(c.path);
+    Engine& e = E();
+    if (e.pointerGate && !e.pointerGate(*go))
+      out_ << "note: " << file_ << ":" << line_ << ": " << c.path << " takes no pointer events\n";
+    Ref<GameObject> target(go);
+    e.PointerDown(*go, {});
+    for (int64_t i = FramesFor(c.seconds); i > 0; --i) {
+      if (GameObject* g = target.Get()) e.PointerDrag(*g, {});
+      Frame();
+    }
+    if (GameObject* g = target.Get()) e.PointerUp(*g, {});
+  }
+  void Do(const sc::SlideCmd& c) {
+    GameObject* go = Object(c.path);
+    Component* s = go->GetComponentByType("Slider");
+    if (!s) s = go->GetComponentByType("Scrollbar");
+    if (!s) Fail("'" + go->Path() + "' has no Slider");
+    Registry::Get().TypeOf(*s)->Field("value")->set(s, Value::Float(c.value));
+  }
+  void Do(const sc::KeyCmd& c) {
+    Input& in = E().input();
+    if (c.action == sc::KeyAction::Down || c.action == sc::KeyAction::Tap) in.QueueKey(c.key, true);
+    if (c.action == sc::KeyAction::Up) in.QueueKey(c.key, false);
+    if (c.action == sc::KeyAction::Tap) pendingKeyUps_.push_back(c.key);
+  }
+  void Do(const sc::DriveCmd&) { Fail("the player vehicle is not part of this build yet"); }
+  void Do(const sc::CallCmd& c) {
+    Component* comp = nullptr;
+    if (c.path.empty()) {
+      comp = Instance(c.type);
+    } else {
+      GameObject* go = Object(c.path);
+      comp = go->GetComponentByType(c.type);
+      if (!comp) Fail("'" + go->Path() + "' has no " + c.type);
+    }
+    const OpInfo* op = Registry::Get().TypeOf(*comp)->Op(c.op);
+    if (!op) Fail(c.type + " has no operation '" + c.op + "'");
+    if (op->arity == 1 && !c.arg) Fail(c.type + "." + c.op + " needs an argument");
+    if (op->arity == 0 && c.arg) Fail(c.type + "." + c.op + " takes no argument");
+    Value arg = c.arg ? Resolve(*c.arg) : Value{};
+    try {
+      op->call(comp, arg);
+    } catch (const FieldError& e) {
+      Fail(c.type + "." + c.op + ": " + e.what());
+    }
+  }
+  void Do(const sc::TriggerCmd&) { Fail("courses and the player vehicle are not part of this build yet"); }
+  void Do(const sc::AdCmd&) { Fail("the mobile ads SDK is not part of this build yet"); }
+  void Do(const sc::AppCmd& c) {
+    Engine& e = E();
+    switch (c.event) {
+      case sc::AppEvent::Pause: e.SendApplicationPause(true); break;
+      case sc::AppEvent::Resume: e.SendApplicationPause(false); break;
+      case sc::AppEvent::FocusOn: e.SendApplicationFocus(true); break;
+      case sc::AppEvent::FocusOff: e.SendApplicationFocus(false); break;
+      case sc::AppEvent::Quit: app_.reset(); break;
+    }
+  }
+  void Do(const sc::LetCmd& c) { vars_[c.name] = Eval(c.expr); }
+  void Do(const sc::PrintCmd& c) { out_ << c.expr.text << " = " << sc::Format(Eval(c.expr)) << "\n"; }
+  void Do(const sc::DumpCmd&) {
+    Engine& e = E();
+    std::function<void(GameObject&, int)> walk = [&](GameObject& g, int depth) {
+      out_ << std::string(size_t(depth) * 2, ' ') << g.GetName() << (g.activeSelf() ? "" : " (inactive)");
+      for (auto& c : g.components()) {
+        if (!c->IsAlive() || c.get() == g.transform()) continue;
+        out_ << " [" << c->TypeName();
+        const TypeInfo* t = Registry::Get().TypeOf(*c);
+        for (const char* f : {"text", "value", "interactable"})
+          if (const FieldInfo* fi = t ? t->Field(f) : nullptr) out_ << " " << f << "=" << FormatValue(fi->get(c.get()));
+        out_ << "]";
+      }
+      out_ << "\n";
+      for (auto& ch : g.children()) walk(*ch, depth + 1);
+    };
+    for (Scene* s : {&e.SurvivingScene(), e.ActiveScene()}) {
+      if (!s) continue;
+      out_ << "scene " << s->name() << " (" << s->buildIndex() << ")\n";
+      for (auto& r : s->roots()) walk(*r, 1);
+    }
+  }
+  void Do(const sc::ExpectCmd& c) { Check(c.condition, true); }
+
+  std::string file_;
+  const RunnerOptions& opt_;
+  sc::Tally& tally_;
+  std::ostream& out_;
+  Services services_;
+  std::unique_ptr<PrefStore> prefs_;
+  std::unique_ptr<GameApp> app_;
+  int64_t frameNs_ = 16'666'667;
+  int line_ = 0;
+  std::map<std::string, sc::Value> vars_;
+  std::vector<std::string> pendingKeyUps_;
+};
+
+}  // namespace
+
+void RunScenarioFile(const std::string& file, const RunnerOptions& options, script::Tally& tally, std::ostream& out) {
+  FileRun run(file, options, tally, out);
+  run.Run();
+}
+
+}  // namespace sky
