@@ -144,6 +144,26 @@ TEST_F(Handles, ReusedSlotNeverResurrectsAnOldHandle) {
   EXPECT_FALSE(Ref<GameObject>(doomed).Untyped().IsSet());
 }
 
+TEST_F(Handles, ObjectDestroyedInItsOwnAwakeLeavesTheRestOfTheWakeUpAlone) {
+  Ref<GameObject> doomed;
+  StartA([&](sky::Engine&, sky::Scene& s) {
+    GameObject* d = Root(s, "Doomed");
+    Probe* first = AddProbe(d, "first");
+    AddProbe(d, "second");
+    AddProbe(Kid(d, "Kid"), "kid");
+    AddProbe(Root(s, "After"), "after");
+    first->onAwake = [](Probe& self) { sky::Destroy(self.gameObject()); };
+    doomed = Ref<GameObject>(d);
+  });
+  EXPECT_FALSE(doomed);
+  // Only what had woken hears of its end; the rest never wakes.
+  EXPECT_EQ(log, (Log{"first.Awake", "first.OnDestroy", "after.Awake", "after.OnEnable"}));
+  Frames(2);
+  EXPECT_TRUE(Has(log, "first.~"));
+  EXPECT_TRUE(Has(log, "after.Start"));
+  EXPECT_EQ(engine->ActiveScene()->roots().size(), 1u);
+}
+
 TEST_F(Handles, FindFirstLiveComponentSurvivingSceneFirst) {
   Probe *inScene = nullptr, *survivor = nullptr, *hidden = nullptr;
   StartA([&](sky::Engine&, sky::Scene& s) {

@@ -178,11 +178,6 @@ TEST_F(SceneLoads, DontDestroyOnLoadOfAChildMovesItsRootWithoutDisturbingTheWake
   EXPECT_EQ(late->updates, 2);
 }
 
-}  // namespace
-}  // namespace skytest
-
-namespace skytest {
-namespace {
 
 TEST_F(SceneLoads, ObjectReparentedUnderASurvivorKeepsUpdatingAfterALoad) {
   sky::GameObject* keeper = engine->CreateObject("Keeper");
