@@ -1,0 +1,44 @@
+// ChaseCamera: on the main camera. Mode 0 follows behind the vehicle, 4 flies cinematic orbit
+// shots around it (writing 4 again starts the next shot), 5 looks straight down on it. The camera
+// eases from wherever it is toward its target in scaled time, so a placement made by code holds
+// while the game is halted, and it is pulled in front of any ramp between it and the car.
+#pragma once
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/physics/PhysicsTypes.h"
+
+namespace sky {
+
+class Registry;
+class VehicleController;
+
+class ChaseCamera : public Component {
+ public:
+  static constexpr int kFollow = 0, kCinematic = 4, kTop = 5;
+
+  Ref<VehicleController> target;  // empty: the active player vehicle
+  float distance = 9;
+  float height = 3.5f;
+  float lookHeight = 1.0f;
+  float sharpness = 5;  // 1/s: how fast the camera closes on its target
+  float topHeight = 45;
+  float clearance = 0.4f;  // metres kept in front of a surface between car and camera
+
+  int mode() const { return mode_; }
+  void SetMode(int m);
+  int shot() const { return shot_; }
+  // Where the camera wants to be now, already pulled in front of surfaces.
+  Pose Desired() const;
+
+  void LateUpdate() override;
+  static void reflect(Registry& r);
+
+ private:
+  VehicleController* Car() const;
+  int mode_ = kFollow;
+  int shot_ = 0;
+  float shotTime_ = 0;
+  Vec3 heading_{0, 0, 1};
+};
+
+}  // namespace sky
