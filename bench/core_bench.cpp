@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Reflection.h"
 
 namespace {
 
@@ -21,6 +22,9 @@ class Spinner : public sky::Component {
 constexpr int kObjects = 2000;
 
 void BM_FrameOverhead(benchmark::State& state) {
+  // Registered like every game component, so the frame knows it has only an Update.
+  static const bool registered = (sky::Registry::Get().type<Spinner>("Spinner"), true);
+  (void)registered;
   sky::Engine engine;
   std::vector<sky::Component*> comps;
   engine.SetBuildList({{"Bench", "bench"}});

@@ -173,13 +173,15 @@ void Engine::DontDestroyOnLoad(GameObject* obj) {
 }
 
 void Engine::MoveOrderEntries(GameObject& obj, Scene& from, Scene& to) {
-  for (auto& c : obj.components_) {
-    auto it = std::find(from.order_.begin(), from.order_.end(), c.get());
-    if (it != from.order_.end()) {
-      *it = nullptr;
-      to.order_.push_back(c.get());
+  for (auto& c : obj.components_)
+    for (int ph = 0; ph < Scene::kPhases; ++ph) {
+      auto& list = from.order_[ph];
+      auto it = std::find(list.begin(), list.end(), c.get());
+      if (it != list.end()) {
+        *it = nullptr;
+        to.order_[ph].push_back(c.get());
+      }
     }
-  }
   for (auto& ch : obj.children_) MoveOrderEntries(*ch, from, to);
 }
 
@@ -324,8 +326,8 @@ void Engine::FlushDestroys() {
   // Order entries point at components that may be freed below.
   for (Scene* s : {surviving_.get(), active_.get()}) {
     if (!s) continue;
-    auto& ord = s->order_;
-    ord.erase(std::remove_if(ord.begin(), ord.end(), [](Component* c) { return !c || !c->IsAlive(); }), ord.end());
+    for (auto& ord : s->order_)
+      ord.erase(std::remove_if(ord.begin(), ord.end(), [](Component* c) { return !c || !c->IsAlive(); }), ord.end());
   }
   startQueue_.erase(std::remove_if(startQueue_.begin(), startQueue_.end(), [](Component* c) { return !c->IsAlive(); }),
                     startQueue_.end());
@@ -357,7 +359,12 @@ void Engine::WakeComponent(Component& c) {
   GameObject* go = c.owner_;
   if (!c.awoken_) {
     c.awoken_ = true;
-    if (go->scene_) go->scene_->order_.push_back(&c);
+    if (Scene* s = go->scene_) {
+      const TypeInfo* t = c.type_;
+      if (!t || t->hasFixedUpdate) s->order_[Scene::kFixed].push_back(&c);
+      if (!t || t->hasUpdate) s->order_[Scene::kUpdate].push_back(&c);
+      if (!t || t->hasLateUpdate) s->order_[Scene::kLate].push_back(&c);
+    }
     c.Awake();
   }
   if (c.IsAlive() && c.enabled_ && !c.enabledNow_ && go->activeInHierarchy_) {
@@ -540,10 +547,10 @@ void Engine::RunDelayedCalls() {
 // ------------------------------------------------------------------ frame
 
 template <class F>
-void Engine::ForEachRunning(F&& f) {
+void Engine::ForEachRunning(int phase, F&& f) {
   for (Scene* s : {surviving_.get(), active_.get()}) {
     if (!s) continue;
-    auto& ord = s->order_;
+    auto& ord = s->order_[phase];
     for (size_t i = 0; i < ord.size(); ++i) {
       Component* c = ord[i];
       if (c && c->enabledNow_ && c->started_ && c->IsAlive()) f(*c);
@@ -593,17 +600,17 @@ void Engine::Tick(int64_t unscaledDeltaNs) {
     if (timeScale <= 0) break;
     inFixed_ = true;
     fixedTimeNs_ += kFixedStepNs;
-    ForEachRunning([](Component& c) { c.FixedUpdate(); });
+    ForEachRunning(Scene::kFixed, [](Component& c) { c.FixedUpdate(); });
     for (auto* m : modules_) m->OnFixedStep(double(kFixedStepNs) * 1e-9);
     inFixed_ = false;
     accumulatorNs_ -= kFixedStepNs;
   }
 
   // 5. Update, routines, delayed calls, LateUpdate, end of frame
-  ForEachRunning([](Component& c) { c.Update(); });
+  ForEachRunning(Scene::kUpdate, [](Component& c) { c.Update(); });
   ResumeRoutines(false);
   RunDelayedCalls();
-  ForEachRunning([](Component& c) { c.LateUpdate(); });
+  ForEachRunning(Scene::kLate, [](Component& c) { c.LateUpdate(); });
   ResumeRoutines(true);
   for (auto* m : modules_) m->OnFrameEnd();
 

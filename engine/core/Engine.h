@@ -150,7 +150,7 @@ class Engine {
   struct RoutineEntry;
   struct DelayedCall;
   template <class F>
-  void ForEachRunning(F&& f);
+  void ForEachRunning(int phase, F&& f);
   void RunStarts();
   void ResumeRoutines(bool endOfFrame);
   void SweepRoutines();

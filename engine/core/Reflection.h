@@ -63,6 +63,8 @@ struct OpInfo {
 
 struct TypeInfo {
   std::string name;
+  // Which per-frame callbacks the class declares (unregistered classes count as having all).
+  bool hasFixedUpdate = true, hasUpdate = true, hasLateUpdate = true;
   std::function<std::unique_ptr<Component>()> create;
   std::vector<FieldInfo> fields;
   std::vector<OpInfo> ops;
@@ -484,6 +486,10 @@ class Registry {
     if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
       t.create = [] { return std::unique_ptr<Component>(new T()); };
     byType_[std::type_index(typeid(T))] = &t;
+    // An inherited callback names Component's own member; a declared one names the class's.
+    t.hasFixedUpdate = !std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>;
+    t.hasUpdate = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
+    t.hasLateUpdate = !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
     return TypeBuilder<T>(*this, t);
   }
   const TypeInfo* Find(const std::string& name) const;

@@ -36,7 +36,10 @@ class Scene {
   int buildIndex_;
   bool woken_ = false;
   std::vector<std::unique_ptr<GameObject>> roots_;
-  std::vector<Component*> order_;  // wake-up order; null where a component left or died
+  // Per phase, the components whose class has that callback, in wake-up order; null where a
+  // component left or died. Classes without an Update cost the frame nothing.
+  enum Phase { kFixed, kUpdate, kLate, kPhases };
+  std::vector<Component*> order_[kPhases];
 };
 
 }  // namespace sky
