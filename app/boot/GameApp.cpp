@@ -1,11 +1,15 @@
 #include "GameApp.h"
 
+#include <map>
+
 #include "engine/core/CoreTypes.h"
 #include "engine/core/Reflection.h"
 #include "engine/media/MediaTypes.h"
+#include "engine/physics/PhysicsModule.h"
 #include "engine/ui/UiTypes.h"
 #include "game/GameTypes.h"
 #include "platform/tween/TweenTypes.h"
+#include "platform/vehicle/VehicleTypes.h"
 
 namespace sky {
 
@@ -18,8 +22,17 @@ void RegisterAllTypes() {
   RegisterUiTypes(r);
   RegisterMediaTypes(r);
   RegisterTweenTypes(r);
+  RegisterVehicleTypes(r);
   RegisterGameTypes(r);
 }
+
+namespace {
+// The physics module of each app's current run; it must outlive that run's engine.
+std::map<const GameApp*, std::unique_ptr<PhysicsModule>>& PhysicsOf() {
+  static std::map<const GameApp*, std::unique_ptr<PhysicsModule>> modules;
+  return modules;
+}
+}  // namespace
 
 std::vector<SceneEntry> GameBuildList() {
   return {{"Splash", "scenes/splash.json"}, {"Main Menu", "scenes/menu.json"}, {"Gameplay", "scenes/gameplay.json"}};
@@ -39,7 +52,11 @@ GameApp::~GameApp() {
 }
 
 void GameApp::Launch(int sceneIndex) {
+  engine_.reset();
+  auto& physics = PhysicsOf()[this];
+  physics = std::make_unique<PhysicsModule>();
   engine_ = std::make_unique<Engine>();
+  engine_->AddModule(physics.get());
   engine_->logSink = [this](const std::string& line) { services_.log->Log(line); };
   InstallPointerGate(*engine_);
   engine_->SetBuildList(GameBuildList());
@@ -56,6 +73,7 @@ void GameApp::Quit() {
   if (!engine_) return;
   engine_->SendApplicationQuit();
   engine_.reset();
+  PhysicsOf().erase(this);
   Registry::Get().ResetStatics();
   ResetAudioListener();
 }
