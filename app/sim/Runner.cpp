@@ -10,6 +10,10 @@
 #include "app/sim/script/Parser.h"
 #include "engine/core/Reflection.h"
 #include "engine/media/Assets.h"
+#include "engine/media/Camera.h"
+#include "platform/vehicle/ChaseCamera.h"
+#include "platform/vehicle/RacingLine.h"
+#include "platform/vehicle/VehicleController.h"
 
 namespace sky {
 
@@ -126,6 +130,13 @@ class FileRun {
     services_.appInfo.quitRequested = false;
     app_ = std::make_unique<GameApp>(services_, *prefs_, opt_.contentRoot);
     app_->Launch(sceneIndex);
+    ApplyAdsSetup();
+  }
+
+  void ApplyAdsSetup() {
+    if (!app_) return;
+    app_->ads().SetFill(adsFill_);
+    app_->ads().SetLoadDelay(adsLoadDelay_);
   }
 
   void Frame() {
@@ -254,11 +265,22 @@ class FileRun {
         if (!mixer || !mixer->GetFloat(x.arg, db)) Fail("no mixer parameter '" + x.arg + "'");
         return db;
       }
-      case K::CameraMode: return missing("the chase camera");
-      case K::VehicleControl:
-      case K::VehiclePosition:
-      case K::VehicleRotation: return missing("the player vehicle");
-      case K::CameraPosition: return missing("the chase camera");
+      case K::CameraMode: return int64_t(Chase().mode());
+      case K::VehicleControl: return Player().controlEnabled;
+      case K::VehiclePosition: return Vector(Player().transform()->position());
+      case K::VehicleRotation: {
+        Quat q = Player().transform()->rotation();
+        sc::Vec out;
+        out.size = 4;
+        out.float32 = true;
+        out.c = {q.x, q.y, q.z, q.w};
+        return out;
+      }
+      case K::CameraPosition: {
+        E();
+        if (Camera* cam = Camera::main()) return Vector(cam->transform()->position());
+        return Vector(Chase().transform()->position());
+      }
       case K::SceneIndex: return int64_t(E().ActiveScene() ? E().ActiveScene()->buildIndex() : -1);
       case K::SceneName: return E().ActiveScene() ? E().ActiveScene()->name() : std::string();
       case K::Log: {
@@ -277,10 +299,49 @@ class FileRun {
       case K::Notifications: return missing("the notifications package");
       case K::Share:
       case K::ShareCount: return missing("the share bridge");
-      case K::AdState: return missing("the mobile ads SDK");
+      case K::AdState: {
+        Component* c = E().FindComponentByType("GoogleAdMobController", true);
+        if (!c) Fail("no live instance of GoogleAdMobController");
+        return ToScript(Registry::Get().TypeOf(*c)->Field("rewardedAd1")->get(c));
+      }
       case K::Quit: return services_.appInfo.quitRequested;
     }
     Fail("unknown expression");
+  }
+
+  // ------------------------------------------------------------ vehicle and camera
+  VehicleController& Player() {
+    E();
+    VehicleController* car = VehicleController::activePlayer.Get();
+    if (!car) Fail("no player vehicle in the loaded scenes");
+    return *car;
+  }
+  ChaseCamera& Chase() {
+    if (Camera* cam = Camera::main())
+      if (auto* chase = cam->gameObject()->GetComponent<ChaseCamera>()) return *chase;
+    auto* chase = E().FindObjectOfType<ChaseCamera>(true);
+    if (!chase) Fail("no chase camera in the loaded scenes");
+    return *chase;
+  }
+  static sc::Value Vector(const Vec3& v) {
+    sc::Vec out;
+    out.size = 3;
+    out.float32 = true;
+    out.c = {v.x, v.y, v.z, 0};
+    return out;
+  }
+  // The course being played: the one whose racing line is active.
+  RacingLine& ActiveCourse() {
+    RacingLine* line = E().FindObjectOfType<RacingLine>();
+    if (!line) Fail("no active course in the loaded scenes");
+    return *line;
+  }
+  GameObject* CourseTrigger(const std::vector<std::string>& list, int n, const char* what) {
+    if (n < 1 || size_t(n) > list.size())
+      Fail(std::string("the course has no ") + what + " " + std::to_string(n) + " (it has " + std::to_string(list.size()) + ")");
+    GameObject* go = ActiveCourse().Resolve(list[size_t(n - 1)]);
+    if (!go) Fail(std::string(what) + " " + std::to_string(n) + ": no object '" + list[size_t(n - 1)] + "' in the course");
+    return go;
   }
 
   AudioMixer* FirstMixer() {
@@ -344,8 +405,15 @@ class FileRun {
   void Do(const sc::NetworkCmd& c) {
     services_.simNetwork->SetReachability(c.on ? Reachability::ReachableViaLocalAreaNetwork : Reachability::NotReachable);
   }
-  void Do(const sc::AdsFillCmd&) { Fail("the mobile ads SDK is not part of this build yet"); }
-  void Do(const sc::AdsLoadDelayCmd&) { Fail("the mobile ads SDK is not part of this build yet"); }
+  void Do(const sc::AdsFillCmd& c) {
+    adsFill_ = c.on;
+    ApplyAdsSetup();
+  }
+  void Do(const sc::AdsLoadDelayCmd& c) {
+    if (!(c.seconds >= 0)) Fail("the load delay must be 0 or more seconds");
+    adsLoadDelay_ = c.seconds;
+    ApplyAdsSetup();
+  }
   void Do(const sc::PlatformCmd& c) {
     services_.appInfo.platform = c.platform == sc::Platform::Ios       ? Platform::IPhonePlayer
                                  : c.platform == sc::Platform::Editor ? Platform::Editor
@@ -436,7 +504,12 @@ class FileRun {
     if (c.action == sc::KeyAction::Up) in.QueueKey(c.key, false);
     if (c.action == sc::KeyAction::Tap) pendingKeyUps_.push_back(c.key);
   }
-  void Do(const sc::DriveCmd&) { Fail("the player vehicle is not part of this build yet"); }
+  void Do(const sc::DriveCmd& c) {
+    VehicleInput in;
+    in.throttle = float(c.throttle);
+    in.steer = float(c.steer);
+    Player().SetScriptedInput(in);
+  }
   void Do(const sc::CallCmd& c) {
     Component* comp = nullptr;
     if (c.path.empty()) {
@@ -457,8 +530,29 @@ class FileRun {
       Fail(c.type + "." + c.op + ": " + e.what());
     }
   }
-  void Do(const sc::TriggerCmd&) { Fail("courses and the player vehicle are not part of this build yet"); }
-  void Do(const sc::AdCmd&) { Fail("the mobile ads SDK is not part of this build yet"); }
+  void Do(const sc::TriggerCmd& c) {
+    VehicleController& car = Player();
+    GameObject* target = nullptr;
+    switch (c.kind) {
+      case sc::TriggerKind::Finish: {
+        RacingLine& line = ActiveCourse();
+        target = line.Resolve(line.finish);
+        if (!target) Fail("the course's finish '" + line.finish + "' is missing");
+        break;
+      }
+      case sc::TriggerKind::Checkpoint: target = CourseTrigger(ActiveCourse().checkpoints, c.index, "checkpoint"); break;
+      case sc::TriggerKind::Obstacle: target = CourseTrigger(ActiveCourse().obstacles, c.index, "obstacle"); break;
+      case sc::TriggerKind::SlowMo: target = CourseTrigger(ActiveCourse().slowmos, c.index, "slowmo"); break;
+      case sc::TriggerKind::Path: target = Object(c.path); break;
+    }
+    // The physics step reports the entry: the car only has to be inside the volume.
+    car.Teleport(target->transform()->position(), car.transform()->rotation());
+  }
+  void Do(const sc::AdCmd& c) {
+    E();
+    if (!app_->ads().ShowingAd()) Fail("no rewarded ad is on screen");
+    app_->ads().FinishShowing(c.outcome == sc::AdOutcome::Earn);
+  }
   void Do(const sc::AppCmd& c) {
     Engine& e = E();
     switch (c.event) {
@@ -505,6 +599,8 @@ class FileRun {
   int line_ = 0;
   std::map<std::string, sc::Value> vars_;
   std::vector<std::string> pendingKeyUps_;
+  bool adsFill_ = true;
+  double adsLoadDelay_ = 0.5;
 };
 
 }  // namespace
