@@ -1,12 +1,11 @@
 #include "GameApp.h"
 
-#include <map>
-
 #include "engine/core/CoreTypes.h"
 #include "engine/core/Reflection.h"
 #include "engine/media/MediaTypes.h"
 #include "engine/physics/PhysicsModule.h"
 #include "engine/ui/UiTypes.h"
+#include "platform/ads/AdsModule.h"
 #include "game/GameTypes.h"
 #include "platform/tween/TweenTypes.h"
 #include "platform/vehicle/VehicleTypes.h"
@@ -26,14 +25,6 @@ void RegisterAllTypes() {
   RegisterGameTypes(r);
 }
 
-namespace {
-// The physics module of each app's current run; it must outlive that run's engine.
-std::map<const GameApp*, std::unique_ptr<PhysicsModule>>& PhysicsOf() {
-  static std::map<const GameApp*, std::unique_ptr<PhysicsModule>> modules;
-  return modules;
-}
-}  // namespace
-
 std::vector<SceneEntry> GameBuildList() {
   return {{"Splash", "scenes/splash.json"}, {"Main Menu", "scenes/menu.json"}, {"Gameplay", "scenes/gameplay.json"}};
 }
@@ -52,11 +43,12 @@ GameApp::~GameApp() {
 }
 
 void GameApp::Launch(int sceneIndex) {
-  engine_.reset();
-  auto& physics = PhysicsOf()[this];
-  physics = std::make_unique<PhysicsModule>();
+  Quit();
+  ads_ = std::make_unique<ads::MobileAds>();
+  physics_ = std::make_unique<PhysicsModule>();
   engine_ = std::make_unique<Engine>();
-  engine_->AddModule(physics.get());
+  engine_->AddModule(physics_.get());
+  adsModule_ = std::make_unique<AdsModule>(*engine_, *ads_);
   engine_->logSink = [this](const std::string& line) { services_.log->Log(line); };
   InstallPointerGate(*engine_);
   engine_->SetBuildList(GameBuildList());
@@ -72,8 +64,11 @@ void GameApp::Tick(int64_t unscaledNs) {
 void GameApp::Quit() {
   if (!engine_) return;
   engine_->SendApplicationQuit();
+  engine_->Shutdown();
+  adsModule_.reset();
   engine_.reset();
-  PhysicsOf().erase(this);
+  physics_.reset();
+  ads_.reset();
   Registry::Get().ResetStatics();
   ResetAudioListener();
 }

@@ -9,8 +9,12 @@
 #include "engine/prefs/PrefStore.h"
 #include "engine/runtime/App.h"
 #include "engine/scene/SceneLoader.h"
+#include "platform/ads/MobileAds.h"
 
 namespace sky {
+
+class AdsModule;
+class PhysicsModule;
 
 // Registers every engine, platform and game type once per process.
 void RegisterAllTypes();
@@ -28,6 +32,8 @@ class GameApp {
   Services& services() { return services_; }
   PrefStore& prefs() { return prefs_; }
   SceneLoader& loader() { return loader_; }
+  // The mobile ads SDK of the current run (a new one per launch, like a new process).
+  ads::MobileAds& ads() { return *ads_; }
 
   // Starts the app at `sceneIndex` (0 = splash, the normal start).
   void Launch(int sceneIndex);
@@ -41,7 +47,11 @@ class GameApp {
   PrefStore& prefs_;
   AppContext context_;
   SceneLoader loader_;
+  // Torn down in reverse: the engine's objects go while the modules and the SDK still exist.
+  std::unique_ptr<ads::MobileAds> ads_;
+  std::unique_ptr<PhysicsModule> physics_;
   std::unique_ptr<Engine> engine_;
+  std::unique_ptr<AdsModule> adsModule_;
 };
 
 }  // namespace sky
