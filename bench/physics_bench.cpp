@@ -1,9 +1,24 @@
-// Physics step cost: a course-sized static mesh and one car driving over it.
+// Physics step cost: a course-sized static mesh and one car driving over it; the engine's fixed
+// step on a real course against bare Bullet stepping of the same world; a whole autoplay run.
+#include <chrono>
 #include <cmath>
+#include <fstream>
+#include <sstream>
 
 #include <benchmark/benchmark.h>
 
+#include "app/boot/GameApp.h"
+#include "app/sim/Autoplay.h"
+#include "engine/physics/PhysicsModule.h"
+#include "engine/scene/SceneLoader.h"
+#include "platform/vehicle/Autopilot.h"
+#include "platform/vehicle/RacingLine.h"
+#include "platform/vehicle/VehicleController.h"
 #include "platform/vehicle/VehicleDynamics.h"
+
+#ifndef SKY_CONTENT_DIR
+#define SKY_CONTENT_DIR "content"
+#endif
 
 namespace {
 
@@ -45,5 +60,87 @@ void BM_PhysicsStepBare(benchmark::State& state) {
     state.counters["steps_per_second"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_PhysicsStepBare);
+
+// Course 1 with vehicle 1, driven by the autopilot; each iteration is one engine frame of one
+// fixed step. Every 8th iteration also times a bare Bullet step of the same world.
+void BM_PhysicsStepCourse(benchmark::State& state) {
+    sky::RegisterAllTypes();
+    sky::Registry::Get().ResetStatics();
+    sky::PhysicsModule physics;
+    sky::SceneLoader loader(SKY_CONTENT_DIR);
+    sky::Engine engine;
+    engine.AddModule(&physics);
+    engine.SetBuildList({{"Bench", ""}});
+    std::string templ;
+    {
+        std::ifstream in(std::string(SKY_CONTENT_DIR) + "/vehicles/vehicle01.json");
+        std::stringstream ss;
+        ss << in.rdbuf();
+        auto doc = sky::Json::parse(ss.str(), nullptr, true, true);
+        templ = doc["templates"][0]["name"].get<std::string>();
+    }
+    const std::string text = sky::Json{{"objects", sky::Json::array({{{"include", "courses/course01"}},
+                                                                     {{"include", "vehicles/vehicle01"}},
+                                                                     {{"template", templ}, {"name", "Car"}}})}}
+                                 .dump();
+    std::string error;
+    engine.SetSceneBuilder([&](sky::Engine& e, sky::Scene& s, const sky::SceneEntry&) {
+        loader.BuildFromText(e, s, text, "bench", &error);
+    });
+    engine.StartScene(0);
+    auto* line = engine.FindObjectOfType<sky::RacingLine>(true);
+    auto* car = sky::VehicleController::activePlayer.Get();
+    if (!line || !car) {
+        state.SkipWithError(("course or car missing: " + error).c_str());
+        return;
+    }
+    line->gameObject()->SetActive(true);
+    auto restart = [&] {
+        car->Teleport(line->WorldStart(), sky::Quat(1, 0, 0, 0));
+        car->EnableAutopilot(*line);
+    };
+    restart();
+    double engineNs = 0, bareNs = 0;
+    std::int64_t engineSteps = 0, bareSteps = 0;
+    using Clock = std::chrono::steady_clock;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        engine.Tick(sky::Engine::kFixedStepNs);
+        auto t1 = Clock::now();
+        engineNs += double(std::chrono::duration_cast<std::chrono::nanoseconds>(t1 - t0).count());
+        ++engineSteps;
+        if (engineSteps % 8 == 0) {
+            auto b0 = Clock::now();
+            physics.world().Step(0.02);
+            auto b1 = Clock::now();
+            bareNs += double(std::chrono::duration_cast<std::chrono::nanoseconds>(b1 - b0).count());
+            ++bareSteps;
+        }
+        if (car->autopilot()->Finished() || car->transform()->position().y < line->WorldStart().y - 30) restart();
+    }
+    if (bareSteps > 0 && bareNs > 0)
+        state.counters["ratio_to_bare_bullet"] = (engineNs / double(engineSteps)) / (bareNs / double(bareSteps));
+    state.counters["steps_per_second"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_PhysicsStepCourse);
+
+// The autopilot drives level 1 (course02) to the finish, headless.
+void BM_AutoplayLevel(benchmark::State& state) {
+    sky::AutoplayOptions opt;
+    opt.contentRoot = SKY_CONTENT_DIR;
+    opt.level = 1;
+    opt.quiet = true;
+    double simulated = 0, wall = 0;
+    for (auto _ : state) {
+        std::ostringstream out;
+        auto t0 = std::chrono::steady_clock::now();
+        sky::AutoplayResult r = sky::RunAutoplay(opt, out);
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        simulated += r.simulated;
+        if (!r.finished) state.SkipWithError(r.failure.c_str());
+    }
+    state.counters["sim_to_wall"] = wall > 0 ? simulated / wall : 0;
+}
+BENCHMARK(BM_AutoplayLevel)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
