@@ -1,0 +1,64 @@
+// The scenes' ad slot records carry the same unit ids as content/settings.json.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <variant>
+
+#include "engine/app/Settings.h"
+
+namespace {
+
+using Json = nlohmann::json;
+
+void CollectControllers(const Json& j, std::vector<const Json*>& out) {
+  if (j.is_object()) {
+    auto type = j.find("type");
+    if (type != j.end() && type->is_string() && *type == "GoogleAdMobController") out.push_back(&j);
+    for (const auto& [key, value] : j.items()) CollectControllers(value, out);
+  } else if (j.is_array()) {
+    for (const auto& e : j) CollectControllers(e, out);
+  }
+}
+
+std::string Trimmed(std::string s) {
+  const char* space = " \t\n\r\f\v";
+  size_t first = s.find_first_not_of(space);
+  if (first == std::string::npos) return {};
+  return s.substr(first, s.find_last_not_of(space) - first + 1);
+}
+
+TEST(AdsContent, SceneRecordsMatchTheSettings) {
+  const std::filesystem::path content = SKY_CONTENT_DIR;
+  auto loaded = sky::LoadSettings((content / "settings.json").string());
+  ASSERT_TRUE(std::holds_alternative<sky::Settings>(loaded)) << std::get<sky::SettingsError>(loaded).Message();
+  const sky::AdSettings& ads = std::get<sky::Settings>(loaded).ads;
+  ASSERT_EQ(ads.rewardedUnitIds.size(), 7u);
+  ASSERT_EQ(ads.testDeviceIds.size(), 3u);
+
+  int controllers = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(content / "scenes")) {
+    if (entry.path().extension() != ".json") continue;
+    std::ifstream in(entry.path());
+    std::stringstream text;
+    text << in.rdbuf();
+    Json scene = Json::parse(text.str(), nullptr, /*allow_exceptions=*/false, /*ignore_comments=*/true);
+    ASSERT_FALSE(scene.is_discarded()) << entry.path();
+    std::vector<const Json*> found;
+    CollectControllers(scene, found);
+    for (const Json* c : found) {
+      ++controllers;
+      SCOPED_TRACE(entry.path().filename().string());
+      ASSERT_TRUE(c->contains("RewardedAds"));
+      const Json& records = (*c)["RewardedAds"];
+      ASSERT_EQ(records.size(), ads.rewardedUnitIds.size());
+      for (size_t k = 0; k < records.size(); ++k)
+        EXPECT_EQ(Trimmed(records[k].value("ANDROID", "")), ads.rewardedUnitIds[k]) << "rewarded slot " << k + 1;
+    }
+  }
+  if (controllers == 0) GTEST_SKIP() << "no scene holds the ad controller yet";
+}
+
+}  // namespace
