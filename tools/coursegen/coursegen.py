@@ -1,0 +1,701 @@
+#!/usr/bin/env python3
+"""Writes content/courses/course01..20.json and content/vehicles/vehicle01..20.json.
+
+Courses are laid out from parametric pieces (deck, kicker + gap + landing ramp, banked turn, climb,
+descent, finish) along a turtle that tracks position, heading, deck height and vehicle 0's speed.
+Every gap comes from vehicle 0's flight at the waypoint's target speed: the landing ramp starts
+where the slowest expected car (-15 %, flatter launch) is still above it, and the landing deck runs
+past where the fastest one (+15 %, no drag) comes down.
+
+Run by hand from the repo root and commit the output:
+    python3 tools/coursegen/coursegen.py            # everything
+    python3 tools/coursegen/coursegen.py --levels 1-3 --game-components
+"""
+
+import argparse
+import json
+import math
+import os
+import random
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import flight  # noqa: E402
+import vehicles  # noqa: E402
+
+REPO = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+DECK_T = 2.0          # deck slab thickness
+CP_HEIGHT = 6.0       # trigger volumes: from 0.5 m under the deck to this above it
+SLOW = (0.85, 0.8)    # speed and launch-angle factors of the slowest expected launch
+FAST = (1.15, 1.0)
+NOMINAL = (1.0, 0.9)
+CLEARANCE = 1.0       # metres the slowest car still has over the landing ramp's top edge
+
+
+def r(v, n=3):
+    v = round(v, n)
+    return 0.0 if v == 0 else v
+
+
+def vec(*c):
+    return [r(x) for x in c]
+
+
+class CourseError(Exception):
+    pass
+
+
+class Course:
+    def __init__(self, level, game_components):
+        self.level = level
+        self.rng = random.Random(1000 + level)
+        self.gc = game_components
+        self.car = flight.Car(vehicles.params(0))
+        self.car_h = vehicles.rest_height(vehicles.params(0))
+        self.top_speed = 0.7 * vehicles.params(0)["topSpeed"]
+        self.x, self.z, self.yaw = 0.0, 0.0, 0.0
+        self.y = 56.0 + 4.0 * level
+        self.floor = self.y - 6.0
+        self.max_top = self.y
+        self.width = max(8.0, round((16.0 - 0.42 * level) * 2) / 2)
+        self.v = 0.0
+        self.groups = {k: [] for k in ("Track", "Checkpoints", "Obstacles", "SlowMotion", "Decor")}
+        self.count = {}
+        self.wps = []          # {"pos", "cap", "fixed"}
+        self.cp_spots = []     # candidate checkpoint places: (waypoint index, x, y, z, yaw, width)
+        self.finish = None
+        self.min_top = self.y
+        self.pts = [(0.0, 0.0)]
+        self.log = []
+        self.slowmo_paths = []
+        self.obstacle_objs = []
+        self.gaps = []
+        self.wp(self.x, self.y, self.z, cap=8.0)
+
+    # ------------------------------------------------------------------ helpers
+    def fwd(self, yaw=None):
+        a = math.radians(self.yaw if yaw is None else yaw)
+        return math.sin(a), math.cos(a)
+
+    def right(self, yaw=None):
+        a = math.radians(self.yaw if yaw is None else yaw)
+        return math.cos(a), -math.sin(a)
+
+    def at(self, s, lateral=0.0, yaw=None):
+        fx, fz = self.fwd(yaw)
+        rx, rz = self.right(yaw)
+        return self.x + fx * s + rx * lateral, self.z + fz * s + rz * lateral
+
+    def name(self, kind):
+        self.count[kind] = self.count.get(kind, 0) + 1
+        return f"{kind}{self.count[kind]:02d}"
+
+    def wp(self, x, top, z, cap=None, fixed=None):
+        self.wps.append({"pos": (x, top + self.car_h, z), "cap": cap or self.top_speed, "fixed": fixed})
+
+    def add(self, group, obj):
+        self.groups[group].append(obj)
+        return obj
+
+    def mark(self, x, z):
+        self.pts.append((x, z))
+
+    def box(self, group, kind, cx, cy, cz, size, material, yaw=None, roll=0.0, collider=True, tag=None):
+        obj = {"name": self.name(kind), "position": vec(cx, cy, cz),
+               "rotation": vec(0, self.yaw if yaw is None else yaw, roll),
+               "components": [{"type": "MeshRenderer", "mesh": "box", "material": material, "size": vec(*size)}]}
+        if collider:
+            obj["components"].append({"type": "BoxCollider", "size": vec(*size)})
+        if tag:
+            obj["tag"] = tag
+        return self.add(group, obj)
+
+    def deck(self, s0, s1, top=None, width=None, material="Ramp1", thick=DECK_T):
+        top = self.y if top is None else top
+        width = width or self.width
+        length = s1 - s0 + 0.4  # a little overlap so neighbouring slabs meet without a crack
+        cx, cz = self.at((s0 + s1) / 2)
+        self.box("Track", "Deck", cx, top - thick / 2, cz, (width, thick, length), material)
+        self.min_top = min(self.min_top, top)
+        for s in (s0, s1):
+            for side in (-1, 1):
+                self.mark(*self.at(s, side * width / 2))
+        if s1 - s0 > 25:  # pillars down to the ground, for the sense of height
+            for s in (s0 + 6, s1 - 6):
+                px, pz = self.at(s)
+                h = top - thick
+                self.add("Decor", {"name": self.name("Pillar"), "position": vec(px, h / 2, pz), "components": [
+                    {"type": "MeshRenderer", "mesh": "cylinder", "material": "Pillar", "size": vec(3, h, 3)}]})
+
+    def ramp(self, s0, length, height, base, material, descending=False, width=None):
+        width = width or self.width
+        cx, cz = self.at(s0 + length / 2)
+        yaw = self.yaw + (180.0 if descending else 0.0)
+        size = vec(width, height, length)
+        self.add("Track", {"name": self.name("Ramp"), "position": vec(cx, base, cz), "rotation": vec(0, yaw, 0),
+                           "components": [
+                               {"type": "MeshRenderer", "mesh": "ramp", "material": material, "size": size},
+                               {"type": "MeshCollider", "shape": "ramp", "size": size}]})
+
+    def trigger_box(self, group, kind, x, top, z, size, offset_s=0.0, tag=None, extra=None, yaw=None):
+        """A trigger whose transform sits at car height over the deck at (x, z); the volume spans
+        from 0.5 m under the deck up, and `offset_s` shifts it along the heading."""
+        cy = -0.5 + size[1] / 2 - self.car_h
+        obj = {"name": self.name(kind), "position": vec(x, top + self.car_h, z),
+               "rotation": vec(0, self.yaw if yaw is None else yaw, 0),
+               "components": [{"type": "BoxCollider", "isTrigger": True, "center": vec(0, cy, offset_s),
+                               "size": vec(*size)}]}
+        if tag:
+            obj["tag"] = tag
+        if extra:
+            obj["components"].extend(extra)
+        return self.add(group, obj)
+
+    def sign(self, s, side, label_color, height=6.0, spin=False):
+        px, pz = self.at(s, side * (self.width / 2 + 3.5))
+        comps = [{"type": "MeshRenderer", "mesh": "billboard", "material": "Sign", "size": [6, 3, 0.1],
+                  "overrideColor": True, "color": label_color}]
+        if self.gc:
+            comps.append({"type": "BillboardEffect"})
+        self.add("Decor", {"name": self.name("Sign"), "position": vec(px, self.y + height, pz), "components": comps,
+                           "children": [{"name": "Post", "position": [0, -height / 2, 0], "components": [
+                               {"type": "MeshRenderer", "mesh": "cylinder", "material": "Pillar",
+                                "size": vec(0.3, height, 0.3)}]}]})
+
+    def spinner(self, s, side, mesh="sphere", size=(2, 2, 2), height=4.0, bike=False):
+        px, pz = self.at(s, side * (self.width / 2 + 4))
+        comps = [{"type": "MeshRenderer", "mesh": mesh, "material": "Ramp3", "size": vec(*size)}]
+        if self.gc:
+            comps.append({"type": "MotorbikeRotation", "mSpeed": 90} if bike else {"type": "Rotate"})
+        self.add("Decor", {"name": self.name("Spinner"), "position": vec(px, self.y + height, pz), "components": comps})
+
+    def flag(self, s, side):
+        px, pz = self.at(s, side * (self.width / 2 + 1.0))
+        self.add("Decor", {"name": self.name("Flag"), "position": vec(px, self.y + 4, pz),
+                           "rotation": vec(0, self.yaw, 0), "components": [
+                               {"type": "MeshRenderer", "mesh": "flag", "material": "Flag", "size": [2.4, 1.5, 0.05]}],
+                           "children": [{"name": "Pole", "position": [0, -2, 0], "components": [
+                               {"type": "MeshRenderer", "mesh": "cylinder", "material": "Pillar",
+                                "size": [0.15, 4, 0.15]}]}]})
+
+    def visual(self, name, height, size, material, mesh="box"):
+        """A child shape whose centre sits `height` over the deck, under a car-height trigger."""
+        return {"name": name, "position": vec(0, height - self.car_h, 0),
+                "components": [{"type": "MeshRenderer", "mesh": mesh, "material": material, "size": vec(*size)}]}
+
+    def advance(self, s):
+        self.x, self.z = self.at(s)
+
+    # ------------------------------------------------------------------ pieces
+    def straight(self, length, cap=None, checkpoint=False, barriers=False, width=None, clear=False):
+        """A flat deck; waypoints every ~10 m. `clear` keeps it free of barriers and zones."""
+        if length <= 0:
+            return
+        width = width or self.width
+        self.deck(0, length, width=width)
+        n = max(1, math.ceil(length / 10))
+        for i in range(1, n + 1):
+            s = length * i / n
+            px, pz = self.at(s)
+            self.wp(px, self.y, pz, cap=cap)
+            if checkpoint and i == max(1, n // 2):
+                self.cp_spots.append((len(self.wps) - 1, px, self.y, pz, self.yaw, width))
+        if barriers and not clear and length >= 30:
+            for side in (-1, 1):
+                bx, bz = self.at(length / 2, side * (width / 2 - 0.4))
+                obj = self.trigger_box("Obstacles", "Barrier", bx, self.y, bz, (0.8, 2.0, length - 8), tag="Obstacle")
+                obj["children"] = [self.visual("Rail", 0.5, (0.8, 1.0, length - 8), "Barrier")]
+                self.obstacle_objs.append(obj)
+        self.v = self.car.speed_after(self.v, length, cap or self.top_speed)
+        self.advance(length)
+
+    def brake_for(self, v_target, margin=10.0):
+        if self.v > v_target + 0.5:
+            self.straight((self.v ** 2 - v_target ** 2) / (2 * flight.BRAKE_DECEL) + margin, cap=None)
+            self.v = v_target
+
+    def turn(self, angle, radius, bank):
+        if radius < 40:
+            raise CourseError("turn radius under 40 m")
+        vt = flight.turn_speed(radius, bank)
+        self.brake_for(vt)
+        n = max(4, math.ceil(abs(angle) / 7.5))
+        d = angle / n
+        chord = 2 * radius * math.sin(math.radians(abs(d)) / 2)
+        seg_len = chord * (radius + self.width / 2) / radius + 0.6
+        ramp_in = 2
+        sign = 1 if angle > 0 else -1
+        for i in range(n):
+            mid = self.yaw + d * (i + 0.5)
+            roll = -sign * bank * min(1.0, (i + 1) / (ramp_in + 1), (n - i) / (ramp_in + 1))
+            fx, fz = self.fwd(mid)
+            mx, mz = self.x + fx * chord / 2, self.z + fz * chord / 2
+            rx, rz = self.right(mid)
+            rr = math.radians(roll)
+            cx, cz = mx + rx * math.sin(rr) * DECK_T / 2, mz + rz * math.sin(rr) * DECK_T / 2
+            self.box("Track", "Bank", cx, self.y - math.cos(rr) * DECK_T / 2, cz, (self.width, DECK_T, seg_len), "Ramp3",
+                     yaw=mid, roll=roll)
+            for side in (-1, 1):
+                self.mark(mx + rx * side * self.width / 2, mz + rz * side * self.width / 2)
+            self.x, self.z = self.x + fx * chord, self.z + fz * chord
+            self.wp(self.x, self.y, self.z, cap=vt)
+        self.yaw += angle
+        self.v = min(self.v, vt)
+        self.log.append(f"turn {angle:+.0f} deg r={radius:.0f} bank={bank:.1f} v={vt:.1f}")
+
+    def climb(self, dh, slope=7.0, down=False):
+        """A long ramp up onto a higher (stacked) deck, or down onto a lower one."""
+        self.brake_for(22.0)
+        length = dh / math.tan(math.radians(slope))
+        if down:
+            base = self.y - dh
+            self.deck(0, length, top=base)
+            self.ramp(0, length, dh, base, "Ramp2", descending=True)
+        else:
+            self.deck(0, length)
+            self.ramp(0, length, dh, self.y, "Ramp2")
+        for i in (1, 2):
+            px, pz = self.at(length * i / 2)
+            self.wp(px, self.y + (dh if not down else -dh) * i / 2, pz, cap=22.0)
+        self.y += -dh if down else dh
+        self.max_top = max(self.max_top, self.y)
+        self.advance(length)
+        self.v = min(self.v, 22.0)
+        # the upper deck reads as a block stacked on the lower one
+        self.deck(0, 12, thick=DECK_T + (0 if down else dh))
+        px, pz = self.at(12)
+        self.wp(px, self.y, pz, cap=22.0)
+        self.advance(12)
+
+    def jump(self, v, h, theta, drop=0.0, slowmo=False):
+        """Kicker (two stacked slopes), gap sized from vehicle 0's flight, landing ramp and deck."""
+        # Run-up: reach v on the flat before the kicker, with 25 m of settled deck at least.
+        if self.v > v * 1.03:
+            self.brake_for(v, margin=25.0)
+        need = self.car.run_up(self.v, v)
+        if need is None:
+            raise CourseError(f"vehicle 0 can't reach {v} m/s")
+        self.straight(max(25.0, need * 1.15 + 10.0), cap=v)
+        if self.v < 0.98 * v:
+            raise CourseError("run-up too short")
+        h1 = h * 0.35
+        l1 = h1 / math.tan(math.radians(theta / 2))
+        l2 = (h - h1) / math.tan(math.radians(theta))
+        self.deck(0, l1 + l2)
+        self.ramp(0, l1, h1, self.y, "Ramp2")
+        cx, cz = self.at(l1 + l2 / 2)
+        self.box("Track", "Support", cx, self.y + h1 / 2, cz, (self.width, h1, l2), "Ramp2", collider=False)
+        self.ramp(l1, l2, h - h1, self.y + h1, "Ramp3")
+        kx, kz = self.at(1.0)
+        self.wp(kx, self.y, kz, cap=v)
+        px, pz = self.at(l1)
+        self.wp(px, self.y + h1, pz, cap=v)
+        lipx, lipz = self.at(l1 + l2)
+        self.wp(lipx, self.y + h, lipz, fixed=v)
+        lip_top = self.y + h
+        if slowmo:
+            length = l1 + l2 + 8
+            sx, sz = self.at(-1.0)
+            obj = self.trigger_box("SlowMotion", "SlowMo", sx, self.y, sz, (self.width + 2, h + CP_HEIGHT + 2, length),
+                                   offset_s=length / 2 - 1.0,
+                                   extra=[{"type": "SlowMotion", "slowMoTime": 1.5}] if self.gc else None)
+            self.slowmo_paths.append("SlowMotion/" + obj["name"])
+        self.sign(-8, -1, "#FFB000")
+        self.x, self.z = lipx, lipz
+        self.y = lip_top
+
+        # The gap: the slowest launch must still clear the landing ramp's top edge.
+        land_top = -(h + drop)  # the landing edge sits at the take-off deck's height, or lower for a drop
+        slow = self.car.descend_to(v * SLOW[0], theta * SLOW[1], land_top + CLEARANCE)
+        if slow is None:
+            raise CourseError("slow launch never comes down")
+        gap = slow[0] - 1.5
+        if gap < 8.0:
+            raise CourseError(f"gap {gap:.1f} m too short to be a jump (v={v})")
+        # Landing ramp: a steep face sloped close to the nominal path's descent, reaching past the
+        # nominal landing, then two gentler faces that round the car out onto the flat deck.
+        def line_hit(fs, fa, drag, phi):
+            k = math.tan(math.radians(phi))
+            return self.car.fly(v * fs, theta * fa, lambda zz: None if zz < gap else land_top - k * (zz - gap), drag=drag)
+
+        phi = 12.0
+        for _ in range(3):
+            _, vz, vy = line_hit(*NOMINAL, True, phi)
+            phi = min(16.0, max(8.0, 0.8 * math.degrees(math.atan2(-vy, vz))))
+        steep = max(12.0, line_hit(*NOMINAL, True, phi)[0] - gap + 12.0)
+        faces = [(steep, phi), (8.0, phi * 2 / 3), (8.0, phi / 3)]
+        profile = []  # (start, length, top, drop, slope) of each face, from the landing edge
+        z0, top = gap, land_top
+        for length, slope in faces:
+            d = length * math.tan(math.radians(slope))
+            profile.append((z0, length, top, d, slope))
+            z0, top = z0 + length, top - d
+        ramp_len = z0 - gap
+        h_land = land_top - top
+
+        def face_at(zz):
+            for f in profile:
+                if f[0] <= zz < f[0] + f[1]:
+                    return f
+            return None
+
+        def surface(zz):
+            if zz < gap:
+                return None
+            f = face_at(zz)
+            return f[2] - f[3] * (zz - f[0]) / f[1] if f else land_top - h_land
+
+        hits = {}
+        for label, (fs, fa), drag in (("slow", SLOW, True), ("nominal", NOMINAL, True), ("fast", FAST, False)):
+            hit = self.car.fly(v * fs, theta * fa, surface, drag=drag)
+            if hit is None:
+                raise CourseError(f"{label} launch misses the landing")
+            hits[label] = hit
+        impacts = []
+        for label in ("slow", "nominal", "fast"):
+            zn, vz, vy = hits[label]
+            f = face_at(zn)
+            slope = math.radians(f[4]) if f else 0.0
+            impacts.append(abs(vy * math.cos(slope) + vz * math.sin(slope)))
+        deck_len = max(hits["fast"][0] + 35.0, gap + ramp_len + 25.0) - gap
+        self.log.append(f"jump v={v:.1f} h={h:.1f} th={theta:.1f} drop={drop:.1f} gap={gap:.1f} "
+                        f"landing {ramp_len:.0f} m/{h_land:.1f} m at {phi:.1f} deg; "
+                        f"slow/nom/fast at {hits['slow'][0]:.0f}/{hits['nominal'][0]:.0f}/{hits['fast'][0]:.0f} m, "
+                        f"impact {impacts[0]:.1f}/{impacts[1]:.1f}/{impacts[2]:.1f} m/s")
+
+        # Landing: the faces from the gap's far end down onto the deck, the deck on past the fast landing.
+        self.advance(gap)
+        deck_top = lip_top + land_top - h_land
+        self.y = deck_top
+        self.deck(0, ramp_len)
+        for k, (fz, length, ftop, d, _) in enumerate(profile):
+            base = lip_top + ftop - d
+            if base - deck_top > 0.05:
+                cx, cz = self.at(fz - gap + length / 2)
+                self.box("Track", "Support", cx, (base + deck_top) / 2, cz, (self.width, base - deck_top, length), "Ramp2",
+                         collider=False)
+            self.ramp(fz - gap, length, d, base, "Ramp2" if k else "Ramp3", descending=True)
+        nx, nz = self.at(hits["nominal"][0] - gap)
+        self.wps.append({"pos": (nx, surface(hits["nominal"][0]) + lip_top + self.car_h, nz), "cap": v, "fixed": v})
+        for fz, length, ftop, d, _ in profile:
+            if fz + length > hits["nominal"][0] + 3:
+                px, pz = self.at(fz + length - gap)
+                self.wp(px, lip_top + ftop - d, pz, cap=v)
+        self.advance(ramp_len)
+        self.v = v
+        rest = deck_len - ramp_len
+        self.straight(rest, cap=v, checkpoint=True)
+        self.spinner(-rest / 2, 1, mesh="cylinder", size=(3, 0.4, 3), height=5)
+        self.gaps.append(gap)
+        # Landings step the course down; climb back so the decks stay high above the ground.
+        if self.y < self.floor:
+            self.climb(min(16.0, self.floor + 6.0 - self.y))
+
+    def finish_line(self):
+        self.brake_for(20.0)
+        self.straight(30, cap=20.0)
+        fx, fz = self.at(0)
+        length = 4.0
+        obj = self.trigger_box("Track", "Finish", fx, self.y, fz, (self.width + 2, CP_HEIGHT + 2, length), tag="Destination")
+        self.groups["Track"].pop()  # the finish hangs off the course root
+        obj["name"] = "Finish"
+        arch_l = self.visual("ArchL", 3.75, (0.6, 7.5, 0.6), "Pillar", mesh="cylinder")
+        arch_r = self.visual("ArchR", 3.75, (0.6, 7.5, 0.6), "Pillar", mesh="cylinder")
+        arch_l["position"][0] = -(self.width / 2 + 0.6)
+        arch_r["position"][0] = self.width / 2 + 0.6
+        obj["children"] = [arch_l, arch_r, self.visual("Banner", 7.2, (self.width + 2, 1.2, 0.3), "Flag")]
+        self.finish = obj
+        for side in (-1, 1):
+            self.flag(2, side)
+            self.spinner(6, side, mesh="sphere", size=(2.5, 2.5, 2.5), height=6, bike=side > 0)
+        self.straight(60, cap=12.0)
+        # end wall: stop before it, or the run counts as a crash
+        ex, ez = self.at(4)
+        obj = self.trigger_box("Obstacles", "EndWall", ex, self.y, ez, (self.width + 4, 4.0, 2.0), tag="Obstacle")
+        obj["children"] = [self.visual("Wall", 1.25, (self.width + 4, 2.5, 2.0), "Barrier")]
+        self.obstacle_objs.append(obj)
+        self.deck(0, 8)
+        self.wps[-1]["cap"] = 4.0
+
+    # ------------------------------------------------------------------ output
+    def plan_speeds(self):
+        n = len(self.wps)
+        pos = [w["pos"] for w in self.wps]
+        dist = [0.0] + [math.dist(pos[i - 1], pos[i]) for i in range(1, n)]
+        v = [0.0] * n
+        v[0] = 8.0
+        for i in range(1, n):
+            w = self.wps[i]
+            if w["fixed"] is not None:
+                reach = self.car.speed_after(v[i - 1], dist[i], w["fixed"] * 2)
+                if reach < 0.97 * w["fixed"] and not self.wps[i - 1]["fixed"]:
+                    raise CourseError(f"waypoint {i}: {w['fixed']:.1f} m/s asked, only {reach:.1f} reachable")
+                v[i] = w["fixed"]
+            else:
+                v[i] = min(w["cap"], max(self.car.speed_after(v[i - 1], dist[i], w["cap"]), 6.0))
+        for i in range(n - 2, -1, -1):
+            limit = math.sqrt(v[i + 1] ** 2 + 2 * flight.BRAKE_DECEL * dist[i + 1])
+            if v[i] > limit:
+                if self.wps[i]["fixed"] is not None:
+                    raise CourseError(f"waypoint {i}: no room to brake after a jump")
+                v[i] = limit
+        budget = 0.0
+        for i in range(1, n):
+            budget += dist[i] / max(3.0, (v[i] + v[i - 1]) / 2)
+        return v, budget * 1.5 + 20.0
+
+    def line_s(self, x, z):
+        """Arc length of the racing line's closest point to (x, z), on the ground plan."""
+        best, best_s, s = 1e18, 0.0, 0.0
+        pts = [(w["pos"][0], w["pos"][2]) for w in self.wps]
+        for (ax, az), (bx, bz) in zip(pts, pts[1:]):
+            dx, dz = bx - ax, bz - az
+            seg = math.hypot(dx, dz)
+            t = 0.0 if seg == 0 else max(0.0, min(1.0, ((x - ax) * dx + (z - az) * dz) / (seg * seg)))
+            d = math.hypot(ax + dx * t - x, az + dz * t - z)
+            if d < best:
+                best, best_s = d, s + seg * t
+            s += seg
+        return best_s
+
+    def build_checkpoints(self, count):
+        spots = self.cp_spots
+        if len(spots) < count:
+            raise CourseError(f"only {len(spots)} checkpoint places for {count}")
+        picks = sorted({round(i * (len(spots) - 1) / (count - 1)) for i in range(count)})
+        paths = []
+        for k, i in enumerate(picks):
+            _, x, top, z, yaw, width = spots[i]
+            obj = self.trigger_box("Checkpoints", "Checkpoint", x, top, z, (width + 2, CP_HEIGHT, 3.0), yaw=yaw,
+                                   extra=[{"type": "CheckPoints", "disableTime": 1.5}] if self.gc else None)
+            obj["name"] = f"Checkpoint{k + 1}"
+            obj["children"] = [self.visual("Gate", 5.0, (width + 2, 0.6, 0.3), "Flag")]
+            paths.append("Checkpoints/" + obj["name"])
+        return paths
+
+    def to_json(self, cp_count):
+        if self.min_top < 40 or self.max_top > 150:
+            raise CourseError(f"decks between {self.min_top:.0f} and {self.max_top:.0f} m, not 40..150")
+        cps = self.build_checkpoints(cp_count)
+        speeds, budget = self.plan_speeds()
+        xs = [p[0] for p in self.pts]
+        zs = [p[1] for p in self.pts]
+        cx, cz = (min(xs) + max(xs)) / 2, (min(zs) + max(zs)) / 2
+        sx, sz = max(xs) - min(xs) + 80, max(zs) - min(zs) + 80
+        kill_y = self.min_top - 25.0
+        kill = {"name": "KillZone", "tag": "Obstacle", "position": vec(cx, kill_y, cz), "components": [
+            {"type": "BoxCollider", "isTrigger": True, "size": vec(sx, 10, sz)}]}
+        self.groups["Obstacles"].insert(0, kill)
+        ground = {"name": "Ground", "position": vec(cx, -0.5, cz), "components": [
+            {"type": "MeshRenderer", "mesh": "box", "material": "Ground", "size": vec(sx + 400, 1, sz + 400)}]}
+        self.groups["Decor"].insert(0, ground)
+
+        obstacles = sorted(self.obstacle_objs, key=lambda o: self.line_s(o["position"][0], o["position"][2]))
+        obstacle_paths = ["Obstacles/" + o["name"] for o in obstacles] + ["Obstacles/KillZone"]
+        start = self.wps[0]["pos"]
+        line = {"type": "RacingLine",
+                "waypoints": [vec(*w["pos"]) for w in self.wps],
+                "speeds": [r(s, 2) for s in speeds],
+                "timeBudget": r(budget, 1),
+                "startPoint": vec(*start),
+                "checkpoints": cps, "obstacles": obstacle_paths, "slowmos": self.slowmo_paths,
+                "finish": "Finish"}
+        root = {"name": f"Course{self.level + 1:02d}", "active": False, "components": [line], "children": [
+            {"name": "StartPoint", "position": vec(*start)},
+        ] + [{"name": g, "children": objs} for g, objs in self.groups.items() if objs] + [self.finish]}
+        doc = {
+            "comment": f"Level {self.level}: made by tools/coursegen (edit the generator, not this file).",
+            "assets": MATERIALS,
+            "objects": [root],
+        }
+        return doc, budget
+
+
+MATERIALS = [
+    {"kind": "Material", "name": "Ramp1", "color": "#8FA1A4"},
+    {"kind": "Material", "name": "Ramp2", "color": "#5F7E8C"},
+    {"kind": "Material", "name": "Ramp3", "color": "#CEFFFE"},
+    {"kind": "Material", "name": "Flag", "color": "#CEFFFE"},
+    {"kind": "Material", "name": "Barrier", "color": "#E04040"},
+    {"kind": "Material", "name": "Pillar", "color": "#6B6F73"},
+    {"kind": "Material", "name": "Sign", "color": "#FFFFFF"},
+    {"kind": "Material", "name": "Ground", "color": "#4E7A45"},
+]
+
+
+# ---------------------------------------------------------------------- the levels
+def level_plan(c):
+    """Lays out level c.level on course c. Difficulty rises with the level: faster, longer jumps,
+    narrower decks, more and tighter turns, drops and stacked climbs."""
+    L = c.level
+    rng = c.rng
+    c.gaps = []
+    jv = lambda: min(31.0, 21.0 + 0.45 * L + rng.uniform(0, 1.5))
+    jh = lambda: 1.6 + 0.12 * L + rng.uniform(0, 0.4)
+    jt = lambda: 10.0 + 0.25 * L + rng.uniform(0, 1.0)
+    radius = lambda: max(40.0, 75.0 - 1.8 * L - rng.uniform(0, 10))
+    bank = 4.0 + 0.3 * L
+
+    c.deck(-15, 0)  # pad behind the start point
+    c.sign(6, -1, "#40A0FF")
+    c.flag(2, -1)
+    c.flag(2, 1)
+    if L == 0:
+        c.straight(140, clear=True)
+        c.jump(21.0, 1.6, 10.0)
+        c.turn(40, 70, bank)
+        c.straight(40, checkpoint=True)
+        c.jump(22.5, 1.8, 10.5, slowmo=True)
+        c.turn(-40, 70, bank)
+        c.straight(50, checkpoint=True, barriers=True)
+        c.finish_line()
+        return 3
+    if L == 1:
+        c.straight(90)
+        c.jump(21.5, 1.7, 10.5)
+        c.climb(6.0)
+        c.straight(50, checkpoint=True, barriers=True)
+        c.turn(-55, 65, bank)
+        c.straight(30, checkpoint=True)
+        c.jump(23.0, 1.9, 11.0, slowmo=True)
+        c.turn(55, 65, bank)
+        c.jump(22.0, 1.8, 10.5)
+        c.finish_line()
+        return 3
+    if L == 2:
+        c.straight(90)
+        c.jump(22.0, 1.8, 10.5)
+        c.turn(45, 60, bank)
+        c.straight(40, checkpoint=True)
+        c.jump(23.5, 2.0, 11.0, drop=2.5, slowmo=True)
+        c.climb(7.0)
+        c.straight(40, checkpoint=True, barriers=True)
+        c.turn(-70, 60, bank)
+        c.jump(22.5, 1.9, 11.0)
+        c.turn(25, 70, bank)
+        c.straight(30, checkpoint=True)
+        c.finish_line()
+        return 3
+
+    # Level 3 and up: a seeded mix of sections.
+    sections = 4 + L // 2
+    c.straight(80)
+    kinds = ["jump", "turn", "jump", "platform"]
+    if L >= 3:
+        kinds += ["drop"]
+    if L >= 4:
+        kinds += ["climb", "descent"]
+    if L >= 6:
+        kinds += ["double", "scurve"]
+    if L >= 9:
+        kinds += ["narrow"]
+    big = rng.randrange(sections)
+    last = None
+    for i in range(sections):
+        kind = rng.choice([k for k in kinds if k != last])
+        if i == big:
+            kind = "jump"
+        if kind == "climb" and c.y > 135:
+            kind = "turn"
+        if kind in ("descent", "drop") and c.y < c.floor + 4:
+            kind = "climb"
+        last = kind
+        if kind == "jump":
+            c.jump(jv() + (1.5 if i == big else 0.0), jh(), jt(), slowmo=(i == big or rng.random() < 0.25))
+        elif kind == "drop":
+            c.jump(jv(), jh() * 0.8, jt() - 1.5, drop=3.0 + 0.25 * L, slowmo=rng.random() < 0.5)
+        elif kind == "double":
+            c.jump(jv() - 1.0, jh() * 0.8, jt())
+            c.jump(jv(), jh(), jt())
+        elif kind in ("turn", "scurve"):
+            turns = 2 if kind == "scurve" else 1
+            for t in range(turns):
+                mag = rng.uniform(30, min(75, 40 + 3 * L))
+                sign = (-1 if c.yaw > 0 else 1) if abs(c.yaw) > 20 or t > 0 else rng.choice((-1, 1))
+                if abs(c.yaw + sign * mag) > 75:
+                    mag = max(20.0, 75 - abs(c.yaw))
+                c.turn(sign * mag, radius(), bank)
+                c.straight(20 if kind == "scurve" and t == 0 else 35, checkpoint=t == turns - 1)
+        elif kind == "platform":
+            c.straight(rng.uniform(60, 90), checkpoint=True, barriers=c.width >= 10)
+        elif kind == "climb":
+            c.climb(rng.uniform(5, 9))
+            c.straight(35, checkpoint=True)
+        elif kind == "descent":
+            c.climb(rng.uniform(4, 7), slope=6.0, down=True)
+            c.straight(40, checkpoint=True)
+        elif kind == "narrow":
+            w = c.width
+            c.width = max(8.0, w - 2.0)
+            c.straight(50, checkpoint=True)
+            c.jump(jv(), jh(), jt())
+            c.width = w
+    if c.yaw != 0 and abs(c.yaw) > 10:
+        c.turn(-c.yaw * 0.6, radius(), bank)
+    c.straight(30, checkpoint=True)
+    c.finish_line()
+    return 3 + L // 5
+
+
+# ---------------------------------------------------------------------- writing
+def dump(doc):
+    """JSON with one line per leaf object, so diffs stay readable."""
+    def enc(v, indent):
+        pad = " " * indent
+        if isinstance(v, dict):
+            if "children" not in v and indent > 0:
+                return json.dumps(v, separators=(", ", ": "))
+            items = [f'{pad}  {json.dumps(k)}: {enc(x, indent + 2)}' for k, x in v.items()]
+            return "{\n" + ",\n".join(items) + "\n" + pad + "}"
+        if isinstance(v, list) and v and all(isinstance(x, dict) for x in v):
+            return "[\n" + ",\n".join(pad + "  " + enc(x, indent + 2) for x in v) + "\n" + pad + "]"
+        return json.dumps(v, separators=(", ", ": "))
+    return enc(doc, 0) + "\n"
+
+
+def parse_levels(text):
+    out = set()
+    for part in text.split(","):
+        a, _, b = part.partition("-")
+        out.update(range(int(a), int(b or a) + 1))
+    return sorted(out)
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    ap.add_argument("--levels", default="1-20", help="course numbers, 1-based (e.g. 1-3,7)")
+    ap.add_argument("--vehicles", default="1-20", help="vehicle numbers, 1-based")
+    ap.add_argument("--game-components", action="store_true",
+                    help="add CheckPoints, SlowMotion, BillboardEffect, Rotate, MotorbikeRotation to the courses")
+    ap.add_argument("--out", default=os.path.join(REPO, "content"))
+    ap.add_argument("-v", "--verbose", action="store_true")
+    args = ap.parse_args()
+
+    os.makedirs(os.path.join(args.out, "courses"), exist_ok=True)
+    os.makedirs(os.path.join(args.out, "vehicles"), exist_ok=True)
+    for n in parse_levels(args.levels):
+        c = Course(n - 1, args.game_components)
+        try:
+            cps = level_plan(c)
+            doc, budget = c.to_json(cps)
+        except CourseError as e:
+            raise SystemExit(f"course{n:02d}: {e}")
+        path = os.path.join(args.out, "courses", f"course{n:02d}.json")
+        with open(path, "w") as f:
+            f.write(dump(doc))
+        objs = sum(len(g) for g in c.groups.values())
+        print(f"course{n:02d}: {len(c.wps)} waypoints, {objs} objects, width {c.width:.1f}, gaps "
+              f"{', '.join(f'{g:.0f}' for g in c.gaps)} m, budget {budget:.0f} s, decks {c.min_top:.0f} m and up")
+        if args.verbose:
+            for line in c.log:
+                print("   ", line)
+    for n in parse_levels(args.vehicles):
+        path = os.path.join(args.out, "vehicles", f"vehicle{n:02d}.json")
+        with open(path, "w") as f:
+            f.write(dump(vehicles.vehicle_file(n - 1)))
+    print(f"vehicles: {len(parse_levels(args.vehicles))} written")
+
+
+if __name__ == "__main__":
+    main()
