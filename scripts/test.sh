@@ -14,7 +14,7 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir bu
 
 echo "== ThreadSanitizer build (ads SDK)"
 cmake --preset tsan >/dev/null
-cmake --build build-tsan -j"$jobs" --target ads_sdk_tests
+cmake --build build-tsan -j"$jobs" --target ads_sdk_tests game_ads_tests
 TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan -j"$jobs" -R '^ads'
 
 if command -v clang++ >/dev/null && [ -f fuzz/CMakeLists.txt ]; then
