@@ -1,0 +1,299 @@
+#include "ContentCheck.h"
+
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <sstream>
+
+#include "app/boot/GameApp.h"
+#include "engine/media/MeshRenderer.h"
+#include "engine/physics/PhysicsComponents.h"
+#include "platform/vehicle/RacingLine.h"
+#include "platform/vehicle/VehicleController.h"
+
+namespace sky::content {
+
+namespace {
+
+constexpr int64_t kFrameNs = Engine::kFixedStepNs;
+
+void Walk(GameObject& obj, const std::function<void(GameObject&)>& f) {
+  f(obj);
+  for (auto& ch : obj.children()) Walk(*ch, f);
+}
+
+template <class T>
+std::vector<T*> All(GameObject& obj) {
+  std::vector<T*> out;
+  for (auto& c : obj.components())
+    if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+  return out;
+}
+
+// Path below the course root, for messages.
+std::string Below(const GameObject& root, const GameObject& obj) {
+  std::string full = obj.Path(), base = root.Path();
+  return full.size() > base.size() ? full.substr(base.size() + 1) : full;
+}
+
+bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+}  // namespace
+
+std::string VehicleTemplateName(const std::filesystem::path& file, std::string& error) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    error = file.string() + ": cannot read the vehicle file";
+    return {};
+  }
+  std::stringstream ss;
+  ss << in.rdbuf();
+  Json doc = Json::parse(ss.str(), nullptr, false, true);
+  if (doc.is_discarded() || !doc.is_object()) {
+    error = file.string() + ": not valid JSON";
+    return {};
+  }
+  if (!doc.contains("templates") || !doc["templates"].is_array() || doc["templates"].size() != 1 ||
+      !doc["templates"][0].is_object() || !doc["templates"][0].contains("name") || !doc["templates"][0]["name"].is_string()) {
+    error = file.string() + ": templates: needs exactly one named template";
+    return {};
+  }
+  return doc["templates"][0]["name"].get<std::string>();
+}
+
+LoadedContent::LoadedContent(const std::filesystem::path& contentRoot, const std::string& name)
+    : loader_(contentRoot), file_(name + ".json") {
+  RegisterAllTypes();
+  engine_ = std::make_unique<Engine>();
+  engine_->logSink = [](const std::string&) {};
+  engine_->AddModule(&physics_);
+  Json scene = {{"objects", Json::array({{{"include", name}}})}};
+  bool vehicle = name.rfind("vehicles/", 0) == 0;
+  if (vehicle) {
+    std::string templ = VehicleTemplateName(contentRoot / file_, error_);
+    if (templ.empty()) return;
+    scene["objects"].push_back({{"template", templ}, {"name", "Car"}, {"position", {0, 50, 0}}});
+  }
+  engine_->SetBuildList({{"Content", "content"}});
+  engine_->SetSceneBuilder([this, scene](Engine& e, Scene& s, const SceneEntry&) {
+    if (!loader_.BuildFromText(e, s, scene.dump(), file_, &error_) && error_.empty()) error_ = file_ + ": failed to load";
+  });
+  engine_->StartScene(0);
+  if (!error_.empty()) return;
+  Scene* s = engine_->ActiveScene();
+  if (!s || s->roots().empty()) {
+    error_ = file_ + ": holds no object";
+    return;
+  }
+  if (vehicle) {
+    root_ = engine_->Find("Car");
+  } else {
+    if (s->roots().size() != 1) error_ = file_ + ": a course file holds exactly one root object";
+    root_ = s->roots().front().get();
+  }
+  if (!root_ && error_.empty()) error_ = file_ + ": the vehicle template did not instantiate";
+}
+
+LoadedContent::~LoadedContent() { engine_.reset(); }
+
+float DistanceAlongLine(const RacingLine& line, const Vec3& p) {
+  float best = 1e30f, bestS = 0, s = 0;
+  for (size_t i = 1; i < line.waypoints.size(); ++i) {
+    Vec3 a = line.WorldWaypoint(i - 1), b = line.WorldWaypoint(i);
+    glm::vec2 a2(a.x, a.z), b2(b.x, b.z), p2(p.x, p.z), d = b2 - a2;
+    float len = glm::length(d);
+    float t = len > 0 ? glm::clamp(glm::dot(p2 - a2, d) / (len * len), 0.0f, 1.0f) : 0.0f;
+    float dist = glm::length(a2 + d * t - p2);
+    if (dist < best) {
+      best = dist;
+      bestS = s + len * t;
+    }
+    s += len;
+  }
+  return bestS;
+}
+
+std::vector<std::string> CheckCourse(LoadedContent& c, int level) {
+  std::vector<std::string> out;
+  auto fail = [&](const std::string& what) { out.push_back(c.file() + ": " + what); };
+  if (!c.error().empty()) return {c.error()};
+  GameObject& root = *c.root();
+  const std::string expected = std::string(level < 9 ? "Course0" : "Course") + std::to_string(level + 1);
+  if (root.GetName() != expected) fail("root is '" + root.GetName() + "', expected '" + expected + "'");
+  if (root.activeSelf()) fail(root.GetName() + ": \"active\" must be false (set-up activates one course)");
+  if (glm::length(root.transform()->localPosition) > 1e-4f || std::abs(std::abs(root.transform()->localRotation.w) - 1) > 1e-5f)
+    fail(root.GetName() + ": the course root sits at the origin, unrotated");
+  auto* line = root.GetComponent<RacingLine>();
+  if (!line) {
+    fail(root.GetName() + ": RacingLine: missing");
+    return out;
+  }
+  if (std::string why = line->Problem(); !why.empty()) {
+    fail(root.GetName() + ": " + why);
+    return out;
+  }
+
+  // Tags and the triggers each list names.
+  std::vector<GameObject*> destinations, obstacles;
+  std::vector<Collider*> triggers;
+  Walk(root, [&](GameObject& o) {
+    if (o.CompareTag("Destination")) destinations.push_back(&o);
+    if (o.CompareTag("Obstacle")) obstacles.push_back(&o);
+    for (Collider* col : All<Collider>(o)) {
+      if (col->isTrigger) triggers.push_back(col);
+      if (!col->isTrigger && (o.CompareTag("Obstacle") || o.CompareTag("Destination")))
+        fail(Below(root, o) + ": a tagged " + o.tag + " must be a trigger");
+    }
+    for (MeshRenderer* mr : All<MeshRenderer>(o)) {
+      const std::string mat = mr->material ? mr->material->GetName() : "";
+      if (mat.empty()) fail(Below(root, o) + ": MeshRenderer.material: missing");
+      bool rampMat = mat == "Ramp1" || mat == "Ramp2" || mat == "Ramp3";
+      if (mr->mesh == "ramp" && !rampMat) fail(Below(root, o) + ": a ramp is painted with Ramp1/2/3, not '" + mat + "'");
+      if (mr->mesh == "flag" && mat != "Flag") fail(Below(root, o) + ": a flag is painted with Flag, not '" + mat + "'");
+    }
+    for (MeshCollider* mc : All<MeshCollider>(o)) {
+      auto* mr = o.GetComponent<MeshRenderer>();
+      const std::string mat = mr && mr->material ? mr->material->GetName() : "";
+      if (mc->shape == "ramp" && mat != "Ramp1" && mat != "Ramp2" && mat != "Ramp3")
+        fail(Below(root, o) + ": a ramp is painted with Ramp1/2/3");
+    }
+    if (!Finite(o.transform()->position())) fail(Below(root, o) + ": position is not finite");
+  });
+  if (destinations.size() != 1) fail("needs exactly one finish tagged Destination, has " + std::to_string(destinations.size()));
+  else if (line->Resolve(line->finish) != destinations.front()) fail("RacingLine.finish: is not the Destination-tagged object");
+
+  std::set<GameObject*> listedObstacles;
+  for (const std::string& p : line->obstacles) {
+    GameObject* o = line->Resolve(p);
+    listedObstacles.insert(o);
+    if (!o->CompareTag("Obstacle")) fail("RacingLine.obstacles: '" + p + "' is not tagged Obstacle");
+  }
+  for (GameObject* o : obstacles)
+    if (!listedObstacles.count(o)) fail("RacingLine.obstacles: misses '" + Below(root, *o) + "'");
+
+  auto triggerOf = [&](const std::string& field, const std::string& p) -> BoxCollider* {
+    GameObject* o = line->Resolve(p);
+    auto* box = o->GetComponent<BoxCollider>();
+    if (!box || !box->isTrigger) fail("RacingLine." + field + ": '" + p + "' has no trigger BoxCollider");
+    return box && box->isTrigger ? box : nullptr;
+  };
+
+  // Checkpoints: at least three, tall volumes, in course order, before the finish.
+  if (line->checkpoints.size() < 3) fail("RacingLine.checkpoints: needs at least 3, has " + std::to_string(line->checkpoints.size()));
+  float lastS = -1;
+  for (const std::string& p : line->checkpoints) {
+    BoxCollider* box = triggerOf("checkpoints", p);
+    if (!box) continue;
+    if (box->size.y < 4 || box->size.y > 8) fail(p + ": BoxCollider.size: a checkpoint is 4 to 8 m high");
+    if (box->size.x < 8) fail(p + ": BoxCollider.size: a checkpoint spans the deck width");
+    float s = DistanceAlongLine(*line, box->transform()->position());
+    if (s <= lastS) fail("RacingLine.checkpoints: '" + p + "' is not after the one before along the racing line");
+    lastS = s;
+  }
+  if (BoxCollider* fin = triggerOf("finish", line->finish))
+    if (DistanceAlongLine(*line, fin->transform()->position()) <= lastS) fail("RacingLine.finish: comes before the last checkpoint");
+  for (const std::string& p : line->slowmos) triggerOf("slowmos", p);
+
+  // The runner teleports the car to a trigger's position to fire it.
+  for (Collider* t : triggers)
+    if (!t->ContainsPoint(t->transform()->position()))
+      fail(Below(root, *t->gameObject()) + ": the trigger volume does not contain its own position");
+
+  // Heights and the kill zone under the whole course.
+  float lowest = 1e30f;
+  Vec3 lo(1e30f), hi(-1e30f);
+  for (size_t i = 0; i < line->waypoints.size(); ++i) {
+    Vec3 w = line->WorldWaypoint(i);
+    lowest = std::min(lowest, w.y);
+    lo = glm::min(lo, w);
+    hi = glm::max(hi, w);
+    if (w.y < 40 || w.y > 155) fail("RacingLine.waypoints[" + std::to_string(i) + "]: decks run 40 to 150 m up");
+  }
+  bool killZone = false;
+  for (GameObject* o : obstacles) {
+    auto* box = o->GetComponent<BoxCollider>();
+    if (!box || !box->isTrigger) continue;
+    bool covers = true;
+    for (float x : {lo.x, hi.x})
+      for (float z : {lo.z, hi.z}) covers = covers && box->ContainsPoint(Vec3(x, lowest - 22, z));
+    float top = box->transform()->position().y + box->center.y + box->size.y / 2;
+    if (covers && top < lowest - 5) killZone = true;
+  }
+  if (!killZone) fail("needs an Obstacle trigger under the whole course (the kill zone)");
+
+  // The start point sits on a deck: the physics world sees it once the course is active.
+  root.SetActive(true);
+  c.engine().Tick(kFrameNs);
+  Vec3 start = line->WorldStart();
+  auto ground = c.physics().Raycast(start + Vec3(0, 1, 0), start - Vec3(0, 4, 0));
+  if (!ground) fail("RacingLine.startPoint: no deck under it");
+  else if (start.y - ground->point.y > 1.5f) fail("RacingLine.startPoint: more than 1.5 m over the deck");
+  if (line->speeds.front() <= 0) fail("RacingLine.speeds[0]: the car must be asked to move");
+
+  if (level == 0) {
+    // A straight run-up of 120 m along +z, clear of obstacles and slow-motion zones.
+    std::vector<Collider*> zones;
+    for (GameObject* o : obstacles)
+      for (Collider* col : All<Collider>(*o)) zones.push_back(col);
+    for (const std::string& p : line->slowmos)
+      for (Collider* col : All<Collider>(*line->Resolve(p))) zones.push_back(col);
+    for (float dz = 0; dz <= 120; dz += 2) {
+      for (float dx : {-2.0f, 0.0f, 2.0f}) {
+        Vec3 at = start + Vec3(dx, 0, dz);
+        auto hit = c.physics().Raycast(at + Vec3(0, 1, 0), at - Vec3(0, 4, 0));
+        if (!hit || std::abs(hit->point.y - ground->point.y) > 0.05f) {
+          fail("the 120 m run-up is not flat deck at " + std::to_string(int(dz)) + " m");
+          dz = 1e9f;
+          break;
+        }
+        for (float dy : {-0.5f, 0.5f, 1.5f})
+          for (Collider* z : zones)
+            if (z->ContainsPoint(at + Vec3(0, dy, 0))) {
+              fail("the 120 m run-up runs into '" + Below(root, *z->gameObject()) + "'");
+              dz = 1e9f;
+            }
+      }
+    }
+    for (size_t i = 0; i < line->waypoints.size(); ++i) {
+      Vec3 w = line->WorldWaypoint(i);
+      if (w.z - start.z > 120) break;
+      if (std::abs(w.x - start.x) > 0.1f) fail("RacingLine.waypoints: the run-up is not straight along +z");
+    }
+  }
+  return out;
+}
+
+std::vector<std::string> CheckVehicle(LoadedContent& c) {
+  if (!c.error().empty()) return {c.error()};
+  std::vector<std::string> out;
+  auto fail = [&](const std::string& what) { out.push_back(c.file() + ": " + what); };
+  GameObject& car = *c.root();
+  auto* vc = car.GetComponent<VehicleController>();
+  if (!vc) {
+    fail("VehicleController: missing on the template root");
+    return out;
+  }
+  if (std::string why = ValidateVehicleParams(*vc); !why.empty()) fail(why);
+  if (vc->displayName.empty()) fail("VehicleController.displayName: missing");
+  if (vc->price < 0) fail("VehicleController.price: can't be negative");
+  auto* rb = car.GetComponent<Rigidbody>();
+  if (!rb) fail("Rigidbody: missing on the template root");
+  else {
+    if (std::abs(rb->mass() - vc->mass) > 1e-3f) fail("Rigidbody.mass: differs from VehicleController.mass");
+    if (!rb->ccd) fail("Rigidbody.ccd: a fast car needs continuous collision");
+  }
+  auto* box = car.GetComponent<BoxCollider>();
+  if (!box || box->isTrigger) fail("BoxCollider: the chassis needs a solid box");
+  for (const char* wheel : {"WheelFL", "WheelFR", "WheelRL", "WheelRR", "Body"})
+    if (!car.FindChild(wheel)) fail(std::string("children: no '") + wheel + "'");
+  return out;
+}
+
+std::string FirstProblem(const std::filesystem::path& contentRoot, const std::string& name, int level) {
+  LoadedContent c(contentRoot, name);
+  std::vector<std::string> problems = name.rfind("vehicles/", 0) == 0 ? CheckVehicle(c) : CheckCourse(c, level);
+  return problems.empty() ? std::string() : problems.front();
+}
+
+}  // namespace sky::content

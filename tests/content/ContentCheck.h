@@ -1,0 +1,56 @@
+// Content checks: loads a course or vehicle file the way the gameplay scene does (by include) into
+// an engine with physics, and lists what is wrong with it, each line naming the file and field.
+#pragma once
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/physics/PhysicsModule.h"
+#include "engine/scene/SceneLoader.h"
+
+namespace sky {
+
+class RacingLine;
+class VehicleController;
+
+namespace content {
+
+// One engine run holding one loaded scene (a course or a vehicle, included by name).
+class LoadedContent {
+ public:
+  // `name` like "courses/course01"; for a vehicle its template is instantiated as "Car".
+  LoadedContent(const std::filesystem::path& contentRoot, const std::string& name);
+  ~LoadedContent();
+
+  const std::string& error() const { return error_; }  // load failure, naming file and field
+  const std::string& file() const { return file_; }    // "courses/course01.json"
+  Engine& engine() { return *engine_; }
+  PhysicsModule& physics() { return physics_; }
+  GameObject* root() const { return root_; }  // the course root or the vehicle instance
+
+ private:
+  PhysicsModule physics_;
+  std::unique_ptr<Engine> engine_;
+  SceneLoader loader_;
+  std::string file_, error_;
+  GameObject* root_ = nullptr;
+};
+
+// The template a vehicle file declares, or empty with `error` set.
+std::string VehicleTemplateName(const std::filesystem::path& file, std::string& error);
+
+// Arc length, on the ground plan, of the racing line's closest point to `p` (world space).
+float DistanceAlongLine(const RacingLine& line, const Vec3& p);
+
+// Everything wrong with a course (empty: good). `level` is 0-based. Activates the course.
+std::vector<std::string> CheckCourse(LoadedContent& c, int level);
+// Everything wrong with a vehicle instance.
+std::vector<std::string> CheckVehicle(LoadedContent& c);
+
+// Load failure or the first problem found, empty when the file is good.
+std::string FirstProblem(const std::filesystem::path& contentRoot, const std::string& name, int level);
+
+}  // namespace content
+}  // namespace sky

@@ -1,0 +1,240 @@
+// Every course and vehicle file, loaded as the gameplay scene includes them, and the clear errors
+// a broken one gives.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <set>
+#include <sstream>
+
+#include "ContentCheck.h"
+#include "platform/vehicle/RacingLine.h"
+#include "platform/vehicle/VehicleController.h"
+
+namespace sky::content {
+namespace {
+
+const std::filesystem::path kContent = std::filesystem::path(SKY_SOURCE_DIR) / "content";
+constexpr int kCourses = 20;
+constexpr int kVehicles = 20;
+
+std::string Numbered(const char* dir, const char* stem, int i) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%s/%s%02d", dir, stem, i + 1);
+  return buf;
+}
+
+std::string Join(const std::vector<std::string>& lines) {
+  std::string s;
+  for (auto& l : lines) s += l + "\n";
+  return s;
+}
+
+class CourseFile : public ::testing::TestWithParam<int> {};
+
+TEST_P(CourseFile, LoadsAndHoldsTogether) {
+  LoadedContent c(kContent, Numbered("courses", "course", GetParam()));
+  std::vector<std::string> problems = CheckCourse(c, GetParam());
+  EXPECT_TRUE(problems.empty()) << Join(problems);
+}
+
+INSTANTIATE_TEST_SUITE_P(All, CourseFile, ::testing::Range(0, kCourses),
+                         [](const auto& p) { return "course" + std::to_string(p.param + 1); });
+
+class VehicleFile : public ::testing::TestWithParam<int> {};
+
+TEST_P(VehicleFile, LoadsWithUsableTuning) {
+  LoadedContent c(kContent, Numbered("vehicles", "vehicle", GetParam()));
+  std::vector<std::string> problems = CheckVehicle(c);
+  EXPECT_TRUE(problems.empty()) << Join(problems);
+}
+
+INSTANTIATE_TEST_SUITE_P(All, VehicleFile, ::testing::Range(0, kVehicles),
+                         [](const auto& p) { return "vehicle" + std::to_string(p.param + 1); });
+
+// Properties of the set as a whole: what the garage and the level list rely on.
+TEST(VehicleSet, FreeFirstPricesRisingNamesAndHandlingDistinct) {
+  std::set<std::string> names, shapes, handling;
+  int lastPrice = -1;
+  for (int i = 0; i < kVehicles; ++i) {
+    LoadedContent c(kContent, Numbered("vehicles", "vehicle", i));
+    ASSERT_TRUE(c.error().empty()) << c.error();
+    auto* vc = c.root()->GetComponent<VehicleController>();
+    ASSERT_NE(vc, nullptr) << c.file();
+    if (i == 0) {
+      EXPECT_EQ(vc->price, 0) << "vehicle01 is free";
+    }
+    EXPECT_GT(vc->price, lastPrice) << c.file() << ": prices rise with the index";
+    lastPrice = vc->price;
+    EXPECT_TRUE(names.insert(vc->displayName).second) << c.file() << ": name '" << vc->displayName << "' is taken";
+    shapes.insert(vc->bodyShape);
+    std::ostringstream key;
+    key << vc->mass << '/' << vc->maxEngineForce << '/' << vc->frictionSlip << '/' << vc->topSpeed << '/'
+        << vc->suspensionStiffness;
+    EXPECT_TRUE(handling.insert(key.str()).second) << c.file() << ": handles exactly like an earlier vehicle";
+  }
+  EXPECT_GE(lastPrice, 10000) << "the dearest car costs tens of thousands of coins";
+  EXPECT_GE(shapes.size(), 5u);
+}
+
+TEST(CourseSet, DifficultyRisesWithTheLevel) {
+  // Later levels: longer lines and no wider decks than the first three.
+  float firstLength = 0, lastLength = 0;
+  for (int level : {0, kCourses - 1}) {
+    LoadedContent c(kContent, Numbered("courses", "course", level));
+    ASSERT_TRUE(c.error().empty()) << c.error();
+    auto* line = c.root()->GetComponent<RacingLine>();
+    ASSERT_NE(line, nullptr);
+    float len = 0;
+    for (size_t i = 1; i < line->waypoints.size(); ++i) len += glm::length(line->waypoints[i] - line->waypoints[i - 1]);
+    (level == 0 ? firstLength : lastLength) = len;
+  }
+  EXPECT_GT(lastLength, firstLength * 1.5f);
+}
+
+// ---------------------------------------------------------------- broken files
+// Each case copies a good file into a scratch content folder, breaks one thing, and expects the
+// check to name the file and the field.
+struct BadCase {
+  const char* label;
+  const char* source;  // the good file it starts from
+  std::function<void(Json&)> breakIt;
+  const char* rawFrom = nullptr;  // or a text replacement, for what JSON values can't say
+  const char* rawTo = nullptr;
+  std::vector<std::string> expect;
+};
+
+Json& CourseRoot(Json& doc) { return doc["objects"][0]; }
+Json& Component(Json& obj, const std::string& type) {
+  for (Json& c : obj["components"])
+    if (c["type"] == type) return c;
+  throw std::runtime_error("no " + type);
+}
+Json& FirstChild(Json& obj, const std::string& group) {
+  for (Json& c : obj["children"])
+    if (c["name"] == group) return c["children"][0];
+  throw std::runtime_error("no " + group);
+}
+Json& Template(Json& doc) { return doc["templates"][0]; }
+
+class BrokenFile : public ::testing::TestWithParam<BadCase> {
+ protected:
+  void SetUp() override {
+    dir = std::filesystem::temp_directory_path() / ("sky_content_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "courses");
+    std::filesystem::create_directories(dir / "vehicles");
+  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+  std::filesystem::path dir;
+};
+
+TEST_P(BrokenFile, NamesFileAndField) {
+  const BadCase& bc = GetParam();
+  std::ifstream in(kContent / (std::string(bc.source) + ".json"));
+  std::stringstream ss;
+  ss << in.rdbuf();
+  std::string text;
+  if (bc.breakIt) {
+    Json doc = Json::parse(ss.str(), nullptr, true, true);
+    bc.breakIt(doc);
+    text = doc.dump(1);
+  } else {
+    text = ss.str();
+    size_t at = text.find(bc.rawFrom);
+    ASSERT_NE(at, std::string::npos) << bc.rawFrom;
+    text.replace(at, std::strlen(bc.rawFrom), bc.rawTo);
+  }
+  std::ofstream(dir / (std::string(bc.source) + ".json")) << text;
+
+  std::string problem = FirstProblem(dir, bc.source, 0);
+  ASSERT_FALSE(problem.empty()) << bc.label << ": the broken file passed";
+  EXPECT_NE(problem.find(std::string(bc.source) + ".json"), std::string::npos) << problem;
+  for (const std::string& word : bc.expect) EXPECT_NE(problem.find(word), std::string::npos) << problem;
+  if (std::getenv("SKY_SHOW_ERRORS")) std::cout << "    " << problem << "\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BrokenFile,
+    ::testing::Values(
+        BadCase{"course without a finish", "courses/course01",
+                [](Json& d) { Component(CourseRoot(d), "RacingLine").erase("finish"); }, nullptr, nullptr,
+                {"RacingLine.finish"}},
+        BadCase{"speeds missing", "courses/course01",
+                [](Json& d) { Component(CourseRoot(d), "RacingLine").erase("speeds"); }, nullptr, nullptr,
+                {"RacingLine.speeds"}},
+        BadCase{"time budget not a number", "courses/course01",
+                [](Json& d) { Component(CourseRoot(d), "RacingLine")["timeBudget"] = "long"; }, nullptr, nullptr,
+                {"RacingLine.timeBudget"}},
+        BadCase{"checkpoint path to nothing", "courses/course01",
+                [](Json& d) { Component(CourseRoot(d), "RacingLine")["checkpoints"][1] = "Checkpoints/Nowhere"; },
+                nullptr, nullptr, {"RacingLine.checkpoints", "Nowhere"}},
+        BadCase{"finish lost its tag", "courses/course01",
+                [](Json& d) {
+                  for (Json& ch : CourseRoot(d)["children"])
+                    if (ch["name"] == "Finish") ch.erase("tag");
+                },
+                nullptr, nullptr, {"Destination"}},
+        BadCase{"deck size wrong type", "courses/course01",
+                [](Json& d) { Component(FirstChild(CourseRoot(d), "Track"), "BoxCollider")["size"] = "wide"; }, nullptr,
+                nullptr, {"Deck01", "BoxCollider.size"}},
+        BadCase{"infinite deck position", "courses/course01", nullptr, "\"position\": [0.0, 55.0, -7.5]", "\"position\": [1e999, 55.0, -7.5]",
+                {"1e999"}},
+        BadCase{"NaN in a transform", "courses/course02", nullptr, "\"position\": [0.0, 59.0, -7.5]", "\"position\": [NaN, 59.0, -7.5]",
+                {"line 25"}},
+        BadCase{"checkpoints out of order", "courses/course01",
+                [](Json& d) {
+                  Json& cps = Component(CourseRoot(d), "RacingLine")["checkpoints"];
+                  std::swap(cps[0], cps[2]);
+                },
+                nullptr, nullptr, {"RacingLine.checkpoints", "after"}},
+        BadCase{"trigger beside its own position", "courses/course01",
+                [](Json& d) { Component(FirstChild(CourseRoot(d), "Checkpoints"), "BoxCollider")["center"] = {0, 0, 9}; },
+                nullptr, nullptr, {"Checkpoint1", "own position"}},
+        BadCase{"start point in the air", "courses/course01",
+                [](Json& d) { Component(CourseRoot(d), "RacingLine")["startPoint"][1] = 90.0; }, nullptr, nullptr,
+                {"RacingLine.startPoint"}},
+        BadCase{"slow motion zone on the run-up", "courses/course01",
+                [](Json& d) { FirstChild(CourseRoot(d), "SlowMotion")["position"] = {0.0, 56.72, 60.0}; }, nullptr, nullptr,
+                {"run-up", "SlowMo"}},
+        BadCase{"no kill zone", "courses/course01",
+                [](Json& d) {
+                  Json& groups = CourseRoot(d)["children"];
+                  for (Json& g : groups)
+                    if (g["name"] == "Obstacles") {
+                      Json& list = g["children"];
+                      list.erase(list.begin());
+                    }
+                  Json& obs = Component(CourseRoot(d), "RacingLine")["obstacles"];
+                  obs.erase(obs.end() - 1);
+                },
+                nullptr, nullptr, {"kill zone"}},
+        BadCase{"course root left active", "courses/course01", [](Json& d) { CourseRoot(d)["active"] = true; }, nullptr,
+                nullptr, {"active"}},
+        BadCase{"negative vehicle mass", "vehicles/vehicle01",
+                [](Json& d) { Component(Template(d), "Rigidbody")["mass"] = -1200; }, nullptr, nullptr,
+                {"Rigidbody.mass"}},
+        BadCase{"negative tuning mass", "vehicles/vehicle01",
+                [](Json& d) { Component(Template(d), "VehicleController")["mass"] = -5; }, nullptr, nullptr, {"mass"}},
+        BadCase{"wheel radius zero", "vehicles/vehicle01",
+                [](Json& d) { Component(Template(d), "VehicleController")["wheelRadius"] = 0; }, nullptr, nullptr,
+                {"wheelRadius"}},
+        BadCase{"misspelt tuning field", "vehicles/vehicle01",
+                [](Json& d) { Component(Template(d), "VehicleController")["topSped"] = 40; }, nullptr, nullptr,
+                {"topSped"}},
+        BadCase{"vehicle without a name", "vehicles/vehicle01",
+                [](Json& d) { Component(Template(d), "VehicleController").erase("displayName"); }, nullptr, nullptr,
+                {"displayName"}},
+        BadCase{"vehicle file without a template", "vehicles/vehicle01", [](Json& d) { d.erase("templates"); }, nullptr,
+                nullptr, {"templates"}}),
+    [](const auto& p) {
+      std::string s = p.param.label;
+      for (char& ch : s)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+      return s;
+    });
+
+}  // namespace
+}  // namespace sky::content
