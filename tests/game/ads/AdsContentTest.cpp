@@ -1,6 +1,7 @@
 // The scenes' ad slot records carry the same unit ids as content/settings.json.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -39,7 +40,15 @@ TEST(AdsContent, SceneRecordsMatchTheSettings) {
   ASSERT_EQ(ads.testDeviceIds.size(), 3u);
 
   int controllers = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(content / "scenes")) {
+  std::vector<std::filesystem::path> files;
+  for (const char* dir : {"scenes", "prefabs"})
+    for (const auto& entry : std::filesystem::directory_iterator(content / dir)) files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  for (const auto& path : files) {
+    struct {
+      const std::filesystem::path& path() const { return p; }
+      const std::filesystem::path& p;
+    } entry{path};
     if (entry.path().extension() != ".json") continue;
     std::ifstream in(entry.path());
     std::stringstream text;
