@@ -1,0 +1,272 @@
+#!/usr/bin/env python3
+"""Writes content/scenes/gameplay.json: the level scene, composed from the course and vehicle files.
+
+Run from the repository root: python3 tools/scenegen/gameplay.py
+The object paths here are the ones the controllers' bindings and the scenario scripts use.
+"""
+import json
+import os
+
+LEVELS = 20
+ROOT = os.path.join(os.path.dirname(__file__), "..", "..")
+
+
+def rect(amin, amax, pos=(0, 0), size=(0, 0)):
+    return {"type": "RectTransform", "anchorMin": list(amin), "anchorMax": list(amax),
+            "anchoredPosition": list(pos), "sizeDelta": list(size)}
+
+
+def text(name, value, amin=(0.5, 0.5), amax=(0.5, 0.5), pos=(0, 0), size=(400, 80), font=48, color="#FFFFFFFF",
+         active=True):
+    o = {"name": name, "components": [rect(amin, amax, pos, size),
+                                      {"type": "Text", "text": value, "fontSize": font, "alignment": "center",
+                                       "color": color}]}
+    if not active:
+        o["active"] = False
+    return o
+
+
+def call(target, component, operation, arg=None):
+    c = {"target": target, "component": component, "operation": operation}
+    if arg is not None:
+        c["arg"] = arg
+    return c
+
+
+def button(name, label, on_click, amin, amax, pos, size, color="#FFFFFFFF", extra=None, children=None):
+    comps = [rect(amin, amax, pos, size), {"type": "Image", "color": color},
+             {"type": "Button", "onClick": on_click}]
+    kids = [text("Label", label, (0, 0), (1, 1), font=40, color="#10131AFF")] if label else []
+    o = {"name": name, "components": comps + (extra or []), "children": kids + (children or [])}
+    return o
+
+
+def panel(name, children, color="#000000B0", active=False):
+    o = {"name": name, "components": [rect((0, 0), (1, 1)), {"type": "Image", "color": color}], "children": children}
+    if not active:
+        o["active"] = False
+    return o
+
+
+GM = "GameController"
+
+
+def gm(op):
+    return call(GM, "GameManger", op)
+
+
+def exits(prefix):
+    return [
+        button("Home", "HOME", [gm("OnHome")], (0.5, 0), (0.5, 0), (-360, 140), (300, 110)),
+        button("Levels", "LEVELS", [gm("OnLevels")], (0.5, 0), (0.5, 0), (0, 140), (300, 110)),
+        button("Restart", "RESTART", [gm("OnRestart")], (0.5, 0), (0.5, 0), (360, 140), (300, 110)),
+    ]
+
+
+def countdown():
+    kids = []
+    for n in ["3", "2", "1", "Go"]:
+        word = "GO!" if n == "Go" else n
+        for big in (True, False):
+            o = text(("Big" if big else "Small") + n, word, pos=(0, 80) if big else (0, -160),
+                     size=(600, 400) if big else (200, 120), font=320 if big else 72,
+                     color="#FFD24AFF" if big else "#FFFFFFFF", active=False)
+            o["components"].append({"type": "Tween", "kind": "punchScale", "duration": 0.6, "amplitude": 0.35,
+                                    "playOnEnable": False})
+            kids.append(o)
+    return {"name": "Countdown", "components": [rect((0, 0), (1, 1))], "children": kids}
+
+
+def gameplay_gui():
+    drive = [
+        button("Accel", "GAS", [], (1, 0), (1, 0), (-160, 180), (220, 220), "#2FB34AC0"),
+        button("Brake", "BRAKE", [], (1, 0), (1, 0), (-420, 140), (200, 160), "#D9423AC0"),
+        button("Left", "<", [], (0, 0), (0, 0), (160, 160), (200, 200), "#FFFFFFA0"),
+        button("Right", ">", [], (0, 0), (0, 0), (400, 160), (200, 200), "#FFFFFFA0"),
+    ]
+    buttons_gui = {"name": "ButtonsGUI", "components": [
+        rect((0, 0), (1, 1)),
+        {"type": "DriveButtons", "accelButton": "Canvas/GameplayGUI/ButtonsGUI/Accel",
+         "brakeButton": "Canvas/GameplayGUI/ButtonsGUI/Brake", "leftButton": "Canvas/GameplayGUI/ButtonsGUI/Left",
+         "rightButton": "Canvas/GameplayGUI/ButtonsGUI/Right"}], "children": drive}
+    rewind = {"name": "RewindButton", "components": [
+        rect((1, 0.5), (1, 0.5), (-140, 60), (180, 180)),
+        {"type": "Image", "color": "#FFFFFFFF", "sprite": "rewind"},
+        {"type": "Rigidbody2D"},
+        {"type": "RewindButtonManager", "rewindTriesText": "Canvas/GameplayGUI/RewindButton/TriesText",
+         "buttonImage": "Canvas/GameplayGUI/RewindButton",
+         "postRewindTimerText": "Canvas/GameplayGUI/RewindButton/CountdownText"}],
+        "children": [text("TriesText", "5", (1, 1), (1, 1), (-20, -20), (60, 60), font=36),
+                     text("CountdownText", "03", (0.5, 0.5), (0.5, 0.5), (-260, 0), (240, 120), font=80,
+                          active=False)]}
+    reset = button("ResetButton", "RESET", [call("Resets", "ResetMechanic", "ResetCheckPoint")],
+                   (1, 0.5), (1, 0.5), (-140, -160), (180, 120), "#F2A93BFF",
+                   children=[text("TriesText", "15", (1, 1), (1, 1), (-10, -10), (60, 50), font=32)])
+    reset["active"] = False
+    return {"name": "GameplayGUI", "components": [rect((0, 0), (1, 1))], "children": [
+        text("TimerText", "00:00:00", (0.5, 1), (0.5, 1), (0, -60), (420, 90), font=64),
+        reset,
+        rewind,
+        buttons_gui,
+        {"name": "ControlButtons", "components": [rect((0, 1), (0, 1), (200, -60), (380, 90))], "children": [
+            button("Buttons", "BUTTONS", [call("HUD", "HUDManager", "SetControlType", 1)], (0, 0), (0.5, 1), (0, 0),
+                   (0, 0)),
+            button("Tilt", "TILT", [call("HUD", "HUDManager", "SetControlType", 0)], (0.5, 0), (1, 1), (0, 0), (0, 0)),
+        ]},
+        button("PauseButton", "II", [gm("OnPause")], (1, 1), (1, 1), (-80, -60), (110, 110)),
+        button("CameraButton", "CAM", [gm("CameraToggle")], (1, 1), (1, 1), (-220, -60), (130, 110)),
+    ]}
+
+
+def canvas():
+    kids = [
+        gameplay_gui(),
+        countdown(),
+        panel("PauseHUD", [text("Title", "PAUSED", (0.5, 1), (0.5, 1), (0, -200), (800, 160), font=110),
+                           button("Resume", "RESUME", [gm("OnResume")], (0.5, 0.5), (0.5, 0.5), (0, 40), (420, 130),
+                                  "#2FB34AFF")] + exits("Pause")),
+        panel("FailedHUD", [text("Title", "MISSION FAILED", (0.5, 1), (0.5, 1), (0, -200), (1200, 160), font=100,
+                                 color="#FF6B5EFF"),
+                            text("TimerText", "00:00:00", (0.5, 0.5), (0.5, 0.5), (0, 60), (500, 100), font=72)]
+              + exits("Failed")),
+        panel("VictoryHUD", [text("Title", "MISSION COMPLETE", (0.5, 1), (0.5, 1), (0, -160), (1300, 160), font=100,
+                                  color="#FFD24AFF"),
+                             text("TimerText", "00:00:00", (0.5, 0.5), (0.5, 0.5), (0, 180), (500, 90), font=64),
+                             text("RewardText", "500", (0.5, 0.5), (0.5, 0.5), (-300, 40), (300, 90), font=56),
+                             text("X2RewardText", "0", (0.5, 0.5), (0.5, 0.5), (0, 40), (300, 90), font=56),
+                             text("FinalRewardText", "500", (0.5, 0.5), (0.5, 0.5), (300, 40), (300, 90), font=72,
+                                  color="#FFD24AFF")] + exits("Victory")),
+        panel("TwoXPopUp", [text("Title", "DOUBLE YOUR REWARD?", (0.5, 0.5), (0.5, 0.5), (0, 220), (1200, 120), font=72),
+                            text("OriginalText", "500", (0.5, 0.5), (0.5, 0.5), (-250, 60), (300, 100), font=64),
+                            text("TwiceText", "1000", (0.5, 0.5), (0.5, 0.5), (250, 60), (300, 100), font=64,
+                                 color="#FFD24AFF"),
+                            button("Double", "WATCH VIDEO x2", [gm("OnTwoXRewards")], (0.5, 0.5), (0.5, 0.5),
+                                   (0, -100), (520, 120), "#F2A93BFF"),
+                            button("Dismiss", "NO THANKS",
+                                   [call("Canvas/TwoXPopUp", "GameObject", "SetActive", False)],
+                                   (0.5, 0.5), (0.5, 0.5), (0, -250), (360, 90))], color="#000000C0"),
+        panel("ResetCheckpointPopUp", [
+            text("Title", "CRASHED!", (0.5, 0.5), (0.5, 0.5), (0, 200), (900, 140), font=96, color="#FF6B5EFF"),
+            button("Reset", "RESET TO CHECKPOINT",
+                   [gm("RevertTimescale"), call("Resets", "ResetMechanic", "ResetCheckPoint")],
+                   (0.5, 0.5), (0.5, 0.5), (0, 20), (620, 130), "#2FB34AFF"),
+            button("Restart", "RESTART", [gm("RevertTimescale"), gm("OnRestart")], (0.5, 0.5), (0.5, 0.5),
+                   (0, -150), (400, 110))]),
+        panel("WatchAdToResetPopUp", [
+            text("Title", "OUT OF RESETS", (0.5, 0.5), (0.5, 0.5), (0, 200), (1000, 140), font=90, color="#FF6B5EFF"),
+            button("WatchAd", "WATCH VIDEO: +2 RESETS", [gm("OnGetExtraResets")], (0.5, 0.5), (0.5, 0.5), (0, 20),
+                   (680, 130), "#F2A93BFF"),
+            button("NoThanks", "NO THANKS", [gm("OnNoThanks")], (0.5, 0.5), (0.5, 0.5), (0, -150), (400, 110))]),
+        panel("checkPointResetPanel", [
+            text("Title", "NO RESETS LEFT", (0.5, 0.5), (0.5, 0.5), (0, 200), (1000, 140), font=90),
+            button("WatchAd", "WATCH VIDEO: +2 RESETS",
+                   [call("Canvas/checkPointResetPanel", "GameObject", "SetActive", False), gm("RevertTimescale"),
+                    gm("OnGetExtraResets")], (0.5, 0.5), (0.5, 0.5), (0, 20), (680, 130), "#F2A93BFF"),
+            button("Restart", "RESTART", [gm("RevertTimescale"), gm("OnRestart")], (0.5, 0.5), (0.5, 0.5), (0, -150),
+                   (400, 110))]),
+        panel("RatePopup", [text("Title", "ENJOYING SKYLINE STUNTS?", (0.5, 0.5), (0.5, 0.5), (0, 120), (1300, 120),
+                                 font=72),
+                            button("Close", "LATER", [call("Canvas/RatePopup", "GameObject", "SetActive", False)],
+                                   (0.5, 0.5), (0.5, 0.5), (0, -120), (360, 100))]),
+        text("CheckPointSignal", "CHECKPOINT!", (0.5, 0.5), (0.5, 0.5), (0, 260), (900, 140), font=96,
+             color="#7CFF8AFF", active=False),
+        panel("LoadingBG", [text("Label", "LOADING...", font=72, size=(800, 120))], color="#0B1020FF"),
+    ]
+    return {"name": "Canvas", "components": [{"type": "Canvas", "referenceResolution": [1920, 1080]},
+                                             {"type": "RectTransform"}], "children": kids}
+
+
+def course_start(level):
+    with open(os.path.join(ROOT, "content", "courses", "course%02d.json" % (level + 1))) as f:
+        doc = json.load(f)
+    line = [c for c in doc["objects"][0]["components"] if c["type"] == "RacingLine"][0]
+    return line["startPoint"]
+
+
+def sound(name, clip, output="SFX"):
+    return {"name": name, "components": [{"type": "AudioSource", "clip": clip, "output": output}]}
+
+
+def main():
+    levels = range(LEVELS)
+    assets = [
+        {"kind": "AudioClip", "name": "Beep", "length": 0.35, "toneHz": 660},
+        {"kind": "AudioClip", "name": "GoBeep", "length": 0.6, "toneHz": 990},
+        {"kind": "AudioClip", "name": "Chime", "length": 0.5, "toneHz": 1320},
+        {"kind": "AudioClip", "name": "WinJingle", "length": 2.0, "toneHz": 880},
+        {"kind": "AudioClip", "name": "LoseTone", "length": 1.5, "toneHz": 220},
+        {"kind": "SkyMaterial", "name": "Sky1", "top": "#3A78C8", "horizon": "#BFE3FF", "bottom": "#8FA1A4",
+         "sun": True},
+        {"kind": "SkyMaterial", "name": "Sky2", "top": "#C8783A", "horizon": "#FFD9A8", "bottom": "#9A764C",
+         "sun": True},
+        {"kind": "SkyMaterial", "name": "Sky3", "top": "#5B6B7D", "horizon": "#D8E2EA", "bottom": "#848587"},
+        {"kind": "SkyMaterial", "name": "Sky4", "top": "#2B1E4F", "horizon": "#F2B36B", "bottom": "#7D694C",
+         "sun": True},
+    ]
+    objects = [
+        {"include": "prefabs/ad_manager"},
+        {"include": "prefabs/audio_mixer"},
+        {"name": "AnalyticsLogger", "components": [{"type": "FirebaseAnalyticsManager"}]},
+    ]
+    objects += [{"include": "vehicles/vehicle%02d" % (v + 1)} for v in range(20)]
+    objects += [
+        {"name": "LevelSetup", "components": [
+            {"type": "LevelManager",
+             "mLevels": ["Courses/Course%02d" % (l + 1) for l in levels],
+             "mVehicles": [{"template": "Vehicle%02d" % (v + 1)} for v in range(20)],
+             "mVehicleInstantiatePoints": ["StartPoints/Start%02d" % (l + 1) for l in levels]},
+            {"type": "LightmapChanger", "mSkybox": ["Sky1", "Sky2", "Sky3", "Sky4"], "ramp1Material": "Ramp1",
+             "ramp2Material": "Ramp2", "ramp3Material": "Ramp3", "flagMaterial": "Flag"}]},
+        {"name": "Timer", "components": [{"type": "TimerController", "mTimerText": "Canvas/GameplayGUI/TimerText"}]},
+        {"name": "HUD", "components": [{"type": "HUDManager", "ButtonsGUI": "Canvas/GameplayGUI/ButtonsGUI"}]},
+        {"name": "Resets", "components": [{"type": "ResetMechanic",
+                                           "resetTriesText": "Canvas/GameplayGUI/ResetButton/TriesText",
+                                           "resetButton": "Canvas/GameplayGUI/ResetButton",
+                                           "checkPointSignal": "Canvas/CheckPointSignal",
+                                           "checkPointSound": "Sounds/CheckPoint",
+                                           "checkPointResetPanel": "Canvas/checkPointResetPanel"}]},
+        {"name": "Audio", "components": [{"type": "AudioManager", "audioMixer": "GameMixer",
+                                          "WinSound": "Sounds/Win", "LoseSound": "Sounds/Lose"}]},
+        {"name": GM, "components": [{
+            "type": "GameManger",
+            "LoadingBG": "Canvas/LoadingBG", "PauseHUD": "Canvas/PauseHUD", "FailedHUD": "Canvas/FailedHUD",
+            "VictoryHUD": "Canvas/VictoryHUD", "GameplayGUI": "Canvas/GameplayGUI", "RatePopup": "Canvas/RatePopup",
+            "WatchAdToResetPopUp": "Canvas/WatchAdToResetPopUp",
+            "ResetCheckpointPopUp": "Canvas/ResetCheckpointPopUp", "twoXPopUp": "Canvas/TwoXPopUp",
+            "big3": "Canvas/Countdown/Big3", "big2": "Canvas/Countdown/Big2", "big1": "Canvas/Countdown/Big1",
+            "bigGo": "Canvas/Countdown/BigGo", "small3": "Canvas/Countdown/Small3",
+            "small2": "Canvas/Countdown/Small2", "small1": "Canvas/Countdown/Small1",
+            "smallGo": "Canvas/Countdown/SmallGo",
+            "one_Sound": "Sounds/One", "two_Sound": "Sounds/Two", "three_Sound": "Sounds/Three",
+            "go_Sound": "Sounds/Go",
+            "missionCompleteFinalRewardText": "Canvas/VictoryHUD/FinalRewardText",
+            "missionCompleteRewardText": "Canvas/VictoryHUD/RewardText",
+            "victory2XRewardsText": "Canvas/VictoryHUD/X2RewardText",
+            "twiceTheTotalRewardText": "Canvas/TwoXPopUp/TwiceText",
+            "originalTotalRewardText": "Canvas/TwoXPopUp/OriginalText",
+            "levelFinishTimerText": "Canvas/VictoryHUD/TimerText",
+            "levelFailedTimerText": "Canvas/FailedHUD/TimerText"}]},
+        {"name": "Main Camera", "tag": "MainCamera", "position": [0, 60, -14], "rotation": [15, 0, 0],
+         "components": [{"type": "Camera", "fieldOfView": 60, "farClip": 3000, "backgroundColor": "#8EC5F0FF"},
+                        {"type": "ChaseCamera"}]},
+        {"name": "Sun", "rotation": [50, -30, 0], "components": [{"type": "Light"}]},
+        {"name": "Courses", "children": [{"include": "courses/course%02d" % (l + 1)} for l in levels]},
+        {"name": "StartPoints", "children": [{"name": "Start%02d" % (l + 1), "position": course_start(l)}
+                                             for l in levels]},
+        {"name": "CameraPoints", "children": [{"name": "Point%d" % (k + 1), "position": p} for k, p in
+                                              enumerate([[0, 140, -80], [120, 120, 200], [-120, 160, 420]])]},
+        {"name": "Sounds", "children": [sound("One", "Beep"), sound("Two", "Beep"), sound("Three", "Beep"),
+                                        sound("Go", "GoBeep"), sound("CheckPoint", "Chime"),
+                                        sound("Win", "WinJingle"), sound("Lose", "LoseTone")]},
+        canvas(),
+    ]
+    doc = {"assets": assets, "objects": objects}
+    out = os.path.join(ROOT, "content", "scenes", "gameplay.json")
+    with open(out, "w") as f:
+        f.write("// Scene 2: one level. Made by tools/scenegen/gameplay.py; edit the generator, not this file.\n")
+        json.dump(doc, f, indent=1)
+        f.write("\n")
+
+
+if __name__ == "__main__":
+    main()
