@@ -45,6 +45,9 @@ GameApp::~GameApp() {
 void GameApp::Launch(int sceneIndex) {
   Quit();
   ads_ = std::make_unique<ads::MobileAds>();
+  analytics_ = std::make_unique<analytics::Analytics>(*services_.clock);
+  analytics_->SetFileSink(analyticsFile_);
+  analytics_->SetWarn([this](const std::string& line) { services_.log->Log(line); });
   physics_ = std::make_unique<PhysicsModule>();
   engine_ = std::make_unique<Engine>();
   engine_->AddModule(physics_.get());
@@ -69,6 +72,7 @@ void GameApp::Quit() {
   engine_.reset();
   physics_.reset();
   ads_.reset();
+  analytics_.reset();
   Registry::Get().ResetStatics();
   ResetAudioListener();
 }

@@ -10,6 +10,7 @@
 #include "engine/runtime/App.h"
 #include "engine/scene/SceneLoader.h"
 #include "platform/ads/MobileAds.h"
+#include "platform/analytics/Analytics.h"
 
 namespace sky {
 
@@ -34,6 +35,11 @@ class GameApp {
   SceneLoader& loader() { return loader_; }
   // The mobile ads SDK of the current run (a new one per launch, like a new process).
   ads::MobileAds& ads() { return *ads_; }
+  // The analytics SDK of the current run; events stay in memory unless an events file is set.
+  analytics::Analytics& analytics() { return *analytics_; }
+  // Where later launches append their events (the desktop: UserDataDir() / "analytics.jsonl");
+  // empty, the default, keeps them in memory only.
+  void SetAnalyticsFile(std::filesystem::path path) { analyticsFile_ = std::move(path); }
 
   // Starts the app at `sceneIndex` (0 = splash, the normal start).
   void Launch(int sceneIndex);
@@ -49,6 +55,8 @@ class GameApp {
   SceneLoader loader_;
   // Torn down in reverse: the engine's objects go while the modules and the SDK still exist.
   std::unique_ptr<ads::MobileAds> ads_;
+  std::unique_ptr<analytics::Analytics> analytics_;
+  std::filesystem::path analyticsFile_;
   std::unique_ptr<PhysicsModule> physics_;
   std::unique_ptr<Engine> engine_;
   std::unique_ptr<AdsModule> adsModule_;

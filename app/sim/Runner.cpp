@@ -1,5 +1,6 @@
 #include "Runner.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <ostream>
@@ -124,8 +125,21 @@ class FileRun {
     return app_->engine();
   }
 
-  void Launch(int sceneIndex) {
+  // The app goes; its analytics events stay readable for the rest of the file.
+  void EndRun() {
+    if (app_)
+      for (const auto& e : app_->analytics().Events()) pastEvents_.push_back(e.name);
     app_.reset();
+  }
+  std::vector<std::string> AnalyticsNames() const {
+    std::vector<std::string> all = pastEvents_;
+    if (app_)
+      for (const auto& e : app_->analytics().Events()) all.push_back(e.name);
+    return all;
+  }
+
+  void Launch(int sceneIndex) {
+    EndRun();
     Registry::Get().ResetStatics();
     services_.appInfo.quitRequested = false;
     app_ = std::make_unique<GameApp>(services_, *prefs_, opt_.contentRoot);
@@ -289,8 +303,15 @@ class FileRun {
         return all;
       }
       case K::LogCount: return int64_t(services_.log->Count(x.arg));
-      case K::Analytics:
-      case K::AnalyticsCount: return missing("the analytics SDK");
+      case K::Analytics: {
+        std::string all;
+        for (auto& n : AnalyticsNames()) all += (all.empty() ? "" : ",") + n;
+        return all;
+      }
+      case K::AnalyticsCount: {
+        auto all = AnalyticsNames();
+        return int64_t(std::count(all.begin(), all.end(), x.arg));
+      }
       case K::Urls: {
         std::string all;
         for (auto& u : services_.recordingUrlOpener->Opened()) all += (all.empty() ? "" : ",") + u;
@@ -560,7 +581,7 @@ class FileRun {
       case sc::AppEvent::Resume: e.SendApplicationPause(false); break;
       case sc::AppEvent::FocusOn: e.SendApplicationFocus(true); break;
       case sc::AppEvent::FocusOff: e.SendApplicationFocus(false); break;
-      case sc::AppEvent::Quit: app_.reset(); break;
+      case sc::AppEvent::Quit: EndRun(); break;
     }
   }
   void Do(const sc::LetCmd& c) { vars_[c.name] = Eval(c.expr); }
@@ -595,6 +616,7 @@ class FileRun {
   Services services_;
   std::unique_ptr<PrefStore> prefs_;
   std::unique_ptr<GameApp> app_;
+  std::vector<std::string> pastEvents_;  // analytics event names of runs already ended
   int64_t frameNs_ = 16'666'667;
   int line_ = 0;
   std::map<std::string, sc::Value> vars_;
