@@ -3,7 +3,13 @@
 #include "engine/core/Reflection.h"
 #include "game/ads/AdMobCallBack.h"
 #include "game/ads/GoogleAdMobController.h"
+#include "game/menus/AudioManager.h"
 #include "game/menus/DisplayCurrency.h"
+#include "game/play/GameManger.h"
+#include "game/play/HUDManager.h"
+#include "game/play/LevelManager.h"
+#include "game/play/LightmapChanger.h"
+#include "game/play/TimerController.h"
 #include "game/services/FirebaseAnalyticsManager.h"
 #include "game/play/BillboardEffect.h"
 #include "game/play/MotorbikeRotation.h"
@@ -20,6 +26,13 @@ void RegisterGameTypes(sky::Registry& r) {
   DisplayCurrency::reflect(r);
   GoogleAdMobController::reflect(r);
   AdMobCallBack::reflect(r);
+  // Level flow, set-up, elapsed time and the level-end sounds.
+  GameManger::reflect(r);
+  LevelManager::reflect(r);
+  LightmapChanger::reflect(r);
+  TimerController::reflect(r);
+  HUDManager::reflect(r);
+  AudioManager::reflect(r);
   FirebaseAnalyticsManager::reflect(r);
   // Checkpoints, resets, rewind and track effects.
   RewindManager::reflect(r);

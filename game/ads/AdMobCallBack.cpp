@@ -3,6 +3,7 @@
 #include "engine/core/Facades.h"
 #include "engine/core/Reflection.h"
 #include "game/ads/GoogleAdMobController.h"
+#include "game/play/GameManger.h"
 #include "game/state/GameData.h"
 
 // Interstitial slot 1 is the app-open hook of the main menu: nothing follows it.
@@ -15,8 +16,14 @@ void AdMobCallBack::InterstialAdClosed2() {
     sky::Debug::Log("Common ids not true.");
     return;
   }
-  // TODO(gameplay): slots 2, 3 and 4 call GameManger.Agent's OnHome_C, OnRestart_C and
-  // OnLevels_C here, by ads->interstitialAdVal, once the gameplay controller exists.
+  GameManger* gm = GameManger::Agent.Get();
+  if (!gm) return;
+  switch (ads->interstitialAdVal) {
+    case 2: gm->OnHome_C(); break;
+    case 3: gm->OnRestart_C(); break;
+    case 4: gm->OnLevels_C(); break;
+    default: break;
+  }
 }
 
 void AdMobCallBack::RewardedAdClosed1() {
@@ -27,8 +34,8 @@ void AdMobCallBack::RewardedAdClosed1() {
     ads->rewardEarned = false;
     if (ads->rewardAdIndex == 6) {
       sky::Debug::Log("Not rew");
-      // TODO(gameplay): GameManger.Agent.OnFailed() goes here: skipping the video for extra
-      // resets ends the level.
+      // Skipping the video for extra resets ends the level.
+      if (GameManger* gm = GameManger::Agent.Get()) gm->OnFailed();
     }
     return;
   }
@@ -38,8 +45,21 @@ void AdMobCallBack::RewardedAdClosed1() {
     case 1:
       GameData::SetTotalCoins(GameData::AddCoins(GameData::GetTotalCoins(), 500));
       break;
-    // TODO(menus, gameplay): kinds 2 to 6 (daily reward, vehicle trial, level unlock, reward
-    // doubling, extra resets) call their screens' _C operations here once those exist.
+    // TODO(menus): kinds 2 to 4 (daily reward, vehicle trial, level unlock) and kind 5's menu
+    // branch call their screens' _C operations here once those exist.
+    case 5: {
+      ads->justRewarded = true;
+      sky::Scene* active = sky::SceneManager::GetActiveScene();
+      int scene = active ? active->buildIndex() : -1;
+      if (scene == 2) {
+        sky::Debug::Log("2 - x2 Callback");
+        if (GameManger* gm = GameManger::Agent.Get()) gm->OnTwoXRewards_C();
+      }
+      break;
+    }
+    case 6:
+      if (GameManger* gm = GameManger::Agent.Get()) gm->OnGetExtraResets_C();
+      break;
     default:
       break;
   }

@@ -1,0 +1,57 @@
+#include "LevelManager.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Facades.h"
+#include "engine/core/Reflection.h"
+#include "game/state/GameData.h"
+
+sky::Ref<LevelManager> LevelManager::instance;
+
+void LevelManager::Awake() {
+  instance = this;
+  currentLevel = GameData::CurrentLevel;
+  currentVehicle = GameData::CurrentVehicle;
+
+  // The menus should keep both indexes inside the scene's lists; if they did not, play the
+  // first level and car rather than read past the lists.
+  const size_t levels = std::min(mLevels.size(), mVehicleInstantiatePoints.size());
+  if (currentLevel < 0 || size_t(currentLevel) >= levels) {
+    sky::Debug::Log("LevelManager: level " + std::to_string(currentLevel) + " is not in this scene (" +
+                    std::to_string(levels) + " levels); playing level 0");
+    currentLevel = 0;
+    GameData::CurrentLevel = 0;
+  }
+  if (currentVehicle < 0 || size_t(currentVehicle) >= mVehicles.size()) {
+    sky::Debug::Log("LevelManager: vehicle " + std::to_string(currentVehicle) + " is not in this scene (" +
+                    std::to_string(mVehicles.size()) + " vehicles); using vehicle 0");
+    currentVehicle = 0;
+    GameData::CurrentVehicle = 0;
+  }
+
+  if (size_t(currentLevel) < mLevels.size())
+    if (sky::GameObject* course = mLevels[size_t(currentLevel)].Get()) course->SetActive(true);
+  InstantiateVehicle(currentVehicle, currentLevel);
+}
+
+void LevelManager::InstantiateVehicle(int VehicleIndex, int PositionIndex) {
+  if (VehicleIndex < 0 || size_t(VehicleIndex) >= mVehicles.size()) return;
+  if (PositionIndex < 0 || size_t(PositionIndex) >= mVehicleInstantiatePoints.size()) return;
+  sky::GameObject* proto = mVehicles[size_t(VehicleIndex)].Get();
+  sky::Transform* at = mVehicleInstantiatePoints[size_t(PositionIndex)].Get();
+  if (!proto || !at) return;
+  // The start point's own rotation is ignored: every car starts aligned with the world.
+  sky::Engine::Get().Instantiate(proto, at->position(), sky::Quat(1, 0, 0, 0));
+}
+
+void LevelManager::reflect(sky::Registry& r) {
+  r.type<LevelManager>("LevelManager")
+      .field("mLevels", &LevelManager::mLevels)
+      .field("mVehicles", &LevelManager::mVehicles)
+      .field("mVehicleInstantiatePoints", &LevelManager::mVehicleInstantiatePoints)
+      .field("currentLevel", &LevelManager::currentLevel)
+      .field("currentVehicle", &LevelManager::currentVehicle);
+  sky::RegisterStatic(r, "LevelManager.instance", &instance);
+}

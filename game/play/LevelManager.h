@@ -1,0 +1,29 @@
+// LevelManager: turns the level and vehicle picked in the menus into this scene's course and car.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+
+namespace sky {
+class Registry;
+}
+
+class LevelManager : public sky::Component {
+ public:
+  static sky::Ref<LevelManager> instance;
+
+  std::vector<sky::Ref<sky::GameObject>> mLevels;
+  std::vector<sky::Ref<sky::GameObject>> mVehicles;
+  std::vector<sky::Ref<sky::Transform>> mVehicleInstantiatePoints;
+  int32_t currentLevel = 0;
+  int32_t currentVehicle = 0;
+
+  void Awake() override;
+  // A copy of vehicle template VehicleIndex at start point PositionIndex, axis-aligned.
+  void InstantiateVehicle(int VehicleIndex, int PositionIndex);
+
+  static void reflect(sky::Registry& r);
+};
