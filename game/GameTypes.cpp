@@ -12,7 +12,10 @@
 #include "game/play/TimerController.h"
 #include "game/services/FirebaseAnalyticsManager.h"
 #include "game/play/BillboardEffect.h"
+#include "game/play/CarCollisions.h"
+#include "game/play/CheckPoints.h"
 #include "game/play/MotorbikeRotation.h"
+#include "game/play/ResetMechanic.h"
 #include "game/play/RewindButtonManager.h"
 #include "game/play/RewindManager.h"
 #include "game/play/Rotate.h"
@@ -35,6 +38,9 @@ void RegisterGameTypes(sky::Registry& r) {
   AudioManager::reflect(r);
   FirebaseAnalyticsManager::reflect(r);
   // Checkpoints, resets, rewind and track effects.
+  CheckPoints::reflect(r);
+  CarCollisions::reflect(r);
+  ResetMechanic::reflect(r);
   RewindManager::reflect(r);
   RewindButtonManager::reflect(r);
   SlowMotion::reflect(r);
