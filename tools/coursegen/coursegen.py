@@ -9,7 +9,7 @@ past where the fastest one (+15 %, no drag) comes down.
 
 Run by hand from the repo root and commit the output:
     python3 tools/coursegen/coursegen.py            # everything
-    python3 tools/coursegen/coursegen.py --levels 1-3 --game-components
+    python3 tools/coursegen/coursegen.py --levels 1-3 --no-game-components
 """
 
 import argparse
@@ -666,8 +666,9 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     ap.add_argument("--levels", default="1-20", help="course numbers, 1-based (e.g. 1-3,7)")
     ap.add_argument("--vehicles", default="1-20", help="vehicle numbers, 1-based")
-    ap.add_argument("--game-components", action="store_true",
-                    help="add CheckPoints, SlowMotion, BillboardEffect, Rotate, MotorbikeRotation to the courses")
+    ap.add_argument("--game-components", action=argparse.BooleanOptionalAction, default=True,
+                    help="add CheckPoints, SlowMotion, BillboardEffect, Rotate, MotorbikeRotation to the courses "
+                         "(on by default now that the game has them)")
     ap.add_argument("--out", default=os.path.join(REPO, "content"))
     ap.add_argument("-v", "--verbose", action="store_true")
     args = ap.parse_args()

@@ -215,6 +215,10 @@ def vehicle_file(index):
             {"type": "Rigidbody", "mass": p["mass"], "ccd": True, "centerOfMass": p["centerOfMassOffset"],
              "angularDamping": 0.05},
             {"type": "BoxCollider", "size": [r(2 * hx), r(2 * hy), r(2 * hz)], "friction": 0.4},
+            # The game's side of the car: finish and obstacle triggers, and the rewind recorder
+            # (a template can't point into a scene, so its camera points stay empty).
+            {"type": "CarCollisions"},
+            {"type": "RewindManager", "cameraPoints": []},
         ],
         "children": parts,
     }
