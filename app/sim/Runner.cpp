@@ -85,6 +85,7 @@ class FileRun {
  public:
   FileRun(const std::string& file, const RunnerOptions& opt, sc::Tally& tally, std::ostream& out)
       : file_(file), opt_(opt), tally_(tally), out_(out), services_(MakeSimServices()), prefs_(MakeMemoryPrefStore()) {
+    RegisterAllTypes();  // statics can be set before launch
     Registry::Get().ResetStatics();
     auto settings = LoadSettings((opt.contentRoot / "settings.json").string());
     if (auto* s = std::get_if<Settings>(&settings)) services_.settings = std::move(*s);
