@@ -1,0 +1,40 @@
+// The built-in shapes MeshRenderer and MeshCollider name, as triangle lists with normals.
+// Unit sized: the renderer scales them by the component's size.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace sky::desktop {
+
+struct MeshVertex {
+  Vec3 position;
+  Vec3 normal;  // unit length
+};
+
+// Three vertices per triangle; closed shapes wind counter-clockwise seen from outside.
+struct MeshData {
+  std::vector<MeshVertex> vertices;
+};
+
+// Centred unit cube.
+MeshData MakeBox();
+// Wedge on y=0 over a unit square, rising to y=1 along +z (ramp) or along +x (bank), the same
+// shape as MeshCollider's ramp and bank.
+MeshData MakeWedge(bool alongX);
+// Radius 0.5 about the y axis, from y=-0.5 to 0.5; smooth sides, flat caps.
+MeshData MakeCylinder(int segments);
+// Radius 0.5, smooth.
+MeshData MakeSphere(int segments, int rings);
+// A waving cloth in the x-y plane, both sides; size.z of the renderer sets how deep it waves.
+MeshData MakeFlag(int columns);
+// Given triangles, flat shaded; bad indices and degenerate triangles are skipped.
+MeshData MakeCustom(const std::vector<Vec3>& vertices, const std::vector<std::uint32_t>& indices);
+
+// The cached unit mesh of a MeshRenderer kind ("box", "ramp", "bank", "cylinder", "sphere",
+// "flag", "billboard"), or null for a kind the front end does not know.
+const MeshData* UnitMesh(const std::string& kind);
+
+}  // namespace sky::desktop

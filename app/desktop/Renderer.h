@@ -1,0 +1,47 @@
+// OpenGL 3.3 core renderer: sky gradient, flat-lit meshes from the main camera, then widgets
+// (coloured rectangles and text) in window pixels.
+#pragma once
+#include <epoxy/gl.h>
+
+#include <map>
+#include <string>
+
+#include "app/desktop/SceneDraw.h"
+#include "app/desktop/TextCache.h"
+#include "engine/ui/RectTransform.h"
+
+namespace sky::desktop {
+
+class Renderer {
+ public:
+  // Needs a current GL 3.3 context. False with `error` filled when shaders or the font fail.
+  bool Init(const std::string& fontFile, std::string& error);
+  ~Renderer();
+
+  void BeginFrame(int width, int height);
+  void DrawScene(const SceneFrame& frame);
+
+  // Window pixels, bottom-left origin.
+  void DrawRect(const Rect& r, const Color& c);
+  // A vertical gradient from `bottom` to `top`.
+  void DrawGradient(const Rect& r, const Color& bottom, const Color& top);
+  // Text inside `box`, `align` 0 left / 1 centre / 2 right, centred vertically.
+  void DrawText(const std::string& text, float pixelSize, const Rect& box, int align, const Color& c);
+  void EndFrame();
+
+ private:
+  struct GpuMesh {
+    GLuint vao = 0, vbo = 0;
+    GLsizei count = 0;
+  };
+  const GpuMesh& Upload(const MeshData& mesh);
+  void DrawQuad(const Rect& r, const Color& bottom, const Color& top, GLuint texture);
+
+  int width_ = 0, height_ = 0;
+  GLuint meshProgram_ = 0, skyProgram_ = 0, uiProgram_ = 0;
+  GLuint quadVao_ = 0, quadVbo_ = 0, emptyVao_ = 0;
+  std::map<const MeshData*, GpuMesh> meshes_;
+  TextCache text_;
+};
+
+}  // namespace sky::desktop
