@@ -12,6 +12,7 @@
 #include "game/ads/GoogleAdMobController.h"
 #include "game/menus/AudioManager.h"
 #include "game/play/LevelManager.h"
+#include "game/play/ResetMechanic.h"
 #include "game/play/TimerController.h"
 #include "game/services/FirebaseAnalyticsManager.h"
 #include "game/state/GameData.h"
@@ -141,7 +142,9 @@ sky::Routine GameManger::SwitchCamera() {
 
 void GameManger::EnableCheckPointResetPanel() {
   sky::Time::SetTimeScale(0);
-  Show(ResetCheckpointPopUp, true);
+  ResetMechanic* rm = ResetMechanic::instance.Get();
+  if (rm && rm->resetTries <= 0) Show(WatchAdToResetPopUp, true);
+  else Show(ResetCheckpointPopUp, true);
 }
 
 void GameManger::OnGetExtraResets() {
@@ -151,7 +154,11 @@ void GameManger::OnGetExtraResets() {
 void GameManger::OnGetExtraResets_C() {
   sky::Time::SetTimeScale(1);
   Show(WatchAdToResetPopUp, false);
-  // The reset logic's tries and reset join here once it is in.
+  ResetMechanic* rm = ResetMechanic::instance.Get();
+  if (!rm) return;
+  rm->resetTries += 2;
+  if (sky::Button* b = rm->resetButton.Get()) b->interactable = true;
+  rm->ResetCheckPoint();
 }
 
 void GameManger::OnNoThanks() { OnFailed(); }
