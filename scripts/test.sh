@@ -15,7 +15,9 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir bu
 echo "== ThreadSanitizer build (ads SDK)"
 cmake --preset tsan >/dev/null
 cmake --build build-tsan -j"$jobs" --target ads_sdk_tests game_ads_tests
-TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan -j"$jobs" -R '^ads'
+for t in ads_sdk_tests game_ads_tests; do
+  TSAN_OPTIONS=halt_on_error=1 "build-tsan/bin/$t" --gtest_brief=1
+done
 
 if command -v clang++ >/dev/null && [ -f fuzz/CMakeLists.txt ]; then
   echo "== Short fuzz runs"
