@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
+
 namespace sky::desktop {
 
 bool TextCache::Open(const std::string& fontFile, std::string& error) {
@@ -48,6 +50,17 @@ const TextTexture* TextCache::Get(const std::string& text, int pixelSize, int wr
   TTF_Font* font = Font(pixelSize);
   if (!font) return nullptr;
   TTF_SetFontWrappedAlign(font, align == 1 ? TTF_WRAPPED_ALIGN_CENTER : align == 2 ? TTF_WRAPPED_ALIGN_RIGHT : TTF_WRAPPED_ALIGN_LEFT);
+  // Wrap between words only: a word wider than the box overflows it rather than breaking.
+  if (wrapWidth > 0) {
+    size_t start = 0;
+    while (start <= text.size()) {
+      size_t end = text.find_first_of(" \n", start);
+      if (end == std::string::npos) end = text.size();
+      int w = 0, h = 0;
+      if (end > start && TTF_SizeUTF8(font, text.substr(start, end - start).c_str(), &w, &h) == 0) wrapWidth = std::max(wrapWidth, w + 1);
+      start = end + 1;
+    }
+  }
   SDL_Color white{255, 255, 255, 255};
   SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white, Uint32(wrapWidth > 0 ? wrapWidth : 0));
   if (!s) return nullptr;

@@ -135,7 +135,10 @@ def canvas():
                              text("RewardText", "500", (0.5, 0.5), (0.5, 0.5), (-300, 40), (300, 90), font=56),
                              text("X2RewardText", "0", (0.5, 0.5), (0.5, 0.5), (0, 40), (300, 90), font=56),
                              text("FinalRewardText", "500", (0.5, 0.5), (0.5, 0.5), (300, 40), (300, 90), font=72,
-                                  color="#FFD24AFF")] + exits("Victory")),
+                                  color="#FFD24AFF"),
+                             button("Rate", "RATE US", [gm("OnRateGame")], (0, 1), (0, 1), (180, -80), (280, 90)),
+                             button("MoreGames", "MORE GAMES", [gm("OnMoreGames")], (1, 1), (1, 1), (-200, -80),
+                                    (320, 90))] + exits("Victory")),
         panel("TwoXPopUp", [text("Title", "DOUBLE YOUR REWARD?", (0.5, 0.5), (0.5, 0.5), (0, 220), (1200, 120), font=72),
                             text("OriginalText", "500", (0.5, 0.5), (0.5, 0.5), (-250, 60), (300, 100), font=64),
                             text("TwiceText", "1000", (0.5, 0.5), (0.5, 0.5), (250, 60), (300, 100), font=64,
@@ -253,8 +256,6 @@ def main():
         {"name": "Courses", "children": [{"include": "courses/course%02d" % (l + 1)} for l in levels]},
         {"name": "StartPoints", "children": [{"name": "Start%02d" % (l + 1), "position": course_start(l)}
                                              for l in levels]},
-        {"name": "CameraPoints", "children": [{"name": "Point%d" % (k + 1), "position": p} for k, p in
-                                              enumerate([[0, 140, -80], [120, 120, 200], [-120, 160, 420]])]},
         {"name": "Sounds", "children": [sound("One", "Beep"), sound("Two", "Beep"), sound("Three", "Beep"),
                                         sound("Go", "GoBeep"), sound("CheckPoint", "Chime"),
                                         sound("Win", "WinJingle"), sound("Lose", "LoseTone")]},

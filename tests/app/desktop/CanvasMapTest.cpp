@@ -1,0 +1,157 @@
+// Canvas to window mapping and which widget a click lands on.
+#include <gtest/gtest.h>
+
+#include "app/boot/GameApp.h"
+#include "app/desktop/CanvasMap.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+
+namespace sky::desktop {
+namespace {
+
+struct FitCase {
+  int w, h;
+  float scale, offsetX, offsetY;
+};
+
+const FitCase kFits[] = {
+    {1920, 1080, 1, 0, 0},
+    {960, 540, 0.5f, 0, 0},
+    {3000, 1080, 1, 540, 0},       // wider: bars left and right
+    {1920, 1920, 1, 0, 420},       // taller: bars top and bottom
+    {1000, 1000, 1000.f / 1920.f, 0, (1000 - 1080 * (1000.f / 1920.f)) / 2},
+};
+
+TEST(CanvasMapping, FitsKeepingTheAspect) {
+  for (const FitCase& c : kFits) {
+    CanvasMapping m = CanvasMapping::Fit({1920, 1080}, c.w, c.h);
+    EXPECT_FLOAT_EQ(m.scale, c.scale) << c.w << "x" << c.h;
+    EXPECT_NEAR(m.offsetX, c.offsetX, 1e-3f) << c.w << "x" << c.h;
+    EXPECT_NEAR(m.offsetY, c.offsetY, 1e-3f) << c.w << "x" << c.h;
+  }
+}
+
+TEST(CanvasMapping, WindowTopLeftIsCanvasTopAndRoundTrips) {
+  CanvasMapping m = CanvasMapping::Fit({1920, 1080}, 3000, 1080);
+  Vec2 p = m.ToCanvas(540, 0);  // SDL's origin is the top-left
+  EXPECT_FLOAT_EQ(p.x, 0);
+  EXPECT_FLOAT_EQ(p.y, 1080);
+  Rect r = m.ToWindow({100, 200, 300, 400});
+  EXPECT_EQ(r, (Rect{640, 200, 300, 400}));
+  // The window point at a rectangle's GL corner maps back to the canvas corner.
+  Vec2 back = m.ToCanvas(r.x, float(m.windowHeight) - r.y);
+  EXPECT_FLOAT_EQ(back.x, 100);
+  EXPECT_FLOAT_EQ(back.y, 200);
+}
+
+TEST(CanvasMapping, DegenerateWindowKeepsUnitScale) {
+  CanvasMapping m = CanvasMapping::Fit({1920, 1080}, 0, 0);
+  EXPECT_FLOAT_EQ(m.scale, 1);
+}
+
+// A canvas with a full-screen backdrop, a button with a label and an icon, a hold pad with no
+// button, a see-through hint and a pop-up that starts hidden over the button.
+class HitTestFixture : public ::testing::Test {
+ public:
+  void SetUp() override {
+    RegisterAllTypes();
+    engine.SetBuildList({{"Widgets", "widgets.json"}});
+    engine.SetSceneBuilder([](Engine&, Scene&, const SceneEntry&) {});
+    engine.StartScene(0);
+    canvas = engine.CreateObject("Canvas");
+    canvas->AddComponent<Canvas>();
+    canvas->AddComponent<RectTransform>();
+    backdrop = Add(canvas, "Backdrop", {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    backdrop->AddComponent<Image>();
+    button = Add(canvas, "Play", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 200});
+    button->AddComponent<Image>();
+    button->AddComponent<Button>();
+    GameObject* label = Add(button, "Label", {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    label->AddComponent<Text>()->text = "PLAY";
+    icon = Add(button, "Icon", {0, 0.5f}, {0, 0.5f}, {50, 0}, {60, 60});
+    icon->AddComponent<Image>();
+    pad = Add(canvas, "Pad", {0, 0}, {0, 0}, {100, 100}, {200, 200});
+    pad->AddComponent<Image>();
+    GameObject* hint = Add(canvas, "Hint", {0, 0}, {0, 0}, {100, 100}, {200, 200});
+    hint->AddComponent<Image>()->raycastTarget = false;
+    popup = Add(canvas, "Popup", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {800, 600});
+    popup->AddComponent<Image>();
+    popup->SetActive(false);
+  }
+  GameObject* Add(GameObject* parent, const char* name, Vec2 amin, Vec2 amax, Vec2 pos, Vec2 size) {
+    GameObject* g = engine.CreateObject(name);
+    g->SetParent(parent, false);
+    auto* rt = g->AddComponent<RectTransform>();
+    rt->anchorMin = amin;
+    rt->anchorMax = amax;
+    rt->anchoredPosition = pos;
+    rt->sizeDelta = size;
+    return g;
+  }
+  // A window of the reference size: window y runs down from the top.
+  Hit At(float canvasX, float canvasY) { return HitTest(CollectWidgets(engine), 1920, 1080, canvasX, 1080 - canvasY); }
+
+  Engine engine;
+  GameObject *canvas, *backdrop, *button, *icon, *pad, *popup;
+};
+
+TEST_F(HitTestFixture, TopMostTargetWinsAndEventsBubbleToTheButton) {
+  struct Case {
+    const char* what;
+    float x, y;
+    GameObject* HitTestFixture::*hit;
+    GameObject* HitTestFixture::*target;
+    bool button;
+  };
+  const Case cases[] = {
+      {"the button's face", 1000, 540, &HitTestFixture::button, &HitTestFixture::button, true},
+      {"its icon bubbles to it", 790, 540, &HitTestFixture::icon, &HitTestFixture::button, true},
+      {"a pad without a button keeps the events", 110, 110, &HitTestFixture::pad, &HitTestFixture::pad, false},
+      {"the backdrop", 1800, 1000, &HitTestFixture::backdrop, &HitTestFixture::backdrop, false},
+  };
+  for (const Case& c : cases) {
+    Hit h = At(c.x, c.y);
+    EXPECT_EQ(h.hit, this->*c.hit) << c.what;
+    EXPECT_EQ(h.target, this->*c.target) << c.what;
+    EXPECT_EQ(h.button != nullptr, c.button) << c.what;
+  }
+}
+
+TEST_F(HitTestFixture, AShownPopupBlocksWhatIsBelowUntilHiddenAgain) {
+  popup->SetActive(true);
+  Hit h = At(1000, 540);
+  EXPECT_EQ(h.target, popup);
+  EXPECT_EQ(h.button, nullptr);
+  popup->SetActive(false);
+  EXPECT_EQ(At(1000, 540).target, button);
+}
+
+TEST_F(HitTestFixture, NothingOutsideTheCanvas) {
+  // 3000 wide: the canvas sits between x=540 and x=2460.
+  EXPECT_EQ(HitTest(CollectWidgets(engine), 3000, 1080, 100, 500).target, nullptr);
+  EXPECT_EQ(HitTest(CollectWidgets(engine), 3000, 1080, 1500, 540).target, button);
+}
+
+TEST_F(HitTestFixture, DrawOrderIsParentBeforeChildren) {
+  std::vector<Widget> w = CollectWidgets(engine);
+  std::vector<std::string> names;
+  for (const Widget& x : w) names.push_back(x.object->GetName());
+  EXPECT_EQ(names, (std::vector<std::string>{"Backdrop", "Play", "Label", "Icon", "Pad", "Hint"}));
+}
+
+TEST(SliderValue, FollowsThePointerAcrossItsRect) {
+  Slider s;
+  s.SetMinValue(-80);
+  s.SetMaxValue(20);
+  Rect r{100, 0, 200, 20};
+  EXPECT_FLOAT_EQ(SliderValueAt(s, r, 100), -80);
+  EXPECT_FLOAT_EQ(SliderValueAt(s, r, 200), -30);
+  EXPECT_FLOAT_EQ(SliderValueAt(s, r, 999), 20);
+  EXPECT_FLOAT_EQ(SliderValueAt(s, r, -5), -80);
+  EXPECT_FLOAT_EQ(SliderValueAt(s, {0, 0, 0, 0}, 50), -80);
+}
+
+}  // namespace
+}  // namespace sky::desktop
