@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
 
 #include "app/boot/GameApp.h"
 #include "app/sim/Autoplay.h"
@@ -62,7 +63,7 @@ void BM_PhysicsStepBare(benchmark::State& state) {
 BENCHMARK(BM_PhysicsStepBare);
 
 // Course 1 with vehicle 1, driven by the autopilot; each iteration is one engine frame of one
-// fixed step. Every 8th iteration also times a bare Bullet step of the same world.
+// fixed step. Every 8th iteration also times bare stepSimulation calls on the same Bullet world.
 void BM_PhysicsStepCourse(benchmark::State& state) {
     sky::RegisterAllTypes();
     sky::Registry::Get().ResetStatics();
@@ -100,6 +101,9 @@ void BM_PhysicsStepCourse(benchmark::State& state) {
         car->EnableAutopilot(*line);
     };
     restart();
+    btDiscreteDynamicsWorld& bullet = physics.world().Bullet();
+    const int subSteps = sky::PhysicsSettings{}.subSteps;
+    const btScalar sub = btScalar(0.02 / subSteps);
     double engineNs = 0, bareNs = 0;
     std::int64_t engineSteps = 0, bareSteps = 0;
     using Clock = std::chrono::steady_clock;
@@ -110,8 +114,10 @@ void BM_PhysicsStepCourse(benchmark::State& state) {
         engineNs += double(std::chrono::duration_cast<std::chrono::nanoseconds>(t1 - t0).count());
         ++engineSteps;
         if (engineSteps % 8 == 0) {
+            // Bare Bullet: the same sub-steps, called straight; the world's own tick callback and
+            // the car's action still run, as they are part of that world.
             auto b0 = Clock::now();
-            physics.world().Step(0.02);
+            for (int k = 0; k < subSteps; ++k) bullet.stepSimulation(sub, 1, sub);
             auto b1 = Clock::now();
             bareNs += double(std::chrono::duration_cast<std::chrono::nanoseconds>(b1 - b0).count());
             ++bareSteps;

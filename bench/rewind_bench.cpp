@@ -52,7 +52,10 @@ void BM_RewindStep(benchmark::State& state) {
     rec->RewindStep();
     benchmark::DoNotOptimize(rec->buffer().Size());
   }
-  state.counters["bytes_per_pose"] = double(RewindBuffer::kBytesPerPose);
+  // What the arrays really hold per pose, the growth's spare room included; entry_bytes is the
+  // pose itself.
+  state.counters["bytes_per_pose"] = double(rec->buffer().CapacityBytes()) / double(rec->buffer().Size());
+  state.counters["entry_bytes"] = double(RewindBuffer::kBytesPerPose);
   state.counters["poses"] = double(rec->buffer().Size());
 }
 BENCHMARK(BM_RewindStep)->Arg(1)->Arg(60);

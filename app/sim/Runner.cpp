@@ -8,6 +8,7 @@
 
 #include "app/boot/GameApp.h"
 #include "app/sim/script/Compare.h"
+#include "app/sim/script/ParseArgs.h"
 #include "app/sim/script/Parser.h"
 #include "engine/core/Reflection.h"
 #include "engine/media/Assets.h"
@@ -100,6 +101,8 @@ class FileRun {
       line_ = cmd.line;
       try {
         Execute(cmd);
+        // A broken scene file leaves an empty scene: nothing after this line could mean much.
+        if (!sceneFailure_.empty()) Fail(sceneFailure_);
       } catch (const LineError& e) {
         ReportError(cmd.line, e.what());
         return;
@@ -139,11 +142,19 @@ class FileRun {
     return all;
   }
 
-  void Launch(int sceneIndex) {
+  // A new launch is a new process: every static starts fresh, then the static run state the
+  // script set comes back (`set GameData.CurrentLevel 3`, `launch 2`); a relaunch drops it.
+  void Launch(int sceneIndex, bool keepRunState) {
     EndRun();
     Registry::Get().ResetStatics();
+    if (!keepRunState) runState_.clear();
+    for (const auto& [name, value] : runState_)
+      if (const StaticField* s = Registry::Get().FindStatic(name)) s->set(value);
     services_.appInfo.quitRequested = false;
     app_ = std::make_unique<GameApp>(services_, *prefs_, opt_.contentRoot);
+    app_->loader().onLoadFailure = [this](const std::string& why) {
+      if (sceneFailure_.empty()) sceneFailure_ = why;
+    };
     app_->Launch(sceneIndex);
     ApplyAdsSetup();
   }
@@ -178,10 +189,20 @@ class FileRun {
     return c;
   }
 
-  Value FieldValue(const sc::MemberPath& m) {
-    if (const StaticField* s = Registry::Get().FindStatic(m.type + "." + m.steps[0].field)) {
-      if (m.steps.size() != 1 || !m.steps[0].indices.empty()) Fail("'" + m.text + "' has no elements");
+  Value StaticValue(const std::string& name) {
+    const StaticField* s = Registry::Get().FindStatic(name);
+    if (!s) Fail("unknown static '" + name + "'");
+    try {
       return s->get();
+    } catch (const FieldError& e) {
+      Fail(name + ": " + e.what());
+    }
+  }
+
+  Value FieldValue(const sc::MemberPath& m) {
+    if (Registry::Get().FindStatic(m.type + "." + m.steps[0].field)) {
+      if (m.steps.size() != 1 || !m.steps[0].indices.empty()) Fail("'" + m.text + "' has no elements");
+      return StaticValue(m.type + "." + m.steps[0].field);
     }
     Component* c = Instance(m.type);
     const FieldInfo* f = Registry::Get().TypeOf(*c)->Field(m.steps[0].field);
@@ -200,18 +221,24 @@ class FileRun {
     return v;
   }
 
-  // PATH, TYPE (its object) or TYPE.FIELD holding an object.
+  // TYPE.FIELD or TYPE.FIELD[N] as written in place of a PATH; nullopt if it is not that shape.
+  static std::optional<sc::MemberPath> MemberOf(const std::string& word) {
+    try {
+      return sc::ParseMemberPath(sc::Word{word}, "PATH");
+    } catch (const sc::LineFailure&) {
+      return std::nullopt;
+    }
+  }
+
+  // PATH, TYPE (its object) or TYPE.FIELD (TYPE.FIELD[N]) holding an object.
   GameObject* Object(const std::string& word) {
     if (GameObject* g = E().Find(word)) return g;
     size_t dot = word.find('.');
     if (word.find('/') == std::string::npos) {
       if (dot == std::string::npos) {
         if (Registry::Get().Find(word)) return Instance(word)->gameObject();
-      } else {
-        sc::MemberPath m;
-        m.text = word;
-        m.type = word.substr(0, dot);
-        m.steps.push_back(sc::MemberStep{word.substr(dot + 1), {}});
+      } else if (std::optional<sc::MemberPath> member = MemberOf(word)) {
+        const sc::MemberPath& m = *member;
         if (Registry::Get().Find(m.type)) {
           Value v = FieldValue(m);
           if (v.kind != Value::Kind::Object) Fail("'" + word + "' does not hold an object");
@@ -254,11 +281,7 @@ class FileRun {
       case K::PrefFloat: return prefs_->KindOf(x.arg) == PrefKind::Float ? sc::Value(prefs_->GetFloat(x.arg)) : sc::Absent{};
       case K::PrefString: return prefs_->KindOf(x.arg) == PrefKind::String ? sc::Value(prefs_->GetString(x.arg)) : sc::Absent{};
       case K::PrefHas: return prefs_->HasKey(x.arg);
-      case K::Static: {
-        const StaticField* s = Registry::Get().FindStatic(x.member.text);
-        if (!s) Fail("unknown static '" + x.member.text + "'");
-        return ToScript(s->get());
-      }
+      case K::Static: return ToScript(StaticValue(x.member.text));
       case K::Field: return ToScript(FieldValue(x.member));
       case K::Active: return Object(x.arg)->activeInHierarchy();
       case K::Text: return ToScript(Read(*Object(x.arg), {"Text"}, "text", "Text"));
@@ -398,12 +421,17 @@ class FileRun {
   }
 
   void Do(const sc::PrefsCmd& c) {
+    // The running app holds the store: swapping it under the app would leave it a dangling one.
+    if (app_) Fail("'prefs' must come before launch (or after 'app quit')");
     if (!c.file) {
       prefs_ = MakeMemoryPrefStore();
     } else {
-      prefs_ = OpenSqlitePrefStore(c.path, [this](const std::string& l) { services_.log->Log(l); });
+      // What the store reports (a damaged file moved aside, a fall-back to memory) shows in the run.
+      prefs_ = OpenSqlitePrefStore(c.path, [this](const std::string& l) {
+        services_.log->Log(l);
+        out_ << "note: " << file_ << ":" << line_ << ": " << l << "\n";
+      });
     }
-    if (app_) Fail("'prefs' must come before launch");
   }
   void Do(const sc::PrefSetCmd& c) {
     switch (c.type) {
@@ -411,7 +439,10 @@ class FileRun {
         if (c.intValue < INT32_MIN || c.intValue > INT32_MAX) Fail("int value out of 32-bit range");
         prefs_->SetInt(c.key, int32_t(c.intValue));
         break;
-      case sc::PrefType::Float: prefs_->SetFloat(c.key, float(c.floatValue)); break;
+      case sc::PrefType::Float:
+        if (std::isinf(float(c.floatValue))) Fail("float value out of 32-bit range");
+        prefs_->SetFloat(c.key, float(c.floatValue));
+        break;
       case sc::PrefType::String: prefs_->SetString(c.key, c.stringValue); break;
     }
   }
@@ -445,7 +476,14 @@ class FileRun {
   void Do(const sc::SetCmd& c) {
     Value v = Resolve(c.value);
     if (const StaticField* s = Registry::Get().FindStatic(c.target.text)) {
-      if (!s->set(v)) Fail("'" + c.value.text + "' does not fit " + c.target.text);
+      bool fits = false;
+      try {
+        fits = s->set(v);
+      } catch (const FieldError& e) {
+        Fail(c.target.text + ": " + e.what());
+      }
+      if (!fits) Fail("'" + c.value.text + "' does not fit " + c.target.text);
+      if (c.target.text.starts_with("GameData.")) runState_[c.target.text] = s->get();
       return;
     }
     if (c.target.steps.size() != 1 || !c.target.steps[0].indices.empty()) Fail("only whole fields can be set");
@@ -468,9 +506,9 @@ class FileRun {
         if (list[i].name == c.sceneName) index = int(i);
     }
     if (index < 0 || index >= int(GameBuildList().size())) Fail("no scene '" + (c.sceneName.empty() ? std::to_string(index) : c.sceneName) + "'");
-    Launch(index);
+    Launch(index, true);
   }
-  void Do(const sc::RelaunchCmd&) { Launch(0); }
+  void Do(const sc::RelaunchCmd&) { Launch(0, false); }
   void Do(const sc::FramesCmd& c) { Frames(c.count); }
   void Do(const sc::FrameTimeCmd& c) {
     if (!(c.seconds > 0) || c.seconds > 1) Fail("frame time must be above 0 and at most 1 s");
@@ -621,6 +659,8 @@ class FileRun {
   int64_t frameNs_ = 16'666'667;
   int line_ = 0;
   std::map<std::string, sc::Value> vars_;
+  std::string sceneFailure_;                // first scene file that failed to load
+  std::map<std::string, Value> runState_;  // static run state the script set, for the next launch
   std::vector<std::string> pendingKeyUps_;
   bool adsFill_ = true;
   double adsLoadDelay_ = 0.5;

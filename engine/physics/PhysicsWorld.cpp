@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -40,12 +41,41 @@ bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y
 
 }  // namespace
 
-struct PhysicsWorld::Bullets {
-    btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+// The sweep of a body's centre toward where it is moving: solid bodies only, never itself, and
+// not a body it already touches (the contact solver has that pair in hand).
+class CentreSweep : public btCollisionWorld::ClosestConvexResultCallback {
+public:
+    CentreSweep(const btCollisionObject* self, const btVector3& from, const btVector3& to, btOverlappingPairCache& pairs,
+                btDispatcher& dispatcher, btScalar allowedPenetration)
+        : ClosestConvexResultCallback(from, to), self_(self), pairs_(pairs), dispatcher_(dispatcher),
+          allowedPenetration_(allowedPenetration) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const auto* other = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (other == self_ || !ClosestConvexResultCallback::needsCollision(proxy)) return false;
+        if (!dispatcher_.needsResponse(self_, other)) return false;
+        if (btBroadphasePair* pair = pairs_.findPair(const_cast<btCollisionObject*>(self_)->getBroadphaseHandle(), proxy); pair && pair->m_algorithm) {
+            btManifoldArray manifolds;
+            pair->m_algorithm->getAllContactManifolds(manifolds);
+            for (int i = 0; i < manifolds.size(); ++i)
+                if (manifolds[i]->getNumContacts() > 0) return false;
+        }
+        return true;
+    }
+
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override {
+        const btVector3 normal = normalInWorldSpace
+                                     ? result.m_hitNormalLocal
+                                     : result.m_hitCollisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
+        if (normal.dot(m_convexToWorld - m_convexFromWorld) >= -allowedPenetration_) return 1.0f;  // moving away
+        return ClosestConvexResultCallback::addSingleResult(result, normalInWorldSpace);
+    }
+
+private:
+    const btCollisionObject* self_;
+    btOverlappingPairCache& pairs_;
+    btDispatcher& dispatcher_;
+    btScalar allowedPenetration_;
 };
 
 struct PhysicsWorld::Body {
@@ -76,6 +106,110 @@ struct PhysicsWorld::Body {
 struct PhysicsWorld::Slot {
     std::unique_ptr<Body> body;
     std::uint32_t generation = 0;
+};
+
+struct PhysicsWorld::Bullets {
+    // Bullet sweeps only convex shapes, about their mass centre. A body whose mass centre sits off
+    // its shape's centre (a car's, kept low) has a compound shape, so Bullet never sweeps it: such
+    // bodies get the same two guards here, with the sphere about the centre of their shape — a
+    // speculative contact before the solver, and a clamp of the motion after it.
+    class World : public btDiscreteDynamicsWorld {
+    public:
+        World(PhysicsWorld& owner, btDispatcher* d, btBroadphaseInterface* b, btConstraintSolver* s, btCollisionConfiguration* c)
+            : btDiscreteDynamicsWorld(d, b, s, c), owner_(owner) {}
+
+    protected:
+        void createPredictiveContacts(btScalar timeStep) override {
+            btDiscreteDynamicsWorld::createPredictiveContacts(timeStep);  // also drops the last sub-step's
+            for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+                btRigidBody& rb = *m_nonStaticRigidBodies[i];
+                const Body* body = Swept(rb);
+                if (!body) continue;
+                btTransform predicted;
+                rb.predictIntegratedTransform(timeStep, predicted);
+                btVector3 from, to;
+                std::optional<Hit> hit = Sweep(rb, *body, rb.getWorldTransform(), predicted, from, to);
+                if (!hit) continue;
+                const btVector3 travel = (to - from) * hit->fraction;
+                const btVector3 touch = from + travel;
+                btPersistentManifold* manifold = m_dispatcher1->getNewManifold(&rb, hit->object);
+                m_predictiveManifolds.push_back(manifold);
+                btManifoldPoint point(rb.getWorldTransform().inverse() * from, hit->object->getWorldTransform().inverse() * touch,
+                                      hit->normal, travel.dot(-hit->normal));
+                btManifoldPoint& added = manifold->getContactPoint(manifold->addManifoldPoint(point, true));
+                added.m_combinedRestitution = 0;
+                added.m_combinedFriction = gCalculateCombinedFrictionCallback(&rb, hit->object);
+                added.m_positionWorldOnA = from;
+                added.m_positionWorldOnB = touch;
+            }
+        }
+
+        void integrateTransforms(btScalar timeStep) override {
+            before_.clear();
+            for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+                btRigidBody& rb = *m_nonStaticRigidBodies[i];
+                if (const Body* body = Swept(rb)) before_.push_back({&rb, body, rb.getWorldTransform()});
+            }
+            btDiscreteDynamicsWorld::integrateTransforms(timeStep);
+            for (const Before& b : before_) {
+                btVector3 from, to;
+                std::optional<Hit> hit = Sweep(*b.rb, *b.body, b.pose, b.rb->getWorldTransform(), from, to);
+                if (!hit) continue;
+                // Stop at the first touch; the solver takes over from there.
+                btTransform t;
+                btTransformUtil::integrateTransform(b.pose, b.rb->getLinearVelocity(), b.rb->getAngularVelocity(),
+                                                    timeStep * hit->fraction, t);
+                b.rb->proceedToTransform(t);
+            }
+        }
+
+    private:
+        struct Hit {
+            const btCollisionObject* object;
+            btVector3 normal;
+            btScalar fraction;
+        };
+        struct Before {
+            btRigidBody* rb;
+            const Body* body;
+            btTransform pose;
+        };
+
+        const Body* Swept(const btRigidBody& rb) const {
+            if (!rb.isActive() || rb.isStaticOrKinematicObject() || rb.getCcdMotionThreshold() <= 0) return nullptr;
+            const Body* body = owner_.FromObject(&rb);
+            return body && body->compound ? body : nullptr;
+        }
+
+        // The shape centre's path between two mass-centre poses, when it is long enough to sweep.
+        std::optional<Hit> Sweep(const btRigidBody& rb, const Body& body, const btTransform& a, const btTransform& b,
+                                 btVector3& from, btVector3& to) {
+            const btTransform toCentre = body.comOffset.inverse();
+            from = (a * toCentre).getOrigin();
+            to = (b * toCentre).getOrigin();
+            if ((to - from).length2() <= rb.getCcdSquareMotionThreshold()) return std::nullopt;
+            CentreSweep sweep(&rb, from, to, *getBroadphase()->getOverlappingPairCache(), *getDispatcher(),
+                              getDispatchInfo().m_allowedCcdPenetration);
+            sweep.m_collisionFilterGroup = rb.getBroadphaseProxy()->m_collisionFilterGroup;
+            sweep.m_collisionFilterMask = rb.getBroadphaseProxy()->m_collisionFilterMask;
+            btSphereShape sphere(rb.getCcdSweptSphereRadius());
+            convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), from), btTransform(btQuaternion::getIdentity(), to),
+                            sweep);
+            if (!sweep.hasHit() || sweep.m_closestHitFraction >= 1.0f) return std::nullopt;
+            return Hit{sweep.m_hitCollisionObject, sweep.m_hitNormalWorld, sweep.m_closestHitFraction};
+        }
+
+        PhysicsWorld& owner_;
+        std::vector<Before> before_;
+    };
+
+    explicit Bullets(PhysicsWorld& owner) : world(owner, &dispatcher, &broadphase, &solver, &config) {}
+
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    World world;
 };
 
 struct PhysicsWorld::Overlap {
@@ -121,7 +255,7 @@ private:
     const Body& trigger_;
 };
 
-PhysicsWorld::PhysicsWorld(const PhysicsSettings& settings) : settings_(settings), bt_(std::make_unique<Bullets>()) {
+PhysicsWorld::PhysicsWorld(const PhysicsSettings& settings) : settings_(settings), bt_(std::make_unique<Bullets>(*this)) {
     settings_.subSteps = std::max(1, settings_.subSteps);
     bt_->world.setGravity(ToBt(settings_.gravity));
     bt_->world.setForceUpdateAllAabbs(false);  // static bodies update their box when moved

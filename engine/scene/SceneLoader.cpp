@@ -373,7 +373,10 @@ bool SceneLoader::Build(Engine& engine, Scene& scene, const std::string& file, s
 Engine::SceneBuilder SceneLoader::MakeBuilder() {
   return [this](Engine& engine, Scene& scene, const SceneEntry& entry) {
     std::string error;
-    if (!Build(engine, scene, entry.file, &error)) engine.Log("Scene '" + entry.name + "' failed to load: " + error);
+    if (Build(engine, scene, entry.file, &error)) return;
+    std::string line = "Scene '" + entry.name + "' failed to load: " + error;
+    engine.Log(line);
+    if (onLoadFailure) onLoadFailure(line);
   };
 }
 

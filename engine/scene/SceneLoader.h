@@ -42,6 +42,9 @@ class SceneLoader {
                      std::string* error);
   // Engine::SceneBuilder that loads each build-list entry's file and logs failures.
   Engine::SceneBuilder MakeBuilder();
+  // Also told of each scene that failed to load (the log line's text), for tools that must not
+  // carry on in an empty scene.
+  std::function<void(const std::string&)> onLoadFailure;
 
   const std::filesystem::path& contentRoot() const { return root_; }
 

@@ -1,18 +1,33 @@
 #include "AudioManager.h"
 
 #include <cmath>
+#include <string>
 
+#include "engine/app/DebugLog.h"
+#include "engine/core/Facades.h"
 #include "engine/core/Reflection.h"
 #include "game/state/GameData.h"
 
 sky::Ref<AudioManager> AudioManager::Agent;
 
+namespace {
+
+// A saved 0 gives -inf dB, which the mixer clamps to its floor. A negative or NaN value can only
+// come from a damaged store: name the key and mute that group rather than feed the mixer NaN.
+float SavedDecibels(const char* key, float linear) {
+  if (linear >= 0) return 20.f * std::log10(linear);
+  sky::Debug::Log(std::string("AudioManager: saved \"") + key + "\" is not a volume (" + sky::FormatFloat(linear) +
+                  "); muting it");
+  return sky::AudioMixer::kMinDb;
+}
+
+}  // namespace
+
 void AudioManager::Awake() { Agent = this; }
 
 void AudioManager::Start() {
-  // A saved 0 gives -inf dB; the mixer clamps that to its floor.
-  masterBGMVolume = 20.f * std::log10(GameData::GetMasterBGM());
-  masterSFXVolume = 20.f * std::log10(GameData::GetMasterSFX());
+  masterBGMVolume = SavedDecibels("MasterBGM", GameData::GetMasterBGM());
+  masterSFXVolume = SavedDecibels("MasterSFX", GameData::GetMasterSFX());
   ModifyVolumes();
 }
 

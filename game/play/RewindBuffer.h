@@ -13,6 +13,8 @@ class RewindBuffer {
   static constexpr size_t kBytesPerPose = sizeof(sky::Vec3) + sizeof(sky::Quat);
 
   void Record(const sky::Vec3& position, const sky::Quat& rotation) {
+    Grow(positions_);
+    Grow(rotations_);
     positions_.push_back(position);
     rotations_.push_back(rotation);
   }
@@ -43,9 +45,24 @@ class RewindBuffer {
   void SetRotationsNewestFirst(const std::vector<sky::Quat>& q) { rotations_.assign(q.rbegin(), q.rend()); }
 
   size_t PositionCount() const { return positions_.size(); }
+  // Bytes the two arrays hold, spare capacity included.
+  size_t CapacityBytes() const {
+    return positions_.capacity() * sizeof(sky::Vec3) + rotations_.capacity() * sizeof(sky::Quat);
+  }
   size_t RotationCount() const { return rotations_.size(); }
 
  private:
+  // Growth by an eighth (at least kMinGrowth poses) instead of the library's doubling: still O(1)
+  // per pose on average, and from about 40 s of driving on the arrays hold at most 32 bytes per
+  // pose, spare room included, where doubling could hold 56.
+  static constexpr size_t kMinGrowth = 256;
+  template <class T>
+  static void Grow(std::vector<T>& v) {
+    if (v.size() < v.capacity()) return;
+    const size_t step = v.capacity() / 8 > kMinGrowth ? v.capacity() / 8 : kMinGrowth;
+    v.reserve(v.capacity() + step);
+  }
+
   std::vector<sky::Vec3> positions_;  // oldest first
   std::vector<sky::Quat> rotations_;  // oldest first
 };

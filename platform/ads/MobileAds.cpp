@@ -79,6 +79,8 @@ void MobileAds::FinishShowing(bool earned) {
   ad->spent_ = true;
   detail::Command command;
   command.kind = detail::Command::Kind::Finish;
+  if (earned) command.earnedHandlers = ad->earnedHandlers_;
+  command.closedHandlers = ad->closedHandlers_;
   command.ad = std::move(ad);
   command.earned = earned;
   Record(std::move(command));

@@ -74,7 +74,8 @@ class MobileAds {
   // The ad on screen, or null.
   std::shared_ptr<RewardedAd> ShowingAd() const { return showing_; }
   // The player watched to the end (earned) or closed early. Earned (if so), then closed, follow
-  // from the SDK thread at the next AdvanceTo.
+  // from the SDK thread at the next AdvanceTo, to the handlers subscribed by now, even if the ad
+  // is destroyed in between.
   void FinishShowing(bool earned);
   void SetLogHook(std::function<void(const std::string&)> hook) { logHook_ = std::move(hook); }
 

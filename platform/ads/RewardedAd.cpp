@@ -59,8 +59,7 @@ void RewardedAd::Destroy() {
   destroyed_ = true;
   state_ = AdState::None;
   if (sdk) sdk->RequestDestroy(*this);
-  // Safe: the SDK thread only reads these inside a handshake, and the destroy command cancels
-  // everything it still had for this ad.
+  // The SDK thread never reads these: a finished showing carries its own copies.
   earnedHandlers_.clear();
   closedHandlers_.clear();
 }

@@ -51,7 +51,8 @@ class RewardedAd : public std::enable_shared_from_this<RewardedAd> {
   // Puts a loaded ad on screen. On a not loaded ad the phone SDK reports a failed show; the
   // stand-in ignores it with a log line.
   void Show();
-  // From here on: no callbacks ever, not loaded, every call a no-op.
+  // From here on: not loaded, every call a no-op, and no callbacks, except the earned and closed
+  // notifications of a showing the player had already finished (they are on their way).
   void Destroy();
 
   AdState State() const { return state_; }
@@ -74,7 +75,7 @@ class RewardedAd : public std::enable_shared_from_this<RewardedAd> {
   std::uint64_t loadSeq_ = 0;  // matches a completion to the load that asked for it
   std::optional<AdRequest> lastRequest_;
   RequestConfiguration lastConfiguration_;
-  // Read by the SDK thread only while the main thread waits in AdvanceTo.
+  // Main thread only; a finished showing takes a copy along to the SDK thread.
   std::vector<RewardHandler> earnedHandlers_;
   std::vector<ClosedHandler> closedHandlers_;
 };

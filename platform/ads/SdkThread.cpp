@@ -16,6 +16,18 @@ std::string FormatSeconds(std::int64_t nanoseconds) {
   return std::string(buffer, result.ptr);
 }
 
+namespace {
+Event MakeEvent(Event::Kind kind, std::uint64_t seq, std::shared_ptr<RewardedAd> ad,
+                std::function<void(InitializationStatus)> onInitialized = {}) {
+  Event event;
+  event.kind = kind;
+  event.seq = seq;
+  event.ad = std::move(ad);
+  event.onInitialized = std::move(onInitialized);
+  return event;
+}
+}  // namespace
+
 SdkThread::SdkThread() : thread_([this] { Run(); }) {}
 
 SdkThread::~SdkThread() {
@@ -67,7 +79,7 @@ void SdkThread::Apply(Command& command) {
   switch (command.kind) {
     case Command::Kind::Initialize:
       schedule_.emplace(Slot{command.at, command.seq, 0},
-                        Event{Event::Kind::Initialized, command.seq, nullptr, std::move(command.onInitialized)});
+                        MakeEvent(Event::Kind::Initialized, command.seq, nullptr, std::move(command.onInitialized)));
       break;
     case Command::Kind::Load:
       // A new load replaces the one still pending for this ad.
@@ -75,7 +87,7 @@ void SdkThread::Apply(Command& command) {
       if (command.fills) {
         Log(command.at, "load " + command.ad->UnitId() + " due at " + FormatSeconds(command.due));
         schedule_.emplace(Slot{command.due, command.seq, 0},
-                          Event{Event::Kind::LoadCompleted, command.seq, std::move(command.ad), {}});
+                          MakeEvent(Event::Kind::LoadCompleted, command.seq, std::move(command.ad)));
       } else {
         Log(command.at, "load " + command.ad->UnitId() + " will not fill");
       }
@@ -85,10 +97,15 @@ void SdkThread::Apply(Command& command) {
       break;
     case Command::Kind::Finish:
       if (command.earned) {
-        schedule_.emplace(Slot{command.at, command.seq, 0}, Event{Event::Kind::Earned, command.seq, command.ad, {}});
+        Event earned = MakeEvent(Event::Kind::Earned, command.seq, command.ad);
+        earned.earnedHandlers = std::move(command.earnedHandlers);
+        schedule_.emplace(Slot{command.at, command.seq, 0}, std::move(earned));
       }
-      schedule_.emplace(Slot{command.at, command.seq, 1},
-                        Event{Event::Kind::Closed, command.seq, std::move(command.ad), {}});
+      {
+        Event closed = MakeEvent(Event::Kind::Closed, command.seq, std::move(command.ad));
+        closed.closedHandlers = std::move(command.closedHandlers);
+        schedule_.emplace(Slot{command.at, command.seq, 1}, std::move(closed));
+      }
       break;
     case Command::Kind::Destroy:
       Cancel(command.ad.get(), false);
@@ -99,7 +116,10 @@ void SdkThread::Apply(Command& command) {
 
 void SdkThread::Cancel(const RewardedAd* ad, bool loadsOnly) {
   for (auto it = schedule_.begin(); it != schedule_.end();) {
-    const bool match = it->second.ad.get() == ad && (!loadsOnly || it->second.kind == Event::Kind::LoadCompleted);
+    // The notifications of a showing the player has finished are on their way: a destroy after
+    // the choice must not swallow a reward that was watched.
+    const bool finished = it->second.kind == Event::Kind::Earned || it->second.kind == Event::Kind::Closed;
+    const bool match = it->second.ad.get() == ad && !finished && (!loadsOnly || it->second.kind == Event::Kind::LoadCompleted);
     if (match) {
       working_.spent.push_back(std::move(it->second));
       it = schedule_.erase(it);
@@ -132,16 +152,13 @@ void SdkThread::Fire(Event& event, std::int64_t due) {
       case Event::Kind::Earned: {
         Log(due, "reward earned " + event.ad->UnitId());
         const Reward reward = MobileAds::SimulatedReward();
-        // Copied so a handler subscribing more cannot invalidate the loop.
-        const auto handlers = event.ad->earnedHandlers_;
-        for (const auto& handler : handlers)
+        for (const auto& handler : event.earnedHandlers)
           if (handler) handler(*event.ad, reward);
         break;
       }
       case Event::Kind::Closed: {
         Log(due, "closed " + event.ad->UnitId());
-        const auto handlers = event.ad->closedHandlers_;
-        for (const auto& handler : handlers)
+        for (const auto& handler : event.closedHandlers)
           if (handler) handler(*event.ad, EventArgs{});
         break;
       }

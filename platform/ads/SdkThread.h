@@ -18,10 +18,7 @@
 #include <vector>
 
 #include "AdTypes.h"
-
-namespace sky::ads {
-class RewardedAd;
-}
+#include "RewardedAd.h"
 
 namespace sky::ads::detail {
 
@@ -35,6 +32,10 @@ struct Command {
   bool fills = false;    // Load: fill on and network reachable when requested
   std::int64_t due = 0;  // Load: when it completes if it fills
   bool earned = false;   // Finish
+  // Finish: the handlers as they were when the player made the choice, so the notifications of
+  // that showing still arrive if the game destroys the spent ad before they are delivered.
+  std::vector<RewardHandler> earnedHandlers;
+  std::vector<ClosedHandler> closedHandlers;
 };
 
 struct Event {
@@ -43,6 +44,8 @@ struct Event {
   std::uint64_t seq = 0;
   std::shared_ptr<RewardedAd> ad;
   std::function<void(InitializationStatus)> onInitialized;
+  std::vector<RewardHandler> earnedHandlers;  // Earned
+  std::vector<ClosedHandler> closedHandlers;  // Closed
 };
 
 struct Acknowledgement {

@@ -231,6 +231,21 @@ std::vector<std::string> CheckCourse(LoadedContent& c, int level) {
   else if (start.y - ground->point.y > 1.5f) fail("RacingLine.startPoint: more than 1.5 m over the deck");
   if (line->speeds.front() <= 0) fail("RacingLine.speeds[0]: the car must be asked to move");
 
+  // A trigger's own position is where the runner's `trigger` puts the car, so it must be at car
+  // height over a deck, as the start point is; the kill zone alone hangs below every deck.
+  if (ground) {
+    const float carHeight = start.y - ground->point.y;
+    for (Collider* t : triggers) {
+      const Vec3 at = t->transform()->position();
+      if (at.y < lowest - 5) continue;
+      auto deck = c.physics().Raycast(at, at - Vec3(0, 4, 0));
+      if (!deck) fail(Below(root, *t->gameObject()) + ": position: no deck under the trigger");
+      else if (std::abs(at.y - deck->point.y - carHeight) > 0.1f)
+        fail(Below(root, *t->gameObject()) + ": position: " + std::to_string(at.y - deck->point.y) +
+             " m over the deck, not at car height (" + std::to_string(carHeight) + " m)");
+    }
+  }
+
   if (level == 0) {
     // A straight run-up of 120 m along +z, clear of obstacles and slow-motion zones.
     std::vector<Collider*> zones;

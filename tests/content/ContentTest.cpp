@@ -193,6 +193,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"trigger beside its own position", "courses/course01",
                 [](Json& d) { Component(FirstChild(CourseRoot(d), "Checkpoints"), "BoxCollider")["center"] = {0, 0, 9}; },
                 nullptr, nullptr, {"Checkpoint1", "own position"}},
+        BadCase{"trigger hung above car height", "courses/course01",
+                [](Json& d) {
+                  Json& pos = FirstChild(CourseRoot(d), "Checkpoints")["position"];
+                  pos[1] = pos[1].get<double>() + 3.0;
+                },
+                nullptr, nullptr, {"Checkpoint1", "car height"}},
         BadCase{"start point in the air", "courses/course01",
                 [](Json& d) { Component(CourseRoot(d), "RacingLine")["startPoint"][1] = 90.0; }, nullptr, nullptr,
                 {"RacingLine.startPoint"}},

@@ -96,7 +96,8 @@ def gameplay_gui():
         {"type": "RewindButtonManager", "rewindTriesText": "Canvas/GameplayGUI/RewindButton/TriesText",
          "buttonImage": "Canvas/GameplayGUI/RewindButton",
          "postRewindTimerText": "Canvas/GameplayGUI/RewindButton/CountdownText"}],
-        "children": [text("TriesText", "5", (1, 1), (1, 1), (-20, -20), (60, 60), font=36),
+        "children": [text("Label", "<<", (0, 0), (1, 1), font=90, color="#10131AFF"),
+                     text("TriesText", "5", (1, 1), (1, 1), (-20, -20), (60, 60), font=36, color="#10131AFF"),
                      text("CountdownText", "03", (0.5, 0.5), (0.5, 0.5), (-260, 0), (240, 120), font=80,
                           active=False)]}
     reset = button("ResetButton", "RESET", [call("Resets", "ResetMechanic", "ResetCheckPoint")],
@@ -108,10 +109,11 @@ def gameplay_gui():
         reset,
         rewind,
         buttons_gui,
-        {"name": "ControlButtons", "components": [rect((0, 1), (0, 1), (200, -60), (380, 90))], "children": [
-            button("Buttons", "BUTTONS", [call("HUD", "HUDManager", "SetControlType", 1)], (0, 0), (0.5, 1), (0, 0),
-                   (0, 0)),
-            button("Tilt", "TILT", [call("HUD", "HUDManager", "SetControlType", 0)], (0.5, 0), (1, 1), (0, 0), (0, 0)),
+        {"name": "ControlButtons", "components": [rect((0, 1), (0, 1), (270, -60), (500, 90))], "children": [
+            button("Buttons", "BUTTONS", [call("HUD", "HUDManager", "SetControlType", 1)], (0, 0), (0.5, 1), (-5, 0),
+                   (-10, 0)),
+            button("Tilt", "TILT", [call("HUD", "HUDManager", "SetControlType", 0)], (0.5, 0), (1, 1), (5, 0),
+                   (-10, 0)),
         ]},
         button("PauseButton", "II", [gm("OnPause")], (1, 1), (1, 1), (-80, -60), (110, 110)),
         button("CameraButton", "CAM", [gm("CameraToggle")], (1, 1), (1, 1), (-220, -60), (130, 110)),

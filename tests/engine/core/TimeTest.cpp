@@ -1,4 +1,5 @@
 #include "CoreTestSupport.h"
+#include "engine/core/CoreTypes.h"
 
 namespace skytest {
 namespace {
@@ -91,6 +92,28 @@ TEST_F(Time, NegativeTimeScaleIsClampedByTheFacade) {
   Frames(2);
   EXPECT_EQ(engine->TimeNs(), 0);
   EXPECT_EQ(engine->UnscaledTimeNs(), 2 * kFrame);
+}
+
+// Scripts and tools reach the scale by name; with no engine running that is a reported error,
+// not a dereference of nothing.
+TEST(TimeScaleByName, FollowsTheRunningEngineAndRefusesWithoutOne) {
+  static const bool registered = (sky::RegisterCoreTypes(sky::Registry::Get()), true);
+  (void)registered;
+  const sky::StaticField* scale = sky::Registry::Get().FindStatic("Time.timeScale");
+  ASSERT_NE(scale, nullptr);
+  ASSERT_EQ(sky::Engine::Current(), nullptr);
+  EXPECT_THROW(scale->get(), sky::FieldError);
+  EXPECT_THROW(scale->set(sky::Value::Float(0)), sky::FieldError);
+  {
+    sky::Engine engine;
+    EXPECT_TRUE(scale->set(sky::Value::Float(2)));
+    EXPECT_EQ(engine.timeScale, 2.f);
+    EXPECT_EQ(scale->get().AsDouble(), 2.0);
+    EXPECT_FALSE(scale->set(sky::Value::Float(-1)));
+    EXPECT_FALSE(scale->set(sky::Value::Str("fast")));
+    EXPECT_EQ(engine.timeScale, 2.f);
+  }
+  EXPECT_THROW(scale->get(), sky::FieldError);
 }
 
 }  // namespace

@@ -182,6 +182,40 @@ TEST(PhysicsWorld, ForceLastsForTheWholeStepThenClears) {
     EXPECT_NEAR(world.LinearVelocity(id).x, 10.0f * float(kStep), 1e-5f);
 }
 
+// A moving, spinning body with force and torque queued: the teleport leaves none of it behind,
+// and the body is found at once at its new place.
+TEST(PhysicsWorld, TeleportClearsMotionAndQueuedForcesAndMovesTheBroadphase) {
+    PhysicsSettings zeroG;
+    zeroG.gravity = glm::vec3(0.0f);
+    PhysicsWorld world(zeroG);
+    const BodyId id = world.CreateBody(Crate({0, 0, 0}, 3, 10.0f));
+    int hooks = 0;
+    world.SetResetHook(id, [&] { ++hooks; });
+    world.SetLinearVelocity(id, {12, 0, -4});
+    world.SetAngularVelocity(id, {0, 3, 1});
+    world.Step(kStep);
+    world.ApplyForce(id, {500, 0, 0});
+    world.ApplyForceAtPoint(id, {0, 300, 0}, {0.5f, 0, 0.5f});
+    world.ApplyTorque(id, {0, 0, 200});
+
+    const glm::vec3 to(40, 5, -30);
+    const glm::quat turned = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0));
+    world.Teleport(id, to, turned);
+    EXPECT_EQ(hooks, 1);
+    EXPECT_EQ(world.LinearVelocity(id), glm::vec3(0.0f));
+    EXPECT_EQ(world.AngularVelocity(id), glm::vec3(0.0f));
+    const auto hit = world.Raycast(to + glm::vec3(0, 10, 0), to);
+    ASSERT_TRUE(hit) << "the broadphase still has the old place";
+    EXPECT_EQ(hit->body, id);
+    EXPECT_FALSE(world.Raycast({0, 10, 0}, {0, -10, 0})) << "still found at the old place";
+
+    world.Step(kStep);
+    EXPECT_LT(glm::distance(world.GetPose(id).position, to), 1e-5f);
+    EXPECT_GT(std::abs(glm::dot(world.GetPose(id).rotation, turned)), 1.0f - 1e-6f);
+    EXPECT_EQ(world.LinearVelocity(id), glm::vec3(0.0f)) << "a queued force survived the teleport";
+    EXPECT_EQ(world.AngularVelocity(id), glm::vec3(0.0f)) << "a queued torque survived the teleport";
+}
+
 TEST(PhysicsWorld, RaycastHitsSolidBodiesAndIgnoresTriggers) {
     PhysicsWorld world;
     const BodyId ground = world.CreateBody(Ground(5));

@@ -27,6 +27,21 @@ TEST(RewindBufferTest, ReadsNewestFirstAndConsumesFromTheNewestEnd) {
   EXPECT_TRUE(b.Empty());
 }
 
+TEST(RewindBufferTest, AnHourOfDrivingHoldsAtMost32BytesAPose) {
+  RewindBuffer b;
+  const size_t hour = 60 * 60 * 50;
+  for (size_t i = 0; i < hour; ++i) {
+    b.Record(sky::Vec3(float(i), 0, 0), sky::Quat(1, 0, 0, 0));
+    // Checked at every pose from a minute on: the spare room just after a growth is what matters.
+    if (i + 1 >= 60 * 50) {
+      ASSERT_LE(double(b.CapacityBytes()) / double(b.Size()), 32.0) << "at " << i + 1 << " poses";
+    }
+  }
+  EXPECT_LE(double(b.CapacityBytes()) / double(b.Size()), 32.0);
+  EXPECT_EQ(b.Position(0).x, float(hour - 1));
+  EXPECT_EQ(b.Position(hour - 1).x, 0.f);
+}
+
 TEST(RewindBufferTest, ListsOfDifferentLengthsHoldOnlyWhatBothHave) {
   RewindBuffer b;
   b.SetPositionsNewestFirst({{3, 0, 0}, {2, 0, 0}, {1, 0, 0}});

@@ -28,6 +28,34 @@ TEST_F(Effects, LastPlatformOnlyLogsItsTag) {
   EXPECT_EQ(engine->RoutineCount(), 0u);
 }
 
+struct ZoneCase {
+  const char* tag;
+  float timeScale;
+  size_t routines;
+};
+
+class SlowZone : public Effects, public ::testing::WithParamInterface<ZoneCase> {};
+
+TEST_P(SlowZone, ABodyEnteringSlowsTheGameUnlessItIsTheLastPlatform) {
+  const ZoneCase& c = GetParam();
+  extra = [&](sky::Scene& s) {
+    sky::GameObject* body = Add(s, "Visitor", slowmo->transform()->position() + sky::Vec3(0, 0, 1));
+    body->tag = c.tag;
+    body->AddComponent<sky::Rigidbody>()->SetMass(10);
+    body->AddComponent<sky::BoxCollider>();
+  };
+  Start();
+  recorder->SetEnabled(false);  // it would reset the scale
+  Frames(3);                    // the engine reports the entry at a physics step
+  EXPECT_EQ(Count(c.tag), 1);
+  EXPECT_EQ(engine->timeScale, c.timeScale);
+  EXPECT_EQ(engine->RoutineCount(), c.routines);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tags, SlowZone,
+                         ::testing::Values(ZoneCase{"Last Platform", 1.f, 0}, ZoneCase{"Crate", 0.2f, 1}),
+                         [](const auto& p) { return p.param.routines ? std::string("Other") : std::string("LastPlatform"); });
+
 TEST_F(Effects, SlowMotionLastsItsRealTimeAndEndsAPauseToo) {
   Start();
   recorder->SetEnabled(false);  // it would reset the scale

@@ -73,6 +73,61 @@ TEST_F(GameDataTest, KeysAreExactAndUnlocksOnlyWriteOne) {
   EXPECT_FALSE(prefs->HasKey("Coins")) << "the balance never touches \"Coins\"";
 }
 
+// Per-index keys are the prefix and the plain decimal index: -1 names its own key, which nothing
+// writes, so it reads 0 even beside unlocked neighbours.
+TEST_F(GameDataTest, IndexMinusOneHasItsOwnKey) {
+  GameData::SetLevelUnlockStatus(0);
+  GameData::SetLevelUnlockStatus(1);
+  GameData::SetBikeUnlockStatus(0);
+  GameData::SetBikeUnlockStatus(1);
+  GameData::SetNumberOfTimesLevelPLayed(1, 4);
+  EXPECT_EQ(GameData::GetLevelUnlockStatus(-1), 0);
+  EXPECT_EQ(GameData::GetBikeUnlockStatus(-1), 0);
+  EXPECT_EQ(GameData::GetNumberOfTimesLevelPlayed(-1), 0);
+  prefs->SetInt("LevelStatus_-1", 1);
+  prefs->SetInt("BikeStatus_-1", 1);
+  EXPECT_EQ(GameData::GetLevelUnlockStatus(-1), 1);
+  EXPECT_EQ(GameData::GetBikeUnlockStatus(-1), 1);
+  for (const char* key : {"LevelStatus_0", "LevelStatus_1", "BikeStatus_0", "BikeStatus_1", "LevelCount_1"})
+    EXPECT_TRUE(prefs->HasKey(key)) << key;
+  EXPECT_FALSE(prefs->HasKey("LevelStatus_01"));
+}
+
+// Erasing the store brings every default back, the non-zero ones included; the run state stays.
+TEST_F(GameDataTest, EraseAllRestoresTheDefaultsButNotTheRunState) {
+  GameData::SetTotalCoins(700);
+  GameData::SetBikeUnlockStatus(4);
+  GameData::SetBike_PrizeRemainingVideos(1);
+  GameData::SetMasterSFX(0.25f);
+  GameData::SetMasterBGM(0.f);
+  GameData::SetLevelUnlockStatus(5);
+  GameData::SetNumberOfTimesLevelPLayed(5, 3);
+  GameData::SetRateTimes(9);
+  GameData::SetRatePopUpTimes(4);
+  GameData::Set2XRewards(1);
+  GameData::AppOpenCounter = 12;
+  prefs->SetFloat("MasterVolume", 0.5f);
+  GameData::CurrentLevel = 5;
+  GameData::GameRunning = true;
+  prefs->DeleteAll();
+  EXPECT_EQ(GameData::GetTotalCoins(), 0);
+  EXPECT_EQ(GameData::GetBikeUnlockStatus(4), 0);
+  EXPECT_EQ(GameData::GetBike_PrizeRemainingVideos(), 5);
+  EXPECT_EQ(GameData::GetMasterSFX(), 1.f);
+  EXPECT_EQ(GameData::GetMasterBGM(), 1.f);
+  EXPECT_EQ(GameData::GetMasterVolume(), 1.f);
+  EXPECT_EQ(GameData::GetLevelUnlockStatus(5), 0);
+  EXPECT_EQ(GameData::GetNumberOfTimesLevelPlayed(5), 0);
+  EXPECT_EQ(GameData::GetRateTimes(), 2);
+  EXPECT_EQ(GameData::GetRatePopUpTimes(), 0);
+  EXPECT_EQ(GameData::Get2XRewards(), 0);
+  EXPECT_EQ(int(GameData::AppOpenCounter), 0);
+  EXPECT_EQ(GameData::CurrentLevel, 5);
+  EXPECT_TRUE(GameData::GameRunning);
+  GameData::CurrentLevel = 0;
+  GameData::GameRunning = false;
+}
+
 TEST_F(GameDataTest, CoinSumsSaturate) {
   EXPECT_EQ(GameData::AddCoins(INT_MAX - 100, 500), INT_MAX);
   EXPECT_EQ(GameData::AddCoins(INT_MIN + 1, -500), INT_MIN);

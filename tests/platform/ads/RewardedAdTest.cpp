@@ -94,7 +94,7 @@ TEST_F(Rewarded, OnlyOneAdIsOnScreenAtATime) {
   EXPECT_EQ(b->State(), AdState::Loaded);
 }
 
-enum class DestroyPoint { BeforeHandover, AfterHandover, WhenLoaded, WhileShowing, BeforeDelivery };
+enum class DestroyPoint { BeforeHandover, AfterHandover, WhenLoaded, WhileShowing };
 
 struct DestroyCase {
   const char* name;
@@ -112,7 +112,6 @@ TEST_P(DestroyTest, NoCallbacksNeverLoadedEveryCallANoOp) {
   if (point != DestroyPoint::BeforeHandover) Advance(200 * kMs);
   if (point >= DestroyPoint::WhenLoaded) Advance(500 * kMs);
   if (point >= DestroyPoint::WhileShowing) ad->Show();
-  if (point == DestroyPoint::BeforeDelivery) sdk.FinishShowing(true);
 
   ad->Destroy();
   EXPECT_TRUE(ad->IsDestroyed());
@@ -140,9 +139,33 @@ INSTANTIATE_TEST_SUITE_P(Points, DestroyTest,
                          ::testing::Values(DestroyCase{"MidLoadBeforeHandover", DestroyPoint::BeforeHandover},
                                            DestroyCase{"MidLoadAfterHandover", DestroyPoint::AfterHandover},
                                            DestroyCase{"WhenLoaded", DestroyPoint::WhenLoaded},
-                                           DestroyCase{"WhileShowing", DestroyPoint::WhileShowing},
-                                           DestroyCase{"AfterChoiceBeforeDelivery", DestroyPoint::BeforeDelivery}),
+                                           DestroyCase{"WhileShowing", DestroyPoint::WhileShowing}),
                          [](const auto& p) { return std::string(p.param.name); });
+
+// The game may replace a spent ad before its notifications arrive (a show request in the same
+// frame as the player's choice); the video was watched, so its reward must not be lost.
+TEST_F(Rewarded, DestroyAfterThePlayersChoiceStillDeliversThatShowingOnce) {
+  for (bool earned : {true, false}) {
+    SCOPED_TRACE(earned ? "watched to the end" : "closed early");
+    fired.clear();
+    auto ad = LoadedAd();
+    ad->Show();
+    sdk.FinishShowing(earned);
+    ad->OnAdClosed([this](const RewardedAd&, const EventArgs&) { Note("late subscriber"); });
+    ad->Destroy();
+    auto next = Watched("unit-2");
+    next->LoadAd(Request());
+    Advance(clock + kSecond / 60);
+    const std::vector<std::string> expected =
+        earned ? std::vector<std::string>{"earned unit-1 Reward 1", "closed unit-1"} : std::vector<std::string>{"closed unit-1"};
+    EXPECT_EQ(What(), expected);
+    for (const Fired& f : fired) EXPECT_EQ(f.thread, sdk.SdkThreadId());
+    const std::int64_t start = clock;
+    for (std::int64_t t = start; t <= start + 5 * kSecond; t += 100 * kMs) Advance(t);
+    EXPECT_EQ(What(), expected) << "nothing more for the destroyed ad";
+    EXPECT_TRUE(next->IsLoaded()) << "the replacement loads as usual";
+  }
+}
 
 TEST_F(Rewarded, ControllerForwardingToTheExecutorRunsOnMainOnlyWhenDrained) {
   const auto mainThread = std::this_thread::get_id();

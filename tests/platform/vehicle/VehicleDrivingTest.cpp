@@ -140,6 +140,53 @@ TEST_P(JumpTest, LandsUprightOnItsWheels) {
 INSTANTIATE_TEST_SUITE_P(Vehicle, JumpTest, ::testing::Values(14.0f, 20.0f, 26.0f, 32.0f),
                          [](const auto& param) { return "At" + std::to_string(int(param.param)); });
 
+// The car's own chassis, with the continuous collision it is built with, against the thinnest
+// surfaces a course has: one mesh face. The chassis leads with its 0.7 m height, so at these
+// speeds a sub-step moves it further than half its thickness.
+struct TunnelCase {
+    const char* name;
+    glm::vec3 velocity;
+    glm::quat rotation;  // of the car
+};
+
+class TunnelTest : public ::testing::TestWithParam<TunnelCase> {};
+
+TEST_P(TunnelTest, FastCarNeverPassesThroughAMeshFace) {
+    PhysicsSettings zeroG;
+    zeroG.gravity = glm::vec3(0.0f);
+    PhysicsWorld world(zeroG);
+    const glm::vec3 dir = glm::normalize(GetParam().velocity);
+    // A 40 m square face across the path at the origin, facing the car.
+    const glm::vec3 u = glm::normalize(glm::cross(dir, std::abs(dir.y) > 0.9f ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0)));
+    const glm::vec3 v = glm::cross(dir, u);
+    BodyDesc face;
+    face.shape = TriangleMeshShape{{-20.0f * u - 20.0f * v, 20.0f * u - 20.0f * v, -20.0f * u + 20.0f * v, 20.0f * u + 20.0f * v},
+                                   {0, 1, 2, 1, 3, 2}};
+    face.userId = 2;
+    world.CreateBody(face);
+
+    for (int phase = 0; phase < 8; ++phase) {
+        const glm::vec3 start = -dir * (15.0f + 0.23f * float(phase)) + u * 0.4f;
+        auto car = VehicleDynamics::Create(world, {}, start, GetParam().rotation, kCarId);
+        ASSERT_TRUE(car);
+        world.SetLinearVelocity(car->Chassis(), GetParam().velocity);
+        float furthest = -1e9f;
+        for (int i = 0; i < 40; ++i) {
+            world.Step(kStep);
+            furthest = std::max(furthest, glm::dot(car->Position(), dir));
+        }
+        EXPECT_LT(furthest, 0.0f) << "phase " << phase << ": the chassis centre went past the face";
+    }
+}
+
+const glm::quat kOnItsSide = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 0, 1));
+
+INSTANTIATE_TEST_SUITE_P(Vehicle, TunnelTest,
+                         ::testing::Values(TunnelCase{"FallingAt60OntoADeck", {0, -60, 0}, {1, 0, 0, 0}},
+                                           TunnelCase{"FallingAt120OntoADeck", {0, -120, 0}, {1, 0, 0, 0}},
+                                           TunnelCase{"OnItsSideAt120IntoAWall", {120, 0, 0}, kOnItsSide}),
+                         CaseName{});
+
 TEST(VehicleDeterminism, SameDriveTwiceIsBitIdentical) {
     auto run = [] {
         PhysicsWorld world;

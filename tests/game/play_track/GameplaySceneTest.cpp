@@ -1,0 +1,159 @@
+// The shipped gameplay scene, loaded from content as the game loads it: the look each of the
+// twenty levels gets, and a scripted drive with a rewind and a reset repeated bit for bit.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "app/boot/GameApp.h"
+#include "engine/app/Services.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Reflection.h"
+#include "engine/media/Material.h"
+#include "engine/media/MeshRenderer.h"
+#include "engine/prefs/PrefStore.h"
+#include "game/play/LevelManager.h"
+#include "game/play/LightmapChanger.h"
+#include "game/play/ResetMechanic.h"
+#include "game/play/RewindManager.h"
+#include "game/state/GameData.h"
+#include "platform/vehicle/VehicleController.h"
+
+namespace track {
+namespace {
+
+constexpr int64_t kFrameNs = 20'000'000;
+
+class GameplayScene {
+ public:
+  GameplayScene(int level, int vehicle) {
+    sky::RegisterAllTypes();
+    sky::Registry::Get().ResetStatics();
+    GameData::CurrentLevel = level;
+    GameData::CurrentVehicle = vehicle;
+    app = std::make_unique<sky::GameApp>(services, *prefs, SKY_CONTENT_DIR);
+    app->Launch(2);
+  }
+  ~GameplayScene() {
+    app.reset();
+    sky::Registry::Get().ResetStatics();
+  }
+  sky::Engine& engine() { return app->engine(); }
+  void Seconds(double s) {
+    for (int i = 0, n = int(s / 0.02 + 0.5); i < n; ++i) app->Tick(kFrameNs);
+  }
+  sky::VehicleController* Car() { return sky::VehicleController::activePlayer.Get(); }
+  void Drive(float throttle, float steer) {
+    sky::VehicleInput in;
+    in.throttle = throttle;
+    in.steer = steer;
+    Car()->SetScriptedInput(in);
+  }
+
+  sky::Services services = sky::MakeSimServices();
+  std::unique_ptr<sky::PrefStore> prefs = sky::MakeMemoryPrefStore();
+  std::unique_ptr<sky::GameApp> app;
+};
+
+struct Rgb {
+  int r, g, b;
+};
+
+int Byte(float v) { return int(std::lround(v * 255)); }
+
+void ExpectColor(const sky::Material* m, Rgb want, const char* what) {
+  ASSERT_NE(m, nullptr) << what;
+  EXPECT_EQ(Byte(m->color.r), want.r) << what;
+  EXPECT_EQ(Byte(m->color.g), want.g) << what;
+  EXPECT_EQ(Byte(m->color.b), want.b) << what;
+  EXPECT_EQ(m->color.a, 1.f) << what;
+}
+
+TEST(GameplaySceneLook, EachLevelGetsItsLookModFourOnTheShippedScene) {
+  struct Look {
+    Rgb ramp1, ramp2, flag, ramp3;
+  };
+  const Look looks[4] = {
+      {{143, 161, 164}, {95, 126, 140}, {206, 255, 254}, {206, 255, 254}},
+      {{154, 118, 76}, {154, 118, 76}, {226, 191, 140}, {226, 191, 140}},
+      {{132, 133, 135}, {154, 161, 164}, {227, 246, 255}, {227, 246, 255}},
+      {{125, 105, 76}, {125, 105, 76}, {255, 251, 150}, {255, 251, 150}},
+  };
+  for (int level = 0; level < 20; ++level) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    GameplayScene run(level, 0);
+    const int look = level % 4 + 1;
+    sky::Scene* scene = run.engine().ActiveScene();
+    ASSERT_NE(scene, nullptr);
+    ASSERT_NE(scene->skybox, nullptr);
+    EXPECT_EQ(scene->skybox->GetName(), "Sky" + std::to_string(look));
+    auto* changer = run.engine().FindObjectOfType<LightmapChanger>(true);
+    ASSERT_NE(changer, nullptr);
+    const Look& l = looks[look - 1];
+    ExpectColor(changer->ramp1Material.Get(), l.ramp1, "ramp1Material");
+    ExpectColor(changer->ramp2Material.Get(), l.ramp2, "ramp2Material");
+    ExpectColor(changer->flagMaterial.Get(), l.flag, "flagMaterial");
+    ExpectColor(changer->ramp3Material.Get(), l.ramp3, "ramp3Material");
+    // The course on show is painted with those materials.
+    char course[16];
+    std::snprintf(course, sizeof course, "Course%02d", level + 1);
+    sky::GameObject* deck = run.engine().Find(std::string("Courses/") + course + "/Track/Deck01");
+    ASSERT_NE(deck, nullptr) << course;
+    EXPECT_TRUE(deck->activeInHierarchy());
+    auto* renderer = deck->GetComponent<sky::MeshRenderer>();
+    ASSERT_NE(renderer, nullptr);
+    EXPECT_EQ(renderer->material.Get(), changer->ramp1Material.Get());
+  }
+}
+
+struct Outcome {
+  sky::Vec3 position;
+  sky::Quat rotation;
+  sky::Vec3 velocity;
+  size_t poses = 0;
+  int resetTries = 0;
+};
+
+Outcome DriveLevelOne() {
+  GameplayScene run(0, 2);
+  run.Seconds(6.1);  // control is handed over at 6 s
+  run.Drive(1, 0.02f);
+  run.Seconds(4);
+  auto* recorder = run.engine().FindObjectOfType<RewindManager>();
+  recorder->StartRewind();
+  run.Seconds(0.6);
+  recorder->StopRewind();
+  run.Drive(1, -0.03f);
+  run.Seconds(3);
+  // A checkpoint set by hand, then a reset to it from wherever the drive got to.
+  ResetMechanic* resets = ResetMechanic::instance.Get();
+  resets->checkPtTransform = run.engine().Find("Courses/Course01/Checkpoints/Checkpoint1")->transform();
+  resets->ResetCheckPoint();
+  run.Drive(0.8f, 0.1f);
+  run.Seconds(2);
+  sky::VehicleController* car = run.Car();
+  return {car->transform()->position(), car->transform()->rotation(), car->rb->velocity(), recorder->buffer().Size(),
+          resets->resetTries};
+}
+
+template <class T>
+bool SameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+TEST(GameplaySceneDeterminism, TheSameDriveOnTheShippedSceneTwiceEndsInTheSameVehicleState) {
+  const Outcome first = DriveLevelOne();
+  const Outcome second = DriveLevelOne();
+  EXPECT_TRUE(SameBits(first.position, second.position));
+  EXPECT_TRUE(SameBits(first.rotation, second.rotation));
+  EXPECT_TRUE(SameBits(first.velocity, second.velocity));
+  EXPECT_EQ(first.poses, second.poses);
+  EXPECT_EQ(first.resetTries, 14);
+  EXPECT_EQ(second.resetTries, 14);
+  EXPECT_GT(glm::length(first.velocity), 1.0f) << "the car was not driving at the end";
+}
+
+}  // namespace
+}  // namespace track
