@@ -1,26 +1,18 @@
 // The same scripted drive twice in one process ends in exactly the same vehicle state, with
 // checkpoints, a rewind, a reset and slow motion along the way.
-#include <cstring>
 
+#include "DriveOutcome.h"
 #include "TrackScene.h"
 
 namespace track {
 namespace {
-
-struct Outcome {
-  sky::Vec3 position;
-  sky::Quat rotation;
-  sky::Vec3 velocity;
-  size_t poses = 0;
-  int resetTries = 0;
-};
 
 class OneRun : public TrackScene {
  public:
   OneRun() { withGameManger = true; }
   void TestBody() override {}
 
-  Outcome Play() {
+  DriveOutcome Play() {
     Start();
     Seconds(6.2);  // control is handed over at 6 s
     Drive(1, 0.05f);
@@ -41,13 +33,8 @@ class OneRun : public TrackScene {
   }
 };
 
-template <class T>
-bool SameBits(const T& a, const T& b) {
-  return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
-
 TEST(Determinism, TheSameDriveTwiceEndsInTheSameVehicleStateBitForBit) {
-  Outcome first, second;
+  DriveOutcome first, second;
   {
     OneRun run;
     first = run.Play();
@@ -56,13 +43,7 @@ TEST(Determinism, TheSameDriveTwiceEndsInTheSameVehicleStateBitForBit) {
     OneRun run;
     second = run.Play();
   }
-  EXPECT_TRUE(SameBits(first.position, second.position));
-  EXPECT_TRUE(SameBits(first.rotation, second.rotation));
-  EXPECT_TRUE(SameBits(first.velocity, second.velocity));
-  EXPECT_EQ(first.poses, second.poses);
-  EXPECT_EQ(first.resetTries, 14);
-  EXPECT_EQ(second.resetTries, 14);
-  EXPECT_GT(glm::length(first.velocity), 1.0f) << "the car was not driving at the end";
+  ExpectSameDrive(first, second);
 }
 
 }  // namespace

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <memory>
 #include <string>
 
+#include "DriveOutcome.h"
 #include "app/boot/GameApp.h"
 #include "engine/app/Services.h"
 #include "engine/core/Engine.h"
@@ -108,15 +108,7 @@ TEST(GameplaySceneLook, EachLevelGetsItsLookModFourOnTheShippedScene) {
   }
 }
 
-struct Outcome {
-  sky::Vec3 position;
-  sky::Quat rotation;
-  sky::Vec3 velocity;
-  size_t poses = 0;
-  int resetTries = 0;
-};
-
-Outcome DriveLevelOne() {
+DriveOutcome DriveLevelOne() {
   GameplayScene run(0, 2);
   run.Seconds(6.1);  // control is handed over at 6 s
   run.Drive(1, 0.02f);
@@ -138,21 +130,10 @@ Outcome DriveLevelOne() {
           resets->resetTries};
 }
 
-template <class T>
-bool SameBits(const T& a, const T& b) {
-  return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
-
 TEST(GameplaySceneDeterminism, TheSameDriveOnTheShippedSceneTwiceEndsInTheSameVehicleState) {
-  const Outcome first = DriveLevelOne();
-  const Outcome second = DriveLevelOne();
-  EXPECT_TRUE(SameBits(first.position, second.position));
-  EXPECT_TRUE(SameBits(first.rotation, second.rotation));
-  EXPECT_TRUE(SameBits(first.velocity, second.velocity));
-  EXPECT_EQ(first.poses, second.poses);
-  EXPECT_EQ(first.resetTries, 14);
-  EXPECT_EQ(second.resetTries, 14);
-  EXPECT_GT(glm::length(first.velocity), 1.0f) << "the car was not driving at the end";
+  const DriveOutcome first = DriveLevelOne();
+  const DriveOutcome second = DriveLevelOne();
+  ExpectSameDrive(first, second);
 }
 
 }  // namespace
