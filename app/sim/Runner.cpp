@@ -72,6 +72,29 @@ Value FromScript(const sc::Value& v) {
       v);
 }
 
+// The store the app holds for its whole run; `prefs` swaps what lies behind it, before launch or
+// after, as a device's storage could be swapped under a running game.
+class SwitchablePrefStore final : public PrefStore {
+ public:
+  explicit SwitchablePrefStore(std::unique_ptr<PrefStore> backend) : backend_(std::move(backend)) {}
+  void Switch(std::unique_ptr<PrefStore> backend) { backend_ = std::move(backend); }
+
+  int32_t GetInt(const std::string& key, int32_t def = 0) override { return backend_->GetInt(key, def); }
+  float GetFloat(const std::string& key, float def = 0.f) override { return backend_->GetFloat(key, def); }
+  std::string GetString(const std::string& key, const std::string& def = "") override { return backend_->GetString(key, def); }
+  void SetInt(const std::string& key, int32_t v) override { backend_->SetInt(key, v); }
+  void SetFloat(const std::string& key, float v) override { backend_->SetFloat(key, v); }
+  void SetString(const std::string& key, const std::string& v) override { backend_->SetString(key, v); }
+  bool HasKey(const std::string& key) override { return backend_->HasKey(key); }
+  PrefKind KindOf(const std::string& key) override { return backend_->KindOf(key); }
+  void DeleteKey(const std::string& key) override { backend_->DeleteKey(key); }
+  void DeleteAll() override { backend_->DeleteAll(); }
+  std::vector<std::string> Keys() override { return backend_->Keys(); }
+
+ private:
+  std::unique_ptr<PrefStore> backend_;
+};
+
 std::string Iso(const sc::ClockCmd& c, std::string& offset) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d", c.year, c.month, c.day, c.hour, c.minute, c.second);
@@ -85,7 +108,8 @@ std::string Iso(const sc::ClockCmd& c, std::string& offset) {
 class FileRun {
  public:
   FileRun(const std::string& file, const RunnerOptions& opt, sc::Tally& tally, std::ostream& out)
-      : file_(file), opt_(opt), tally_(tally), out_(out), services_(MakeSimServices()), prefs_(MakeMemoryPrefStore()) {
+      : file_(file), opt_(opt), tally_(tally), out_(out), services_(MakeSimServices()),
+        prefs_(std::make_unique<SwitchablePrefStore>(MakeMemoryPrefStore())) {
     RegisterAllTypes();  // statics can be set before launch
     Registry::Get().ResetStatics();
     auto settings = LoadSettings((opt.contentRoot / "settings.json").string());
@@ -172,13 +196,21 @@ class FileRun {
     pendingKeyUps_.clear();
   }
 
+  // One line may not run for ever: `frames 99999999999` or `wait 1e300` is a slip, not a test.
+  static constexpr int64_t kMaxFramesPerLine = 10'000'000;
+
   void Frames(int64_t n) {
+    if (n > kMaxFramesPerLine)
+      Fail("too many frames in one line: " + std::to_string(n) + " (at most " + std::to_string(kMaxFramesPerLine) + ")");
     for (int64_t i = 0; i < n; ++i) Frame();
   }
 
   int64_t FramesFor(double seconds) const {
-    double f = seconds * 1e9 / double(frameNs_);
-    return int64_t(std::ceil(f - 1e-9));
+    double f = std::ceil(seconds * 1e9 / double(frameNs_) - 1e-9);
+    if (!(f <= double(kMaxFramesPerLine)))
+      Fail(FormatDouble(seconds) + " s is too long: more than " + std::to_string(kMaxFramesPerLine) + " frames of " +
+           FormatDouble(double(frameNs_) / 1e9) + " s");
+    return std::max<int64_t>(0, int64_t(f));
   }
 
   // ------------------------------------------------------------ references
@@ -289,7 +321,7 @@ class FileRun {
       case K::Value: return ToScript(Read(*Object(x.arg), {"Slider", "Scrollbar"}, "value", "Slider or Scrollbar"));
       case K::Color: {
         Value c = Read(*Object(x.arg), {"Image", "RawImage", "Text"}, "color", "Image");
-        return FormatValue(c);
+        return c.kind == Value::Kind::Vec ? ToScript(c) : sc::Value(FormatValue(c));
       }
       case K::Playing:
         return ToScript(Read(*Object(x.arg), {"AudioSource", "ParticleSystem", "Tween", "VideoPlayer"}, "isPlaying",
@@ -421,26 +453,20 @@ class FileRun {
   }
 
   void Do(const sc::PrefsCmd& c) {
-    // The running app holds the store: swapping it under the app would leave it a dangling one.
-    if (app_) Fail("'prefs' must come before launch (or after 'app quit')");
     if (!c.file) {
-      prefs_ = MakeMemoryPrefStore();
+      prefs_->Switch(MakeMemoryPrefStore());
     } else {
       // What the store reports (a damaged file moved aside, a fall-back to memory) shows in the run.
-      prefs_ = OpenSqlitePrefStore(c.path, [this](const std::string& l) {
+      prefs_->Switch(OpenSqlitePrefStore(c.path, [this](const std::string& l) {
         services_.log->Log(l);
         out_ << "note: " << file_ << ":" << line_ << ": " << l << "\n";
-      });
+      }));
     }
   }
   void Do(const sc::PrefSetCmd& c) {
     switch (c.type) {
-      case sc::PrefType::Int:
-        if (c.intValue < INT32_MIN || c.intValue > INT32_MAX) Fail("int value out of 32-bit range");
-        prefs_->SetInt(c.key, int32_t(c.intValue));
-        break;
+      case sc::PrefType::Int: prefs_->SetInt(c.key, int32_t(c.intValue)); break;
       case sc::PrefType::Float:
-        if (std::isinf(float(c.floatValue))) Fail("float value out of 32-bit range");
         prefs_->SetFloat(c.key, float(c.floatValue));
         break;
       case sc::PrefType::String: prefs_->SetString(c.key, c.stringValue); break;
@@ -463,7 +489,8 @@ class FileRun {
     ApplyAdsSetup();
   }
   void Do(const sc::AdsLoadDelayCmd& c) {
-    if (!(c.seconds >= 0)) Fail("the load delay must be 0 or more seconds");
+    // The SDK counts in nanoseconds: beyond a few centuries the count would overflow.
+    if (!(c.seconds >= 0) || c.seconds > 1e9) Fail("the load delay must be from 0 to 1e9 seconds");
     adsLoadDelay_ = c.seconds;
     ApplyAdsSetup();
   }
@@ -511,7 +538,7 @@ class FileRun {
   void Do(const sc::RelaunchCmd&) { Launch(0, false); }
   void Do(const sc::FramesCmd& c) { Frames(c.count); }
   void Do(const sc::FrameTimeCmd& c) {
-    if (!(c.seconds > 0) || c.seconds > 1) Fail("frame time must be above 0 and at most 1 s");
+    if (!(c.seconds >= 1e-6) || c.seconds > 1) Fail("frame time must be from 0.000001 to 1 s");
     frameNs_ = int64_t(c.seconds * 1e9 + 0.5);
   }
   void Do(const sc::WaitCmd& c) { Frames(FramesFor(c.seconds)); }
@@ -527,7 +554,7 @@ class FileRun {
     std::string actual;
     Check(c.condition, false, &actual);
     tally_.Count(false);
-    out_ << sc::FormatFailure(file_, line_, c.condition, actual + ", timed out after " + FormatDouble(c.timeoutSeconds) + " s") << "\n";
+    out_ << sc::FormatFailure(file_, line_, c.condition, actual) << "\n";
   }
   void Do(const sc::ShowCmd& c) { Object(c.path)->SetActive(c.show); }
   void Do(const sc::PressCmd& c) {
@@ -543,9 +570,10 @@ class FileRun {
     Engine& e = E();
     if (e.pointerGate && !e.pointerGate(*go))
       out_ << "note: " << file_ << ":" << line_ << ": " << c.path << " takes no pointer events\n";
+    const int64_t frames = FramesFor(c.seconds);
     Ref<GameObject> target(go);
     e.PointerDown(*go, {});
-    for (int64_t i = FramesFor(c.seconds); i > 0; --i) {
+    for (int64_t i = frames; i > 0; --i) {
       if (GameObject* g = target.Get()) e.PointerDrag(*g, {});
       Frame();
     }
@@ -624,7 +652,10 @@ class FileRun {
     }
   }
   void Do(const sc::LetCmd& c) { vars_[c.name] = Eval(c.expr); }
-  void Do(const sc::PrintCmd& c) { out_ << c.expr.text << " = " << sc::Format(Eval(c.expr)) << "\n"; }
+  void Do(const sc::PrintCmd& c) {
+    const std::string value = sc::Format(Eval(c.expr));  // an error must not leave half a line
+    out_ << c.expr.text << " = " << value << "\n";
+  }
   void Do(const sc::DumpCmd&) {
     Engine& e = E();
     std::function<void(GameObject&, int)> walk = [&](GameObject& g, int depth) {
@@ -653,7 +684,7 @@ class FileRun {
   sc::Tally& tally_;
   std::ostream& out_;
   Services services_;
-  std::unique_ptr<PrefStore> prefs_;
+  std::unique_ptr<SwitchablePrefStore> prefs_;
   std::unique_ptr<GameApp> app_;
   std::vector<std::string> pastEvents_;  // analytics event names of runs already ended
   int64_t frameNs_ = 16'666'667;

@@ -20,7 +20,13 @@ int main(int argc, char** argv) {
   cli.add_option("--vehicle", vehicle, "vehicle for --autoplay (0 = vehicle01)")->check(CLI::Range(0, 98));
   cli.add_option("--content", content, "content folder");
   cli.add_flag("--verbose", options.verbose, "echo the game's log lines");
-  CLI11_PARSE(cli, argc, argv);
+  // A bad command line is an error like a bad script line: exit 2 (help is not an error).
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    const int code = cli.exit(e);
+    return code == 0 ? 0 : 2;
+  }
   options.contentRoot = content;
 
   if (autoplay >= 0) {

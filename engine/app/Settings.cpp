@@ -1,5 +1,7 @@
 #include "engine/app/Settings.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -209,8 +211,26 @@ Settings ReadSettings(Reader& r, const json& root) {
   return s;
 }
 
+// The nesting depth of `value`, walked without recursion; stops counting past `limit`.
+int Depth(const json& value, int limit) {
+  std::vector<std::pair<const json*, int>> todo{{&value, 1}};
+  int deepest = 0;
+  while (!todo.empty()) {
+    auto [j, d] = todo.back();
+    todo.pop_back();
+    if (!j->is_structured()) continue;
+    deepest = std::max(deepest, d);
+    if (deepest > limit) return deepest;
+    for (const json& child : *j) todo.emplace_back(&child, d + 1);
+  }
+  return deepest;
+}
+
+// The real file nests four levels; anything this deep is damage, and Flatten() recurses.
+constexpr int kMaxDepth = 32;
+
 // nlohmann's message carries "[json.exception.parse_error.101] "; the rest names line and column.
-std::string ParseErrorText(const json::parse_error& e) {
+std::string ParseErrorText(const json::exception& e) {
   std::string what = e.what();
   size_t end = what.find("] ");
   return end == std::string::npos ? what : what.substr(end + 2);
@@ -237,10 +257,14 @@ SettingsResult ParseSettings(const std::string& text, const std::string& sourceN
   json root;
   try {
     root = json::parse(text, nullptr, true, true);
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {  // also out_of_range: a number too big for a double
     return SettingsError{{sourceName + ": " + ParseErrorText(e)}};
   }
   Reader reader(sourceName);
+  if (Depth(root, kMaxDepth) > kMaxDepth) {
+    reader.Problem("", "nested more than " + std::to_string(kMaxDepth) + " levels deep");
+    return SettingsError{reader.TakeProblems()};
+  }
   if (!root.is_object()) {
     reader.Problem("", "must be an object");
     return SettingsError{reader.TakeProblems()};
@@ -252,6 +276,9 @@ SettingsResult ParseSettings(const std::string& text, const std::string& sourceN
 }
 
 SettingsResult LoadSettings(const std::string& path) {
+  std::error_code ec;
+  if (std::filesystem::exists(path, ec) && !std::filesystem::is_regular_file(path, ec))
+    return SettingsError{{path + ": cannot read file (not a regular file)"}};
   std::ifstream in(path, std::ios::binary);
   if (!in) return SettingsError{{path + ": cannot read file"}};
   std::stringstream text;

@@ -2,6 +2,7 @@
 // reflect(Registry&) function beside the class. The scene loader, scene-bound events, delayed
 // calls and the scenario runner all go through it.
 #pragma once
+#include <cmath>
 #include <functional>
 #include <map>
 #include <memory>
@@ -132,6 +133,8 @@ struct FieldTraits<T, std::enable_if_t<std::is_floating_point_v<T>>> {
   static void Load(T& x, const Json& j, LoadContext&) {
     if (!j.is_number()) detail::BadType("a number", j);
     x = T(j.get<double>());
+    // 1e308 is valid JSON but infinite as a float: no physics or timer survives that.
+    if (!std::isfinite(x)) detail::BadType("a finite number", j);
   }
   static Value Get(const T& x) { return Value::Float(double(x), std::is_same_v<T, float>); }
   static bool Set(T& x, const Value& v) {

@@ -1,6 +1,7 @@
 // MeshRenderer: one of the front end's built-in shapes, sized and painted with a shared material.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Reflection.h"
@@ -10,7 +11,7 @@ namespace sky {
 
 class MeshRenderer : public Component {
  public:
-  std::string mesh = "box";  // "box", "ramp", "cylinder", "flag", "billboard", ...
+  std::string mesh = "box";  // one of BuiltInMeshes()
   Ref<Material> material;
   Vec3 size{1, 1, 1};
   bool overrideColor = false;  // paint with `color` instead of the material's
@@ -18,6 +19,13 @@ class MeshRenderer : public Component {
 
   // The colour to draw with: the override, else the material's, else white.
   Color EffectiveColor() const;
+
+  // The shapes the front end can draw; a scene file naming another is refused at load.
+  static const std::vector<std::string>& BuiltInMeshes();
+  std::string GetMesh() const { return mesh; }
+  void SetMesh(std::string kind);  // throws FieldError for an unknown shape
+  Vec3 GetSize() const { return size; }
+  void SetSize(Vec3 v);  // throws FieldError unless every side is above 0
 
   static void reflect(Registry& r);
 };

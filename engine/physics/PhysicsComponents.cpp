@@ -96,6 +96,14 @@ void BoxCollider::reflect(Registry& r) {
       .field("size", &BoxCollider::size);
 }
 
+// Refused at load: a misspelt shape would otherwise leave a ramp with no collider and a car
+// falling through it.
+void MeshCollider::SetShape(std::string kind) {
+  if (kind != "ramp" && kind != "bank" && kind != "box" && kind != "custom")
+    throw FieldError("unknown shape '" + kind + "' (ramp, box, bank or custom)");
+  shape = std::move(kind);
+}
+
 std::string MeshCollider::LocalMesh(std::vector<Vec3>& verts, std::vector<std::uint32_t>& tris) const {
   if (shape == "ramp" || shape == "bank") {
     AppendWedge(AbsScale(size), shape == "bank", verts, tris);
@@ -152,7 +160,7 @@ std::string MeshCollider::Problem() const {
 void MeshCollider::reflect(Registry& r) {
   r.type<MeshCollider>("MeshCollider")
       .inherits<Collider>()
-      .field("shape", &MeshCollider::shape)
+      .property("shape", &MeshCollider::GetShape, &MeshCollider::SetShape)
       .field("size", &MeshCollider::size)
       .field("vertices", &MeshCollider::vertices)
       .field("indices", &MeshCollider::indices)

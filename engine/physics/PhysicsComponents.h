@@ -66,6 +66,9 @@ class MeshCollider : public Collider {
   std::vector<int> indices;
   bool convex = false;
 
+  std::string GetShape() const { return shape; }
+  void SetShape(std::string kind);  // throws FieldError for an unknown shape
+
   // Local triangles of the shape (unscaled), or an error naming the bad field.
   std::string LocalMesh(std::vector<Vec3>& verts, std::vector<std::uint32_t>& tris) const;
   ShapeDesc MakeShape(const Vec3& scale) const override;

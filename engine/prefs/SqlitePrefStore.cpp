@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <optional>
+#include <set>
 #include <system_error>
 #include <utility>
 #include <variant>
@@ -221,10 +222,12 @@ class SqlitePrefStore final : public PrefStore {
   }
 
   void DeleteKey(const std::string& key) override {
+    kindWarned_.erase(key);
     Write("DeleteKey", key, c_.del.get(), [&](sqlite3_stmt* s) { return BindKey(s, key); });
   }
 
   void DeleteAll() override {
+    kindWarned_.clear();
     Write("DeleteAll", "", c_.delAll.get(), [](sqlite3_stmt*) { return SQLITE_OK; });
   }
 
@@ -292,14 +295,24 @@ class SqlitePrefStore final : public PrefStore {
     T out = def;
     Lookup(key, op, [&](sqlite3_stmt* s) {
       if (auto v = Decode(key, s)) {
-        if (const T* t = std::get_if<T>(&*v)) out = *t;
+        if (const T* t = std::get_if<T>(&*v))
+          out = *t;
+        else if (kindWarned_.insert(key).second)  // once: the game may read it every frame
+          Log("prefs: key '" + key + "' in " + Quote(file_) + " holds " + KindName(v->index()) + ", not " +
+              KindName(Value(T{}).index()) + "; " + op + " uses the default");
       }
     });
     return out;
   }
 
+  static const char* KindName(size_t index) {
+    static const char* const names[] = {"an int", "a float", "a string"};
+    return names[index];
+  }
+
   template <typename Bind>
   void Upsert(const std::string& key, int kind, const char* op, Bind&& bindValue) {
+    kindWarned_.erase(key);
     Write(op, key, c_.upsert.get(), [&](sqlite3_stmt* s) {
       int rc = BindKey(s, key);
       if (rc == SQLITE_OK) rc = sqlite3_bind_int(s, 2, kind);
@@ -354,6 +367,7 @@ class SqlitePrefStore final : public PrefStore {
 
   fs::path file_;
   PrefLog log_;
+  std::set<std::string> kindWarned_;  // keys already reported as read with the wrong getter
   Connection c_;
 };
 

@@ -1,5 +1,6 @@
 #include "SceneLoader.h"
 
+#include <algorithm>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -18,6 +19,54 @@ std::map<std::string, AssetFactory>& AssetKinds() {
 }
 
 constexpr int kMaxIncludeDepth = 8;
+// Real scenes nest a dozen levels; the limits keep a damaged file from exhausting the stack (the
+// loader and the JSON library both recurse) or memory (includes and templates repeated over and over).
+constexpr int kMaxJsonDepth = 128;
+constexpr size_t kMaxObjects = 200000;
+constexpr int kMaxTemplateChain = 64;
+
+// The nesting depth of `doc`, walked without recursion; stops counting past `limit`.
+int JsonDepth(const Json& doc, int limit) {
+  std::vector<std::pair<const Json*, int>> todo{{&doc, 1}};
+  int deepest = 0;
+  while (!todo.empty()) {
+    auto [j, d] = todo.back();
+    todo.pop_back();
+    if (!j->is_structured()) continue;
+    deepest = std::max(deepest, d);
+    if (deepest > limit) return deepest;
+    for (const Json& child : *j) todo.emplace_back(&child, d + 1);
+  }
+  return deepest;
+}
+
+Json ParseContent(const std::string& text) {
+  Json doc = Json::parse(text, nullptr, true, true);
+  if (JsonDepth(doc, kMaxJsonDepth) > kMaxJsonDepth)
+    throw LoadFailure("nested more than " + std::to_string(kMaxJsonDepth) + " levels deep");
+  return doc;
+}
+
+// nlohmann's message starts "[json.exception.parse_error.101] "; the rest names line and column.
+std::string JsonErrorText(const Json::exception& e) {
+  std::string what = e.what();
+  size_t end = what.find("] ");
+  return end == std::string::npos ? what : what.substr(end + 2);
+}
+
+// Reads a whole content file; "" in `error` on success.
+std::string ReadContentFile(const std::filesystem::path& path, std::string& error) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) {
+    error = std::filesystem::exists(path, ec) ? "not a regular file" : "no such file";
+    return {};
+  }
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  if (in) ss << in.rdbuf();
+  if (!in || in.bad()) error = "cannot read the file";
+  return ss.str();
+}
 
 const std::set<std::string> kObjectKeys = {"name", "active", "tag", "position", "rotation", "scale", "components", "children"};
 const std::set<std::string> kInstanceKeys = {"template", "name", "active", "tag", "position", "rotation", "scale", "overrides"};
@@ -82,6 +131,8 @@ class SceneBuild : public LoadContext {
     auto it = templates_.find(name);
     if (it == templates_.end()) throw FieldError("no template named '" + name + "'");
     if (building_.count(name)) throw FieldError("template '" + name + "' refers to itself");
+    if (building_.size() >= size_t(kMaxTemplateChain))
+      throw FieldError("templates refer to one another more than " + std::to_string(kMaxTemplateChain) + " deep");
     building_.insert(name);
     std::vector<std::unique_ptr<GameObject>> holder;
     auto savedPending = std::move(pending_);
@@ -161,15 +212,15 @@ class SceneBuild : public LoadContext {
     std::filesystem::path path;
     std::string error;
     if (!ResolveContentPath(loader_.root_, name, path, error)) Fail(label, error);
-    std::ifstream in(path, std::ios::binary);
-    if (!in) Fail(label, "cannot read include '" + name + "' (" + path.string() + ")");
-    std::stringstream ss;
-    ss << in.rdbuf();
+    std::string text = ReadContentFile(path, error);
+    if (!error.empty()) Fail(label, "cannot read include '" + name + "' (" + path.string() + ": " + error + ")");
     fileLabel = path.string();
     try {
-      return Json::parse(ss.str(), nullptr, true, true);
+      return ParseContent(text);
+    } catch (const LoadFailure& e) {
+      Fail(fileLabel, e.what());
     } catch (const Json::exception& e) {
-      Fail(fileLabel, std::string("not valid JSON: ") + e.what());
+      Fail(fileLabel, "not valid JSON: " + JsonErrorText(e));
     }
   }
 
@@ -231,10 +282,18 @@ class SceneBuild : public LoadContext {
     if (!specIn.is_object()) Fail(label + ": " + (base.empty() ? "<root>" : base), "an object entry must be a JSON object");
     if (specIn.contains("include")) {
       if (specIn.size() != 1 || !specIn["include"].is_string()) Fail(label + ": " + base, "an include entry is {\"include\": \"name\"}");
-      if (depth >= kMaxIncludeDepth) Fail(label, "includes nested too deep (a loop?)");
+      const std::string include = specIn["include"].get<std::string>();
+      if (std::find(includeStack_.begin(), includeStack_.end(), include) != includeStack_.end()) {
+        std::string chain;
+        for (const std::string& i : includeStack_) chain += i + " -> ";
+        Fail(label, "includes nested too deep: an include loop (" + chain + include + ")");
+      }
+      if (depth >= kMaxIncludeDepth) Fail(label, "includes nested too deep (more than " + std::to_string(kMaxIncludeDepth) + " levels)");
       std::string fileLabel;
-      Json doc = LoadInclude(specIn["include"].get<std::string>(), label, fileLabel);
+      Json doc = LoadInclude(include, label, fileLabel);
+      includeStack_.push_back(include);
       LoadDocument(doc, fileLabel, parent, rootsOut, depth + 1);
+      includeStack_.pop_back();
       return;
     }
     Json expanded;
@@ -254,6 +313,8 @@ class SceneBuild : public LoadContext {
       if (!kObjectKeys.count(it.key())) Fail(where, "unknown key '" + it.key() + "'");
     if (name.empty() || name.find('/') != std::string::npos) Fail(where, "object names can't be empty or contain '/'");
 
+    if (++objectCount_ > kMaxObjects)
+      Fail(where, "more than " + std::to_string(kMaxObjects) + " objects in one scene (includes or templates repeated too often?)");
     auto owned = std::make_unique<GameObject>(name);
     GameObject* go = owned.get();
     if (parent)
@@ -330,6 +391,8 @@ class SceneBuild : public LoadContext {
   std::map<std::string, TemplateSpec> templates_;
   std::set<std::string> building_;
   std::vector<Pending> pending_;
+  std::vector<std::string> includeStack_;
+  size_t objectCount_ = 0;
   std::vector<std::unique_ptr<GameObject>>* roots_ = nullptr;
   std::vector<std::unique_ptr<GameObject>> built_;
   GameObject* scope_ = nullptr;
@@ -338,7 +401,12 @@ class SceneBuild : public LoadContext {
 bool SceneLoader::BuildFromText(Engine& engine, Scene& scene, const std::string& text, const std::string& label,
                                 std::string* error) {
   try {
-    Json doc = Json::parse(text, nullptr, true, true);
+    Json doc;
+    try {
+      doc = ParseContent(text);
+    } catch (const LoadFailure& e) {
+      throw LoadFailure(label + ": " + e.what());
+    }
     SceneBuild build(*this, engine);
     build.Run(doc, label);
     for (auto& r : build.TakeRoots()) scene.AddRoot(std::move(r));
@@ -346,7 +414,7 @@ bool SceneLoader::BuildFromText(Engine& engine, Scene& scene, const std::string&
   } catch (const LoadFailure& e) {
     if (error) *error = e.what();
   } catch (const Json::exception& e) {
-    if (error) *error = label + ": not valid JSON: " + e.what();
+    if (error) *error = label + ": not valid JSON: " + JsonErrorText(e);
   } catch (const std::exception& e) {
     if (error) *error = label + ": " + e.what();
   }
@@ -360,14 +428,12 @@ bool SceneLoader::Build(Engine& engine, Scene& scene, const std::string& file, s
     if (error) *error = why;
     return false;
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (error) *error = path.string() + ": cannot read the scene file";
+  std::string text = ReadContentFile(path, why);
+  if (!why.empty()) {
+    if (error) *error = path.string() + ": cannot read the scene file (" + why + ")";
     return false;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return BuildFromText(engine, scene, ss.str(), path.string(), error);
+  return BuildFromText(engine, scene, text, path.string(), error);
 }
 
 Engine::SceneBuilder SceneLoader::MakeBuilder() {

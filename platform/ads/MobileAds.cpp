@@ -60,7 +60,8 @@ void MobileAds::AdvanceTo(std::int64_t unscaledNanoseconds) {
 
 void MobileAds::SetLoadDelay(double seconds) {
   if (RefusedOnSdkThread("SetLoadDelay")) return;
-  if (!std::isfinite(seconds) || seconds < 0.0) {
+  // Past 9e9 s the nanosecond count no longer fits in 64 bits.
+  if (!std::isfinite(seconds) || seconds < 0.0 || seconds > 9e9) {
     Log("load delay " + std::to_string(seconds) + " refused; kept " + detail::FormatSeconds(loadDelayNs_) + " s");
     return;
   }

@@ -1,6 +1,7 @@
 // Expressions, conditions and field references of expect / wait-until / let / print / set.
 #include <array>
 
+#include "app/sim/script/Compare.h"
 #include "app/sim/script/Number.h"
 #include "app/sim/script/ParseArgs.h"
 
@@ -162,6 +163,13 @@ Condition ParseCondition(Args& args) {
   }
   condition.op = *op;
   condition.value = ToValueWord(args.Take("VALUE"));
+  // `~=` against text could never pass; a misspelt number is the script's fault, not the game's.
+  if (condition.op == CompareOp::Near && !condition.value.IsVariable()) {
+    const Value v = ValueFromWord(condition.value);
+    if (!std::holds_alternative<int64_t>(v) && !std::holds_alternative<double>(v) && !std::holds_alternative<Vec>(v)) {
+      Fail("'~=' needs a number or a vector like 1,2,3, got " + Quote(condition.value.text));
+    }
+  }
   condition.text = args.SpanFrom(first);
   return condition;
 }

@@ -2,6 +2,7 @@
 #include "app/sim/script/Parser.h"
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -76,10 +77,17 @@ CommandBody ParsePref(Args& a) {
   const char* type = cmd.type == PrefType::Int ? "int" : cmd.type == PrefType::Float ? "float" : "string";
   a.SetCommand(std::string("pref set ") + type, std::string("pref set ") + type + " KEY V");
   cmd.key = a.Take("KEY").text;
+  // The store holds int32 and float32: a value beyond them would be stored as something else.
   if (cmd.type == PrefType::Int) {
-    cmd.intValue = a.TakeWhole("V", INT64_MIN);
+    const std::string written = a.More() ? a.Peek().text : "";
+    cmd.intValue = a.TakeWhole("V", INT32_MIN);
+    if (cmd.intValue > INT32_MAX) Fail("'pref set int' needs a 32-bit whole number, got " + Quote(written));
   } else if (cmd.type == PrefType::Float) {
+    const std::string written = a.More() ? a.Peek().text : "";
     cmd.floatValue = a.TakeNumber("V");
+    if (std::isinf(static_cast<float>(cmd.floatValue))) {
+      Fail("'pref set float' needs a number within 32-bit float range, got " + Quote(written));
+    }
   } else {
     cmd.stringValue = a.Take("V").text;
   }

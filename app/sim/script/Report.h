@@ -9,10 +9,11 @@
 
 namespace sky::script {
 
-// "FAIL FILE:LINE: EXPR OP VALUE (got ACTUAL)", the check as written in the file.
+// "FAIL FILE:LINE: EXPR OP VALUE (got ACTUAL)", the check as written in the file; always one
+// line (a line break in ACTUAL shows as \n).
 std::string FormatFailure(std::string_view file, int line, const Condition& condition, std::string_view actual);
 
-// "ERROR FILE:LINE: reason".
+// "ERROR FILE:LINE: reason", one line like FAIL.
 std::string FormatError(const ScriptError& error);
 
 // Checks over all files of a run.

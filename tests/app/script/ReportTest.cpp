@@ -17,6 +17,15 @@ TEST(FormatFailure, QuotesTheCheckAsWritten) {
             "FAIL shop.scn:12: text \"Canvas/Coins Label\"  ==  \"25,000\" (got 24,000)");
 }
 
+TEST(FormatFailure, StaysOnOneLine) {
+  const LineResult r = ParseLine("expect log contains \"Video Ads Done\"", 3);
+  ASSERT_TRUE(r.Ok()) << r.error;
+  const Condition& cond = std::get<ExpectCmd>(r.command->body).condition;
+  EXPECT_EQ(FormatFailure("ads.scn", 3, cond, "Requesting Rewarded Ad.\nNot Rewarded\r\n"),
+            "FAIL ads.scn:3: log contains \"Video Ads Done\" (got Requesting Rewarded Ad.\\nNot Rewarded\\r\\n)");
+  EXPECT_EQ(FormatError({"menu.scn", 2, "no scene 'Main\nMenu'"}), "ERROR menu.scn:2: no scene 'Main\\nMenu'");
+}
+
 TEST(FormatError, NamesFileAndLine) {
   EXPECT_EQ(FormatError({"menu.scn", 4, "unknown command 'jump'"}), "ERROR menu.scn:4: unknown command 'jump'");
   EXPECT_EQ(FormatError({"gone.scn", 0, "cannot read the file"}), "ERROR gone.scn: cannot read the file");

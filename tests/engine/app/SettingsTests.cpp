@@ -156,11 +156,21 @@ TEST(Settings, UnreadableOrMalformedFilesAreReportedWithTheirName) {
       {"[1, 2]", "bad.json: (root): must be an object"},
       {"// only a comment\n{}", "bad.json: product: missing"},
       {"/* unterminated", "bad.json: parse error"},
+      // Used to escape as an uncaught exception: overflow is not a parse_error in the library.
+      {"{\"product\": 1e400}", "bad.json: number overflow parsing '1e400'"},
+      {"{\"product\": \"\xff\xfe\"}", "bad.json: parse error"},
   };
   for (const Case& c : cases) {
     std::string problems = Problems(ParseSettings(c.text, "bad.json"));
     EXPECT_NE(problems.find(c.fragment), std::string::npos) << c.text << " gave:\n" << problems;
   }
+  // Nesting this deep is damage; reading it must not exhaust the stack.
+  std::string deep = "{\"x\": " + std::string(100000, '[') + std::string(100000, ']') + "}";
+  EXPECT_EQ(Problems(ParseSettings(deep, "deep.json")), "deep.json: (root): nested more than 32 levels deep");
+  std::filesystem::path folder = std::filesystem::temp_directory_path() / ("sky-settings-dir-" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  EXPECT_EQ(Problems(LoadSettings(folder.string())), folder.string() + ": cannot read file (not a regular file)");
+  std::filesystem::remove(folder);
 }
 
 TEST(Settings, LoadsFromDiskWithComments) {

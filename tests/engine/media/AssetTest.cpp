@@ -107,6 +107,28 @@ TEST_F(SceneAssetTest, BadAssetNamesFileAssetAndKey) {
   for (const char* part : {"track.json", "Win", "length"}) EXPECT_NE(error.find(part), std::string::npos) << error;
 }
 
+// A misspelt shape or a slipped sign used to load and then draw nothing (or inside out).
+TEST_F(SceneAssetTest, RendererWithAnUnknownShapeOrBadSizeIsRefused) {
+  struct Case {
+    const char* fields;
+    std::vector<const char*> mentions;
+  };
+  const Case cases[] = {
+      {R"("mesh": "boxx")", {"track.json", "Deck", "MeshRenderer.mesh", "unknown mesh 'boxx'", "cylinder"}},
+      {R"("size": [-16, 2, 15])", {"track.json", "Deck", "MeshRenderer.size", "above 0"}},
+      {R"("size": [16, 0, 15])", {"MeshRenderer.size", "above 0"}},
+      {R"("size": [16, 2, 1e300])", {"MeshRenderer.size", "finite"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fields);
+    std::string error = Build(std::string(R"({"objects": [{"name": "Deck", "components": [{"type": "MeshRenderer", )") +
+                              c.fields + "}]}]}");
+    for (const char* part : c.mentions) EXPECT_NE(error.find(part), std::string::npos) << error;
+  }
+  for (const std::string& kind : MeshRenderer::BuiltInMeshes())
+    EXPECT_EQ(Build(R"({"objects": [{"name": "Deck", "components": [{"type": "MeshRenderer", "mesh": ")" + kind + R"("}]}]})"), "");
+}
+
 TEST_F(SceneAssetTest, AssetsOfAFinishedEngineAreGone) {
   {
     Engine other;

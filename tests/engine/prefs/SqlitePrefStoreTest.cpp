@@ -1,6 +1,8 @@
 // SQLite backend: what survives reopening, odd rows, and failures while running.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "TestSupport.h"
 #include "engine/prefs/PrefStore.h"
 
@@ -83,6 +85,41 @@ TEST_F(SqlitePrefStoreTest, RowsWrittenByOthersReadAsDefaultWithALogLine) {
     store->SetInt(key, 4);  // the game can still overwrite it
     EXPECT_EQ(store->GetInt(key), 4);
   }
+}
+
+// Text in a key the game reads as an int (a hand-edited or older save) reads as the default, and
+// says so once with the key, not on every frame's read.
+TEST_F(SqlitePrefStoreTest, ReadWithTheWrongGetterLogsTheKeyOnce) {
+  auto store = Open();
+  store->SetString("TotalCoins", "abc");
+  store->SetInt("Level", 3);
+  struct Case {
+    std::function<bool()> readsDefault;
+    const char* key;
+    const char* says;
+  };
+  const Case cases[] = {
+      {[&] { return store->GetInt("TotalCoins", 7) == 7; }, "TotalCoins", "holds a string, not an int; GetInt"},
+      {[&] { return store->GetFloat("TotalCoins", 7.f) == 7.f; }, "TotalCoins", "holds a string, not a float; GetFloat"},
+      {[&] { return store->GetString("Level", "d") == "d"; }, "Level", "holds an int, not a string; GetString"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.says);
+    log_.clear();
+    EXPECT_TRUE(c.readsDefault());
+    EXPECT_TRUE(c.readsDefault());
+    ASSERT_EQ(log_.size(), 1u);
+    EXPECT_NE(log_[0].find(std::string("'") + c.key + "' in '" + file_.string() + "'"), std::string::npos) << log_[0];
+    EXPECT_NE(log_[0].find(c.says), std::string::npos) << log_[0];
+    store = Open();  // a fresh store reports again
+  }
+  // The saved value is untouched, and a later wrong read after a rewrite is reported again.
+  EXPECT_EQ(store->GetString("TotalCoins"), "abc");
+  log_.clear();
+  store->GetInt("TotalCoins");
+  store->SetString("TotalCoins", "def");
+  store->GetInt("TotalCoins");
+  EXPECT_EQ(log_.size(), 2u);
 }
 
 TEST_F(SqlitePrefStoreTest, DiskFullIsLoggedWithTheKeyAndKeepsTheOldValue) {

@@ -189,5 +189,70 @@ TEST_F(SceneLoaderTest, IncludeLoopIsRefused) {
   EXPECT_NE(err.find("too deep"), std::string::npos) << err;
 }
 
+// Damage that used to exhaust the stack or memory, or to read as something else: each is refused
+// with the file and what is wrong, and nothing is built.
+TEST_F(SceneLoaderTest, RunawayFilesAreRefusedNamingTheFile) {
+  std::string deepChildren = R"({"name": "A"})";
+  for (int i = 0; i < 200; ++i) deepChildren = R"({"name": "A", "children": [)" + deepChildren + "]}";
+  std::string fanTemplates = R"({"name": "T6"})";
+  for (int k = 5; k >= 0; --k) {
+    std::string kids;
+    for (int i = 0; i < 10; ++i) kids += std::string(i ? "," : "") + R"({"template": "T)" + std::to_string(k + 1) + R"(", "name": "c)" + std::to_string(i) + R"("})";
+    fanTemplates += R"(, {"name": "T)" + std::to_string(k) + R"(", "children": [)" + kids + "]}";
+  }
+  std::string chain;
+  for (int k = 0; k < 500; ++k)
+    chain += R"({"name": "T)" + std::to_string(k) + R"(", "components": [{"type": "Probe", "other": {"template": "T)" +
+             std::to_string(k + 1) + R"("}}]},)";
+  chain += R"({"name": "T500"})";
+  for (int k = 5; k >= 0; --k) {
+    std::string body;
+    for (int i = 0; i < 10; ++i) body += std::string(i ? "," : "") + R"({"include": "courses/fan)" + std::to_string(k + 1) + R"("})";
+    Write("courses/fan" + std::to_string(k) + ".json", R"({"objects": [)" + body + "]}");
+  }
+  Write("courses/fan6.json", R"({"objects": [{"name": "X"}, {"name": "Y"}, {"name": "Z"}]})");
+  Write("courses/ping.json", R"({"objects": [{"include": "courses/pong"}]})");
+  Write("courses/pong.json", R"({"objects": [{"include": "courses/ping"}]})");
+  Write("courses/deep.json", R"({"objects": [)" + deepChildren + "]}");
+  std::filesystem::create_directories(root / "courses/dir.json");
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<std::string> mentions;
+  };
+  const Case cases[] = {
+      {"deep brackets", R"({"objects": )" + std::string(100000, '[') + std::string(100000, ']') + "}",
+       {"s.json", "nested more than 128 levels"}},
+      {"deep children", R"({"objects": [)" + deepChildren + "]}", {"s.json", "nested more than 128 levels"}},
+      {"deep included file", R"({"objects": [{"include": "courses/deep"}]})", {"courses/deep.json", "nested more than"}},
+      {"include loop", R"({"objects": [{"include": "courses/ping"}]})",
+       {"courses/pong.json", "include loop (courses/ping -> courses/pong -> courses/ping)"}},
+      {"include fan-out", R"({"objects": [{"include": "courses/fan0"}]})", {"courses/fan", "more than 200000 objects"}},
+      {"template fan-out", R"({"templates": [)" + fanTemplates + R"(], "objects": [{"template": "T0"}]})",
+       {"s.json", "T0/c", "more than 200000 objects"}},
+      {"template chain", R"({"templates": [)" + chain + R"(], "objects": [{"name": "A", "components": [{"type": "Probe", "other": {"template": "T0"}}]}]})",
+       {"Probe.other", "more than 64 deep"}},
+      {"include is a folder", R"({"objects": [{"include": "courses/dir"}]})", {"courses/dir", "not a regular file"}},
+      {"number too big", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "speed": 1e400}]}]})",
+       {"s.json", "not valid JSON", "1e400"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string err = Load(c.text);
+    for (const std::string& m : c.mentions) EXPECT_NE(err.find(m), std::string::npos) << "error '" << err.substr(0, 300) << "' should mention " << m;
+    EXPECT_TRUE(engine->ActiveScene()->roots().empty());
+  }
+}
+
+TEST_F(SceneLoaderTest, SceneFileThatIsAFolderSaysSo) {
+  std::filesystem::create_directories(root / "d.json");
+  SceneLoader loader(root);
+  Engine e;
+  Scene scene("D", 0);
+  std::string error;
+  EXPECT_FALSE(loader.Build(e, scene, "d.json", &error));
+  EXPECT_NE(error.find("d.json: cannot read the scene file (not a regular file)"), std::string::npos) << error;
+}
+
 }  // namespace
 }  // namespace sky

@@ -187,7 +187,7 @@ TEST_P(BadDelayTest, IsRefusedAndTheOldDelayKept) {
 
 INSTANTIATE_TEST_SUITE_P(Values, BadDelayTest,
                          ::testing::Values(-0.1, std::numeric_limits<double>::quiet_NaN(),
-                                           std::numeric_limits<double>::infinity()));
+                                           std::numeric_limits<double>::infinity(), 1e300));
 
 }  // namespace
 }  // namespace sky::ads::test
