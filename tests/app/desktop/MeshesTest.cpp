@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "app/desktop/Meshes.h"
+#include "engine/media/MeshRenderer.h"
 #include "engine/physics/PhysicsComponents.h"
 
 namespace sky::desktop {
@@ -57,6 +58,11 @@ INSTANTIATE_TEST_SUITE_P(Kinds, MeshKindTest, ::testing::ValuesIn(kKinds),
 TEST(MeshKinds, UnknownKindIsNull) {
   EXPECT_EQ(UnitMesh("teapot"), nullptr);
   EXPECT_EQ(UnitMesh(""), nullptr);
+}
+
+// Scene files may name any mesh the loader accepts; the window must be able to draw each.
+TEST(MeshKinds, EveryKindScenesMayNameIsDrawn) {
+  for (const std::string& kind : MeshRenderer::BuiltInMeshes()) EXPECT_NE(UnitMesh(kind), nullptr) << kind;
 }
 
 using Corner = std::tuple<float, float, float>;
