@@ -15,7 +15,7 @@ struct Engine::RoutineEntry {
   Routine::Handle handle;
   Ref<Component> owner;
   Component* ownerRaw = nullptr;
-  WaitSpec wait;
+  WaitRule wait;
   int64_t waitStart = 0;
   uint64_t waitFrame = 0;
   bool running = false;
@@ -444,7 +444,7 @@ void Engine::StartRoutine(Component& owner, Routine routine) {
     raw->finished = true;
   } else {
     raw->wait = std::move(h.promise().wait);
-    raw->waitStart = raw->wait.kind == WaitSpec::Kind::Realtime ? unscaledTimeNs_ : timeNs_;
+    raw->waitStart = raw->wait.kind == WaitRule::Kind::Realtime ? unscaledTimeNs_ : timeNs_;
     raw->waitFrame = frameCount_;
   }
 }
@@ -471,16 +471,16 @@ void Engine::ResumeRoutines(bool endOfFrame) {
       continue;
     }
     bool ready = false;
-    const WaitSpec& w = e->wait;
+    const WaitRule& w = e->wait;
     switch (w.kind) {
-      case WaitSpec::Kind::EndOfFrame: ready = endOfFrame; break;
-      case WaitSpec::Kind::None:
-      case WaitSpec::Kind::NextFrame: ready = !endOfFrame && frameCount_ > e->waitFrame; break;
-      case WaitSpec::Kind::Scaled: ready = !endOfFrame && frameCount_ > e->waitFrame && timeNs_ >= e->waitStart + w.durationNs; break;
-      case WaitSpec::Kind::Realtime:
+      case WaitRule::Kind::EndOfFrame: ready = endOfFrame; break;
+      case WaitRule::Kind::None:
+      case WaitRule::Kind::NextFrame: ready = !endOfFrame && frameCount_ > e->waitFrame; break;
+      case WaitRule::Kind::Scaled: ready = !endOfFrame && frameCount_ > e->waitFrame && timeNs_ >= e->waitStart + w.durationNs; break;
+      case WaitRule::Kind::Realtime:
         ready = !endOfFrame && frameCount_ > e->waitFrame && unscaledTimeNs_ >= e->waitStart + w.durationNs;
         break;
-      case WaitSpec::Kind::Until: ready = !endOfFrame && w.until && w.until(); break;
+      case WaitRule::Kind::Until: ready = !endOfFrame && w.until && w.until(); break;
     }
     if (!ready || e->finished) continue;
     e->running = true;
@@ -490,7 +490,7 @@ void Engine::ResumeRoutines(bool endOfFrame) {
       e->finished = true;
     } else {
       e->wait = std::move(e->handle.promise().wait);
-      e->waitStart = e->wait.kind == WaitSpec::Kind::Realtime ? unscaledTimeNs_ : timeNs_;
+      e->waitStart = e->wait.kind == WaitRule::Kind::Realtime ? unscaledTimeNs_ : timeNs_;
       e->waitFrame = frameCount_;
     }
   }

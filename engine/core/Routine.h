@@ -9,7 +9,7 @@
 
 namespace sky {
 
-struct WaitSpec {
+struct WaitRule {
   enum class Kind { None, Scaled, Realtime, NextFrame, EndOfFrame, Until };
   Kind kind = Kind::None;
   int64_t durationNs = 0;
@@ -21,7 +21,7 @@ int64_t SecondsToNs(double seconds);
 class Routine {
  public:
   struct promise_type {
-    WaitSpec wait;
+    WaitRule wait;
     Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
     std::suspend_always final_suspend() noexcept { return {}; }
@@ -53,19 +53,19 @@ class Routine {
 
 namespace detail {
 struct WaitAwaiter {
-  WaitSpec spec;
+  WaitRule rule;
   bool await_ready() const noexcept { return false; }
-  void await_suspend(Routine::Handle h) { h.promise().wait = std::move(spec); }
+  void await_suspend(Routine::Handle h) { h.promise().wait = std::move(rule); }
   void await_resume() const noexcept {}
 };
 }  // namespace detail
 
 // Seconds of scaled time (stalls while the time scale is 0).
-inline detail::WaitAwaiter WaitForSeconds(double s) { return {{WaitSpec::Kind::Scaled, SecondsToNs(s), {}}}; }
+inline detail::WaitAwaiter WaitForSeconds(double s) { return {{WaitRule::Kind::Scaled, SecondsToNs(s), {}}}; }
 // Seconds of real time, whatever the time scale.
-inline detail::WaitAwaiter WaitForSecondsRealtime(double s) { return {{WaitSpec::Kind::Realtime, SecondsToNs(s), {}}}; }
-inline detail::WaitAwaiter NextFrame() { return {{WaitSpec::Kind::NextFrame, 0, {}}}; }
-inline detail::WaitAwaiter EndOfFrame() { return {{WaitSpec::Kind::EndOfFrame, 0, {}}}; }
-inline detail::WaitAwaiter WaitUntil(std::function<bool()> pred) { return {{WaitSpec::Kind::Until, 0, std::move(pred)}}; }
+inline detail::WaitAwaiter WaitForSecondsRealtime(double s) { return {{WaitRule::Kind::Realtime, SecondsToNs(s), {}}}; }
+inline detail::WaitAwaiter NextFrame() { return {{WaitRule::Kind::NextFrame, 0, {}}}; }
+inline detail::WaitAwaiter EndOfFrame() { return {{WaitRule::Kind::EndOfFrame, 0, {}}}; }
+inline detail::WaitAwaiter WaitUntil(std::function<bool()> pred) { return {{WaitRule::Kind::Until, 0, std::move(pred)}}; }
 
 }  // namespace sky

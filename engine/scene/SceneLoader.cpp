@@ -137,7 +137,7 @@ class SceneBuild : public LoadContext {
     std::vector<std::unique_ptr<GameObject>> holder;
     auto savedPending = std::move(pending_);
     pending_.clear();
-    BuildObject(it->second.spec, it->second.file, nullptr, &holder, "", 0);
+    BuildObject(it->second.desc, it->second.file, nullptr, &holder, "", 0);
     GameObject* proto = holder.front().get();
     GameObject* savedScope = scope_;
     scope_ = proto;
@@ -156,8 +156,8 @@ class SceneBuild : public LoadContext {
     Json fields;
     std::string where;  // "file: object/path: Type"
   };
-  struct TemplateSpec {
-    Json spec;
+  struct TemplateEntry {
+    Json desc;
     std::string file;
   };
 
@@ -178,7 +178,7 @@ class SceneBuild : public LoadContext {
       for (size_t k = 0; k < t.size(); ++k) {
         if (!t[k].is_object() || !t[k].contains("name") || !t[k]["name"].is_string())
           Fail(label, "templates[" + std::to_string(k) + "]: needs a \"name\"");
-        templates_[t[k]["name"].get<std::string>()] = TemplateSpec{t[k], label};
+        templates_[t[k]["name"].get<std::string>()] = TemplateEntry{t[k], label};
       }
     }
     if (doc.contains("objects")) {
@@ -224,12 +224,12 @@ class SceneBuild : public LoadContext {
     }
   }
 
-  static void ApplyPose(GameObject& go, const Json& spec, const std::string& where) {
+  static void ApplyPose(GameObject& go, const Json& desc, const std::string& where) {
     NullContext none;
     try {
-      if (spec.contains("position")) FieldTraits<Vec3>::Load(go.transform()->localPosition, spec["position"], none);
-      if (spec.contains("rotation")) FieldTraits<Quat>::Load(go.transform()->localRotation, spec["rotation"], none);
-      if (spec.contains("scale")) FieldTraits<Vec3>::Load(go.transform()->localScale, spec["scale"], none);
+      if (desc.contains("position")) FieldTraits<Vec3>::Load(go.transform()->localPosition, desc["position"], none);
+      if (desc.contains("rotation")) FieldTraits<Quat>::Load(go.transform()->localRotation, desc["rotation"], none);
+      if (desc.contains("scale")) FieldTraits<Vec3>::Load(go.transform()->localScale, desc["scale"], none);
     } catch (const FieldError& e) {
       Fail(where, std::string("transform: ") + e.what());
     }
@@ -241,10 +241,10 @@ class SceneBuild : public LoadContext {
     if (!inst["template"].is_string()) Fail(where, "\"template\" must be a name");
     auto t = templates_.find(inst["template"].get<std::string>());
     if (t == templates_.end()) Fail(where, "no template named '" + inst["template"].get<std::string>() + "'");
-    Json spec = t->second.spec;
+    Json desc = t->second.desc;
     for (const char* key : {"name", "active", "tag", "position", "rotation", "scale"})
-      if (inst.contains(key)) spec[key] = inst[key];
-    if (!inst.contains("overrides")) return spec;
+      if (inst.contains(key)) desc[key] = inst[key];
+    if (!inst.contains("overrides")) return desc;
     const Json& ov = inst["overrides"];
     if (!ov.is_array()) Fail(where, "\"overrides\" must be a list");
     for (size_t k = 0; k < ov.size(); ++k) {
@@ -252,7 +252,7 @@ class SceneBuild : public LoadContext {
       const Json& o = ov[k];
       if (!o.is_object() || !o.contains("type") || !o["type"].is_string() || !o.contains("fields") || !o["fields"].is_object())
         Fail(at, "needs \"type\" and \"fields\" (\"path\" optional)");
-      Json* node = &spec;
+      Json* node = &desc;
       std::string path = o.value("path", "");
       size_t start = 0;
       while (!path.empty() && start <= path.size()) {
@@ -274,15 +274,15 @@ class SceneBuild : public LoadContext {
       if (!comp) Fail(at, "the template object has no " + o["type"].get<std::string>());
       for (auto it = o["fields"].begin(); it != o["fields"].end(); ++it) (*comp)[it.key()] = it.value();
     }
-    return spec;
+    return desc;
   }
 
-  void BuildObject(const Json& specIn, const std::string& label, GameObject* parent,
+  void BuildObject(const Json& descIn, const std::string& label, GameObject* parent,
                    std::vector<std::unique_ptr<GameObject>>* rootsOut, const std::string& base, int depth) {
-    if (!specIn.is_object()) Fail(label + ": " + (base.empty() ? "<root>" : base), "an object entry must be a JSON object");
-    if (specIn.contains("include")) {
-      if (specIn.size() != 1 || !specIn["include"].is_string()) Fail(label + ": " + base, "an include entry is {\"include\": \"name\"}");
-      const std::string include = specIn["include"].get<std::string>();
+    if (!descIn.is_object()) Fail(label + ": " + (base.empty() ? "<root>" : base), "an object entry must be a JSON object");
+    if (descIn.contains("include")) {
+      if (descIn.size() != 1 || !descIn["include"].is_string()) Fail(label + ": " + base, "an include entry is {\"include\": \"name\"}");
+      const std::string include = descIn["include"].get<std::string>();
       if (std::find(includeStack_.begin(), includeStack_.end(), include) != includeStack_.end()) {
         std::string chain;
         for (const std::string& i : includeStack_) chain += i + " -> ";
@@ -297,19 +297,19 @@ class SceneBuild : public LoadContext {
       return;
     }
     Json expanded;
-    const Json* spec = &specIn;
-    std::string name = specIn.value("name", "GameObject");
-    if (!specIn.contains("name") || !specIn["name"].is_string())
-      if (!specIn.contains("template")) Fail(label + ": " + base, "an object needs a \"name\" string");
-    if (specIn.contains("template")) {
+    const Json* desc = &descIn;
+    std::string name = descIn.value("name", "GameObject");
+    if (!descIn.contains("name") || !descIn["name"].is_string())
+      if (!descIn.contains("template")) Fail(label + ": " + base, "an object needs a \"name\" string");
+    if (descIn.contains("template")) {
       if (depth >= kMaxIncludeDepth) Fail(label, "templates nested too deep (a loop?)");
-      expanded = ExpandTemplate(specIn, label + ": " + base + (base.empty() ? "" : "/") + name);
-      spec = &expanded;
-      name = spec->value("name", "GameObject");
+      expanded = ExpandTemplate(descIn, label + ": " + base + (base.empty() ? "" : "/") + name);
+      desc = &expanded;
+      name = desc->value("name", "GameObject");
     }
     std::string path = base.empty() ? name : base + "/" + name;
     std::string where = label + ": " + path;
-    for (auto it = spec->begin(); it != spec->end(); ++it)
+    for (auto it = desc->begin(); it != desc->end(); ++it)
       if (!kObjectKeys.count(it.key())) Fail(where, "unknown key '" + it.key() + "'");
     if (name.empty() || name.find('/') != std::string::npos) Fail(where, "object names can't be empty or contain '/'");
 
@@ -321,17 +321,17 @@ class SceneBuild : public LoadContext {
       parent->AddChild(std::move(owned));
     else
       rootsOut->push_back(std::move(owned));
-    if (spec->contains("active")) {
-      if (!(*spec)["active"].is_boolean()) Fail(where, "\"active\" must be true or false");
-      go->SetActive((*spec)["active"].get<bool>());
+    if (desc->contains("active")) {
+      if (!(*desc)["active"].is_boolean()) Fail(where, "\"active\" must be true or false");
+      go->SetActive((*desc)["active"].get<bool>());
     }
-    if (spec->contains("tag")) {
-      if (!(*spec)["tag"].is_string()) Fail(where, "\"tag\" must be a string");
-      go->tag = (*spec)["tag"].get<std::string>();
+    if (desc->contains("tag")) {
+      if (!(*desc)["tag"].is_string()) Fail(where, "\"tag\" must be a string");
+      go->tag = (*desc)["tag"].get<std::string>();
     }
-    ApplyPose(*go, *spec, where);
-    if (spec->contains("components")) {
-      const Json& comps = (*spec)["components"];
+    ApplyPose(*go, *desc, where);
+    if (desc->contains("components")) {
+      const Json& comps = (*desc)["components"];
       if (!comps.is_array()) Fail(where, "\"components\" must be a list");
       for (const Json& c : comps) {
         if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) Fail(where, "a component needs a \"type\"");
@@ -347,11 +347,11 @@ class SceneBuild : public LoadContext {
         pending_.push_back(Pending{raw, c, where + ": " + type});
       }
     }
-    if (spec->contains("children")) {
-      const Json& kids = (*spec)["children"];
+    if (desc->contains("children")) {
+      const Json& kids = (*desc)["children"];
       if (!kids.is_array()) Fail(where, "\"children\" must be a list");
       // Children of a template instance count one level deeper, so a template can't nest itself forever.
-      int childDepth = specIn.contains("template") ? depth + 1 : depth;
+      int childDepth = descIn.contains("template") ? depth + 1 : depth;
       for (const Json& k : kids) BuildObject(k, label, go, rootsOut, path, childDepth);
     }
   }
@@ -388,7 +388,7 @@ class SceneBuild : public LoadContext {
 
   SceneLoader& loader_;
   Engine& engine_;
-  std::map<std::string, TemplateSpec> templates_;
+  std::map<std::string, TemplateEntry> templates_;
   std::set<std::string> building_;
   std::vector<Pending> pending_;
   std::vector<std::string> includeStack_;
