@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "engine/app/UrlOpener.h"
+#include "engine/json/JsonChecks.h"
 
 namespace sky {
 
@@ -211,30 +212,8 @@ Settings ReadSettings(Reader& r, const json& root) {
   return s;
 }
 
-// The nesting depth of `value`, walked without recursion; stops counting past `limit`.
-int Depth(const json& value, int limit) {
-  std::vector<std::pair<const json*, int>> todo{{&value, 1}};
-  int deepest = 0;
-  while (!todo.empty()) {
-    auto [j, d] = todo.back();
-    todo.pop_back();
-    if (!j->is_structured()) continue;
-    deepest = std::max(deepest, d);
-    if (deepest > limit) return deepest;
-    for (const json& child : *j) todo.emplace_back(&child, d + 1);
-  }
-  return deepest;
-}
-
 // The real file nests four levels; anything this deep is damage, and Flatten() recurses.
 constexpr int kMaxDepth = 32;
-
-// nlohmann's message carries "[json.exception.parse_error.101] "; the rest names line and column.
-std::string ParseErrorText(const json::exception& e) {
-  std::string what = e.what();
-  size_t end = what.find("] ");
-  return end == std::string::npos ? what : what.substr(end + 2);
-}
 
 }  // namespace
 
@@ -258,10 +237,10 @@ SettingsResult ParseSettings(const std::string& text, const std::string& sourceN
   try {
     root = json::parse(text, nullptr, true, true);
   } catch (const json::exception& e) {  // also out_of_range: a number too big for a double
-    return SettingsError{{sourceName + ": " + ParseErrorText(e)}};
+    return SettingsError{{sourceName + ": " + JsonErrorText(e)}};
   }
   Reader reader(sourceName);
-  if (Depth(root, kMaxDepth) > kMaxDepth) {
+  if (JsonDepth(root, kMaxDepth) > kMaxDepth) {
     reader.Problem("", "nested more than " + std::to_string(kMaxDepth) + " levels deep");
     return SettingsError{reader.TakeProblems()};
   }

@@ -5,6 +5,8 @@
 #include <set>
 #include <sstream>
 
+#include "engine/json/JsonChecks.h"
+
 namespace sky {
 
 namespace {
@@ -25,33 +27,11 @@ constexpr int kMaxJsonDepth = 128;
 constexpr size_t kMaxObjects = 200000;
 constexpr int kMaxTemplateChain = 64;
 
-// The nesting depth of `doc`, walked without recursion; stops counting past `limit`.
-int JsonDepth(const Json& doc, int limit) {
-  std::vector<std::pair<const Json*, int>> todo{{&doc, 1}};
-  int deepest = 0;
-  while (!todo.empty()) {
-    auto [j, d] = todo.back();
-    todo.pop_back();
-    if (!j->is_structured()) continue;
-    deepest = std::max(deepest, d);
-    if (deepest > limit) return deepest;
-    for (const Json& child : *j) todo.emplace_back(&child, d + 1);
-  }
-  return deepest;
-}
-
 Json ParseContent(const std::string& text) {
   Json doc = Json::parse(text, nullptr, true, true);
   if (JsonDepth(doc, kMaxJsonDepth) > kMaxJsonDepth)
     throw LoadFailure("nested more than " + std::to_string(kMaxJsonDepth) + " levels deep");
   return doc;
-}
-
-// nlohmann's message starts "[json.exception.parse_error.101] "; the rest names line and column.
-std::string JsonErrorText(const Json::exception& e) {
-  std::string what = e.what();
-  size_t end = what.find("] ");
-  return end == std::string::npos ? what : what.substr(end + 2);
 }
 
 // Reads a whole content file; "" in `error` on success.

@@ -6,22 +6,11 @@
 #include "engine/prefs/PrefStore.h"
 #include "engine/runtime/App.h"
 #include "platform/ads/AdsModule.h"
+#include "tests/support/SimApp.h"
 
 namespace {
 
-class AdsModuleTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    services = sky::MakeSimServices();
-    prefs = sky::MakeMemoryPrefStore();
-    ctx = {&services, prefs.get()};
-    sky::SetAppContext(&ctx);
-  }
-  void TearDown() override { sky::SetAppContext(nullptr); }
-  sky::Services services;
-  std::unique_ptr<sky::PrefStore> prefs;
-  sky::AppContext ctx;
-};
+class AdsModuleTest : public ::testing::Test, protected skytest::SimApp {};
 
 TEST_F(AdsModuleTest, SdkIsReachableOnlyWhileAModuleLives) {
   EXPECT_EQ(sky::AdsModule::Sdk(), nullptr);

@@ -48,13 +48,8 @@ sky::EventListener Listener(sky::GameObject* target, const char* component, cons
 
 AdsScene::AdsScene() {
   RegisterOnce();
-  services = sky::MakeSimServices();
   services.settings.ads.testDeviceIds = {"TEAM-DEVICE-1", "TEAM-DEVICE-2", "TEAM-DEVICE-3"};
   services.settings.ads.rewardedKeyword = "racing";
-  prefs = sky::MakeMemoryPrefStore();
-  ctx.services = &services;
-  ctx.prefs = prefs.get();
-  sky::SetAppContext(&ctx);
   Restart();
 }
 
@@ -75,7 +70,6 @@ AdsScene::~AdsScene() {
   module.reset();
   engine.reset();
   sdk.reset();
-  sky::SetAppContext(nullptr);
 }
 
 GoogleAdMobController* AdsScene::Build(sky::Scene& s, const ControllerSetup& setup, Probe*& probeOut) {

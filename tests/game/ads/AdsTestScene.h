@@ -17,6 +17,7 @@
 #include "game/ads/GoogleAdMobController.h"
 #include "platform/ads/AdsModule.h"
 #include "platform/ads/MobileAds.h"
+#include "tests/support/SimApp.h"
 
 namespace adstest {
 
@@ -48,7 +49,7 @@ struct ControllerSetup {
   std::string unitPrefix = "ca-app-pub-1111111111111111/";
 };
 
-class AdsScene : public ::testing::Test {
+class AdsScene : public ::testing::Test, protected skytest::SimApp {
  protected:
   AdsScene();
   ~AdsScene() override;
@@ -70,9 +71,6 @@ class AdsScene : public ::testing::Test {
   int Count(const std::string& line) const;
   int Inits() const { return Count("Adapter: sky.ads.MediationAdapter is initialized."); }
 
-  sky::Services services;
-  std::unique_ptr<sky::PrefStore> prefs;
-  sky::AppContext ctx;
   std::unique_ptr<sky::ads::MobileAds> sdk;
   std::unique_ptr<sky::Engine> engine;
   std::unique_ptr<sky::AdsModule> module;

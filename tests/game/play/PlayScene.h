@@ -19,29 +19,22 @@
 #include "game/play/LevelManager.h"
 #include "game/play/TimerController.h"
 #include "game/state/GameData.h"
+#include "tests/support/SimApp.h"
 
 namespace playtest {
 
 constexpr int64_t kFrameNs = 16'666'667;
 
-class PlayScene : public ::testing::Test {
+class PlayScene : public ::testing::Test, protected skytest::SimApp {
  protected:
   void SetUp() override {
-    services = sky::MakeSimServices();
-    prefs = sky::MakeMemoryPrefStore();
-    ctx.services = &services;
-    ctx.prefs = prefs.get();
-    sky::SetAppContext(&ctx);
     GameData::CurrentLevel = 0;
     GameData::CurrentVehicle = 0;
     GameData::PlayedLevel = false;
     sky::ResetAudioListener();
     Restart();
   }
-  void TearDown() override {
-    engine.reset();
-    sky::SetAppContext(nullptr);
-  }
+  void TearDown() override { engine.reset(); }
 
   // A fresh engine and a freshly loaded level scene; the store stays.
   void Restart() {
@@ -122,9 +115,6 @@ class PlayScene : public ::testing::Test {
     return n;
   }
 
-  sky::Services services;
-  std::unique_ptr<sky::PrefStore> prefs;
-  sky::AppContext ctx;
   std::unique_ptr<sky::Engine> engine;
   std::vector<std::string> log;
 

@@ -26,11 +26,6 @@ sky::GameObject* Trigger(sky::Scene& s, sky::GameObject* course, const std::stri
 TrackScene::TrackScene() {
   sky::RegisterAllTypes();
   sky::Registry::Get().ResetStatics();
-  services = sky::MakeSimServices();
-  prefs = sky::MakeMemoryPrefStore();
-  ctx.services = &services;
-  ctx.prefs = prefs.get();
-  sky::SetAppContext(&ctx);
   engine = std::make_unique<sky::Engine>();
   engine->logSink = [this](const std::string& l) { log.push_back(l); };
   engine->AddModule(&physics);
@@ -42,7 +37,6 @@ TrackScene::TrackScene() {
 TrackScene::~TrackScene() {
   engine.reset();
   sky::Registry::Get().ResetStatics();
-  sky::SetAppContext(nullptr);
 }
 
 sky::GameObject* TrackScene::Add(sky::Scene& s, const std::string& name, sky::Vec3 at, sky::GameObject* parent) {

@@ -26,10 +26,11 @@
 #include "game/play/RewindManager.h"
 #include "platform/vehicle/ChaseCamera.h"
 #include "platform/vehicle/VehicleController.h"
+#include "tests/support/SimApp.h"
 
 namespace track {
 
-class TrackScene : public ::testing::Test {
+class TrackScene : public ::testing::Test, protected skytest::SimApp {
  public:
   static constexpr int64_t kFrameNs = 20'000'000;  // one physics step per frame at scale 1
 
@@ -53,9 +54,6 @@ class TrackScene : public ::testing::Test {
   sky::Vec3 CarPos() const { return car->transform()->position(); }
   sky::Quat CarRot() const { return car->transform()->rotation(); }
 
-  sky::Services services;
-  std::unique_ptr<sky::PrefStore> prefs;
-  sky::AppContext ctx;
   sky::PhysicsModule physics;  // outlives the engine's objects
   std::unique_ptr<sky::Engine> engine;
   std::vector<std::string> log;

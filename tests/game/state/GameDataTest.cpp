@@ -11,23 +11,11 @@
 #include "engine/ui/UiTypes.h"
 #include "game/menus/DisplayCurrency.h"
 #include "game/state/GameData.h"
+#include "tests/support/SimApp.h"
 
 namespace {
 
-class GameDataTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    services = sky::MakeSimServices();
-    prefs = sky::MakeMemoryPrefStore();
-    ctx.services = &services;
-    ctx.prefs = prefs.get();
-    sky::SetAppContext(&ctx);
-  }
-  void TearDown() override { sky::SetAppContext(nullptr); }
-  sky::Services services;
-  std::unique_ptr<sky::PrefStore> prefs;
-  sky::AppContext ctx;
-};
+class GameDataTest : public ::testing::Test, protected skytest::SimApp {};
 
 TEST_F(GameDataTest, FreshStoreReadsTheDefaults) {
   struct Case {
