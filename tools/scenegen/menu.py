@@ -3,6 +3,8 @@
 map, the garage and its showcase vehicles, settings, pop-ups and toasts.
 
 Run from the repository root: python3 tools/scenegen/menu.py
+With --check it writes nothing and fails if content/scenes/menu.json is not what it would write
+(a vehicle file changed without the menu following it).
 The vehicles' models, names and prices come from content/vehicles; the object paths here are the
 ones the controllers' bindings and the scenario scripts use.
 """
@@ -406,11 +408,16 @@ def main():
                       loading_bg()]},
     ]
     doc = {"assets": assets, "objects": objects}
+    made = ('// Scene 1, "Main Menu". Made by tools/scenegen/menu.py; edit the generator, not this file.\n'
+            + json.dumps(doc, indent=1) + "\n")
     out = os.path.join(ROOT, "content", "scenes", "menu.json")
+    if "--check" in sys.argv:
+        with open(out) as f:
+            if f.read() != made:
+                sys.exit("content/scenes/menu.json is out of date: run python3 tools/scenegen/menu.py")
+        return
     with open(out, "w") as f:
-        f.write('// Scene 1, "Main Menu". Made by tools/scenegen/menu.py; edit the generator, not this file.\n')
-        json.dump(doc, f, indent=1)
-        f.write("\n")
+        f.write(made)
 
 
 if __name__ == "__main__":
