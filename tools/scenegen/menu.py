@@ -87,11 +87,11 @@ def popup(name, title, body, buttons, color=PANEL):
 def main_menu_gui():
     menu = "MenuController"
     big = [
-        button("PlayButton", "PLAY", go_to(MM, LV), (0.5, 0), (0.5, 0), (0, 330), (560, 160), GREEN),
+        button("PlayButton", "PLAY", go_to(MM, LV), (0.5, 0), (0.5, 0), (0, 400), (560, 160), GREEN),
         button("GarageButton", "GARAGE", go_to(MM, GR) + [call(GR, "GarageController", "StartFromMainMenu")],
-               (0.5, 0), (0.5, 0), (-420, 150), (380, 120), ORANGE),
-        button("SettingsButton", "SETTINGS", [setactive(ST, True)], (0.5, 0), (0.5, 0), (0, 150), (380, 120)),
-        button("RateButton", "RATE US", [call(menu, "MainMenu", "OnRateGame")], (0.5, 0), (0.5, 0), (420, 150),
+               (0.5, 0), (0.5, 0), (-420, 210), (380, 120), ORANGE),
+        button("SettingsButton", "SETTINGS", [setactive(ST, True)], (0.5, 0), (0.5, 0), (0, 210), (380, 120)),
+        button("RateButton", "RATE US", [call(menu, "MainMenu", "OnRateGame")], (0.5, 0), (0.5, 0), (420, 210),
                (380, 120)),
         button("MoreGamesButton", "MORE GAMES", [setactive(MM + "/MoreGamesPopup", True)], (0, 0), (0, 0),
                (230, 80), (380, 100)),
@@ -153,7 +153,7 @@ def level_button(l):
                                              {"type": "Text", "text": str(l + 1), "fontSize": 120,
                                               "alignment": "center", "color": DARK}],
              "children": [text("Caption", "MISSION", (0.5, 0), (0.5, 0), (0, 40), (300, 50), font=34, color=DARK)]}
-    lock = {"name": "Lock", "components": [rect((0, 0), (1, 1)), {"type": "Image", "color": "#1A2233E6"}],
+    lock = {"name": "Lock", "components": [rect((0, 0), (1, 1)), {"type": "Image", "color": "#1A2233FF"}],
             "children": [{"name": "Icon", "components": [rect((0.5, 0.5), (0.5, 0.5), (0, 20), (110, 110)),
                                                          {"type": "Image", "color": "#C8CFDAFF", "sprite": "lock"}]},
                          text("Caption", "LOCKED", (0.5, 0), (0.5, 0), (0, 40), (300, 50), font=34, color="#C8CFDAFF")]}
@@ -218,9 +218,11 @@ def thumbnail(v, vc):
 
 
 def spec_bar(i, label):
-    return {"name": "Spec%d" % (i + 1), "components": [rect((0, 1), (0, 1), (330, -240 - 80 * i), (520, 60))],
-            "children": [text("Label", label, (0, 0.5), (0, 0.5), (0, 0), (240, 50), font=30),
-                         {"name": "Bar", "components": [rect((0, 0.5), (0, 0.5), (400, 0), (300, 26)),
+    label_text = text("Label", label, (0, 0.5), (0, 0.5), (130, 0), (260, 50), font=30)
+    label_text["components"][1]["alignment"] = "left"
+    return {"name": "Spec%d" % (i + 1), "components": [rect((0, 1), (0, 1), (260, -40 - 80 * i), (520, 60))],
+            "children": [label_text,
+                         {"name": "Bar", "components": [rect((0, 0.5), (0, 0.5), (390, 0), (240, 26)),
                                                         {"type": "Image", "color": "#FFFFFF30"},
                                                         {"type": "Slider", "minValue": 0, "maxValue": 1, "value": 0.5,
                                                          "interactable": False}]}]}
@@ -245,9 +247,9 @@ def garage_gui(vehicles):
                                                           {"type": "Image", "color": GOLD, "sprite": "coin"}]},
                           text("Text", "Unlocked", (0, 0), (1, 1), (40, 0), (-80, 0), font=60, color=GOLD)]}
     buttons = [
-        button("PrevButton", "<", [call(GR, "GarageController", "PreviousBike")], (0, 0.5), (0, 0.5), (90, 80),
+        button("PrevButton", "<", [call(GR, "GarageController", "PreviousBike")], (0, 0.5), (0, 0.5), (90, 40),
                (130, 160)),
-        button("NextBikeButton", ">", [call(GR, "GarageController", "NextBike")], (1, 0.5), (1, 0.5), (-90, 80),
+        button("NextBikeButton", ">", [call(GR, "GarageController", "NextBike")], (1, 0.5), (1, 0.5), (-90, 40),
                (130, 160)),
         button("BuyButton", "BUY", [call(GR, "GarageController", "PurchaseBike")], (1, 1), (1, 1), (-330, -450),
                (420, 120), GREEN),
@@ -280,7 +282,7 @@ def garage_gui(vehicles):
         "children": [text("Title", "GARAGE", (0.5, 1), (0.5, 1), (0, -70), (800, 110), font=80, color=GOLD),
                      text("CarName", "", (1, 1), (1, 1), (-330, -220), (560, 100), font=66),
                      price, lock, bar,
-                     {"name": "Specs", "components": [rect((0, 1), (0, 1), (400, -380), (700, 500))],
+                     {"name": "Specs", "components": [rect((0, 1), (0, 1), (460, -440), (520, 420))],
                       "children": [spec_bar(i, label) for i, label in enumerate(SPEC_LABELS)]},
                      strip, scroll] + buttons}
 
@@ -298,8 +300,8 @@ def garage_scenery(vehicles):
          "components": [{"type": "MeshRenderer", "mesh": "box", "material": "GarageWall", "size": [40, 12, 0.2]}]},
         {"name": "Stand", "position": [0, 0.2, 0],
          "components": [{"type": "MeshRenderer", "mesh": "cylinder", "material": "GarageStand", "size": [7, 0.4, 7]}]},
-        {"name": "StandRim", "position": [0, 0.38, 0],
-         "components": [{"type": "MeshRenderer", "mesh": "cylinder", "material": "GarageRim", "size": [7.3, 0.06, 7.3]}]},
+        {"name": "StandRim", "position": [0, 0.03, 0],
+         "components": [{"type": "MeshRenderer", "mesh": "cylinder", "material": "GarageRim", "size": [7.4, 0.06, 7.4]}]},
         {"name": "Cars", "active": False, "children": cars},
         {"name": "Smoke", "position": [0, 0.5, 0],
          "components": [{"type": "ParticleSystem", "duration": 1.2, "loop": False, "playOnAwake": False,
@@ -371,7 +373,7 @@ def main():
         {"kind": "AudioClip", "name": "ClickTone", "length": 0.08, "toneHz": 1200},
         {"kind": "Material", "name": "GarageFloor", "color": "#3B4350"},
         {"kind": "Material", "name": "GarageWall", "color": "#24303F"},
-        {"kind": "Material", "name": "GarageStand", "color": "#C9CED6"},
+        {"kind": "Material", "name": "GarageStand", "color": "#5A6577"},
         {"kind": "Material", "name": "GarageRim", "color": "#FFD24A"},
     ]
     seen = set()
