@@ -23,7 +23,7 @@ GOLD = "#FFD24AFF"
 GREEN = "#2FB34AFF"
 ORANGE = "#F2A93BFF"
 DARK = "#10131AFF"
-PANEL = "#0E1A2CE0"
+PANEL = "#0E1A2CFF"
 
 MM = "Canvas/MainMenuGUI"
 LV = "Canvas/LevelsGUI"
@@ -326,7 +326,7 @@ def settings_gui():
     links = [("Facebook", "FACEBOOK"), ("Instagram", "INSTAGRAM"), ("Linkedin", "LINKEDIN"),
              ("Twitter", "TWITTER"), ("Youtube", "YOUTUBE"), ("Website", "WEBSITE")]
     link_buttons = [button(n + "Button", label, [call(ST, sc, "On" + n)], (0.5, 0), (0.5, 0),
-                           (-380 + 380 * (i % 3), 300 - 110 * (i // 3)), (340, 90))
+                           (-380 + 380 * (i % 3), 290 - 110 * (i // 3)), (340, 90))
                     for i, (n, label) in enumerate(links)]
     confirm = popup("ResetConfirm", "RESET ALL?", "Coins, vehicles and missions go back to the start.",
                     [button("Yes", "RESET", [call(ST, sc, "OnResetGame")], (0.5, 0), (0.5, 0), (-200, 80), (320, 110),
@@ -338,8 +338,8 @@ def settings_gui():
            "children": [text("Title", "SETTINGS", (0.5, 1), (0.5, 1), (0, -80), (800, 110), font=80, color=GOLD),
                         slider("SfxSlider", "SOUND", -220), slider("MusicSlider", "MUSIC", -340),
                         button("ResetButton", "RESET PROGRESS", [setactive(ST + "/ResetConfirm", True)],
-                               (0.5, 1), (0.5, 1), (0, -470), (520, 100), "#D9423AFF"),
-                        text("Follow", "FOLLOW US", (0.5, 0), (0.5, 0), (0, 400), (600, 70), font=40)]
+                               (0.5, 1), (0.5, 1), (0, -400), (520, 100), "#D9423AFF"),
+                        text("Follow", "FOLLOW US", (0.5, 0), (0.5, 0), (0, 370), (600, 70), font=40)]
            + link_buttons
            + [button("CloseButton", "CLOSE", [setactive(ST, False)], (0.5, 0), (0.5, 0), (0, 70), (300, 90))]}
     o = panel("SettingsGUI", [box, confirm], color="#000000B0")
