@@ -115,7 +115,8 @@ void VehicleController::reflect(Registry& r) {
       SKY_TUNING(rollingResistance) SKY_TUNING(dragCoefficient)
       SKY_TUNING(maxSteeringAngle) SKY_TUNING(steeringAtTopSpeed) SKY_TUNING(steeringSpeed)
       SKY_TUNING(downforceCoefficient) SKY_TUNING(airControlAccel) SKY_TUNING(airLevelingAccel)
-      SKY_TUNING(airAngularDamping) SKY_TUNING(topSpeed) SKY_TUNING(reverseTopSpeed) SKY_TUNING(holdSpeed);
+      SKY_TUNING(airAngularDamping) SKY_TUNING(topSpeed) SKY_TUNING(reverseTopSpeed) SKY_TUNING(holdSpeed)
+      SKY_TUNING(brakeWhenOff);
   // clang-format on
 }
 

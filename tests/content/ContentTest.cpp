@@ -36,7 +36,7 @@ class CourseFile : public ::testing::TestWithParam<int> {};
 
 TEST_P(CourseFile, LoadsAndHoldsTogether) {
   LoadedContent c(kContent, Numbered("courses", "course", GetParam()));
-  std::vector<std::string> problems = CheckCourse(c, GetParam());
+  std::vector<std::string> problems = CheckCourse(c, GetParam(), ReadCarLimits(kContent));
   EXPECT_TRUE(problems.empty()) << Join(problems);
 }
 
@@ -126,6 +126,9 @@ class BrokenFile : public ::testing::TestWithParam<BadCase> {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir / "courses");
     std::filesystem::create_directories(dir / "vehicles");
+    // The vehicles set the flights and stopping distances a course is checked against.
+    for (const auto& f : std::filesystem::directory_iterator(kContent / "vehicles"))
+      std::filesystem::copy_file(f.path(), dir / "vehicles" / f.path().filename());
   }
   void TearDown() override { std::filesystem::remove_all(dir); }
   std::filesystem::path dir;
@@ -147,7 +150,7 @@ TEST_P(BrokenFile, NamesFileAndField) {
     ASSERT_NE(at, std::string::npos) << bc.rawFrom;
     text.replace(at, std::strlen(bc.rawFrom), bc.rawTo);
   }
-  std::ofstream(dir / (std::string(bc.source) + ".json")) << text;
+  std::ofstream(dir / (std::string(bc.source) + ".json"), std::ios::trunc) << text;
 
   std::string problem = FirstProblem(dir, bc.source, 0);
   ASSERT_FALSE(problem.empty()) << bc.label << ": the broken file passed";
@@ -199,6 +202,29 @@ INSTANTIATE_TEST_SUITE_P(
                   pos[1] = pos[1].get<double>() + 3.0;
                 },
                 nullptr, nullptr, {"Checkpoint1", "car height"}},
+        BadCase{"checkpoint as low as a car's roof", "courses/course01",
+                [](Json& d) {
+                  Json& box = Component(FirstChild(CourseRoot(d), "Checkpoints"), "BoxCollider");
+                  box["size"][1] = 6.0;
+                  box["center"][1] = 1.78;
+                },
+                nullptr, nullptr, {"Checkpoint1", "BoxCollider.size", "flight", "above its top"}},
+        BadCase{"barrier moved onto the run-out", "courses/course01",
+                [](Json& d) {
+                  for (Json& g : CourseRoot(d)["children"])
+                    if (g["name"] == "Obstacles")
+                      for (Json& o : g["children"])
+                        if (o["name"] == "Barrier01") o["position"] = {258.0, 56.72, 1050.0};
+                },
+                nullptr, nullptr, {"Barrier01", "past the finish"}},
+        BadCase{"run-out too short to stop", "courses/course01",
+                [](Json& d) {
+                  for (Json& g : CourseRoot(d)["children"])
+                    if (g["name"] == "Track")
+                      for (Json& o : g["children"])
+                        if (o["name"] == "EndWall01") o["position"][2] = o["position"][2].get<double>() - 150.0;
+                },
+                nullptr, nullptr, {"Finish", "run-out", "to stop"}},
         BadCase{"start point in the air", "courses/course01",
                 [](Json& d) { Component(CourseRoot(d), "RacingLine")["startPoint"][1] = 90.0; }, nullptr, nullptr,
                 {"RacingLine.startPoint"}},
