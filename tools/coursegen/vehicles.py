@@ -1,8 +1,12 @@
-"""The twenty vehicle templates: tuning, look, name and price.
+"""The twenty vehicle templates: tuning, look, sounds, name and price.
 
 Vehicle 0 keeps the engine's default tuning (the autopilot's reference car); the others differ from
 it in mass, engine, grip, suspension and top speed. Field names follow VehicleParams.
 """
+
+import os
+import wave
+
 
 # VehicleParams defaults, mirrored so the generator can size jumps for vehicle 0.
 DEFAULTS = {
@@ -168,6 +172,13 @@ def check(p, label):
         raise SystemExit(f"{label}: bad tuning: {', '.join(problems)}")
 
 
+def clip(name, file, tone_hz):
+    """An AudioClip of a WAV file made by tools/soundgen, its length read from the file."""
+    with wave.open(os.path.join(os.path.dirname(__file__), "..", "..", "content", file)) as w:
+        length = round(w.getnframes() / w.getframerate(), 4)
+    return {"kind": "AudioClip", "name": name, "length": length, "file": file, "toneHz": tone_hz}
+
+
 def _box(name, pos, size, material, color=None):
     comp = {"type": "MeshRenderer", "mesh": "box", "material": material, "size": size}
     if color:
@@ -223,8 +234,13 @@ def vehicle_file(index):
             # (a template can't point into a scene, so its camera points stay empty).
             {"type": "CarCollisions"},
             {"type": "RewindManager", "cameraPoints": []},
+            # Finds its EngineSound, LandingSound and CrashSound children itself: paths in a
+            # template resolve differently when a scene places it than when it is instantiated.
+            {"type": "VehicleAudio"},
         ],
-        "children": parts,
+        "children": parts + [
+            {"name": name, "components": [{"type": "AudioSource", "clip": sound, "output": "SFX", "playOnAwake": False}]}
+            for name, sound in (("EngineSound", "EngineNote"), ("LandingSound", "Landing"), ("CrashSound", "Crash"))],
     }
     return {
         "comment": f"Vehicle {index}: {name} ({shape}). Made by tools/coursegen; edit the generator, not this file.",
@@ -232,6 +248,7 @@ def vehicle_file(index):
             {"kind": "Material", "name": "VehicleBody", "color": "#FFFFFF"},
             {"kind": "Material", "name": "VehicleGlass", "color": "#22303C"},
             {"kind": "Material", "name": "VehicleTyre", "color": "#1A1A1A"},
-        ],
+        ] + [clip(n, f, hz) for n, f, hz in (("EngineNote", "sounds/engine.wav", 80), ("Landing", "sounds/landing.wav", 70),
+                                            ("Crash", "sounds/crash.wav", 55))],
         "templates": [template],
     }
