@@ -358,6 +358,13 @@ std::vector<std::string> CheckCourse(LoadedContent& c, int level, const CarLimit
     }
   }
 
+  // The fly-through (M): points of the course's own, each in the open air above the decks.
+  GameObject* points = root.FindChild("CameraPoints");
+  if (!points || points->children().size() < 2) fail("CameraPoints: a course carries at least two fly-through points");
+  else
+    for (auto& p : points->children())
+      if (p->transform()->position().y < lowest + 3) fail(Below(root, *p) + ": position: a camera point sits below the decks");
+
   // Past the finish: no obstacle, and a solid barrier far enough on that every car stops first.
   GameObject* fin = line->Resolve(line->finish);
   const float finishS = fin ? DistanceAlongLine(*line, fin->transform()->position()) : 1e30f;

@@ -225,6 +225,13 @@ INSTANTIATE_TEST_SUITE_P(
                         if (o["name"] == "EndWall01") o["position"][2] = o["position"][2].get<double>() - 150.0;
                 },
                 nullptr, nullptr, {"Finish", "run-out", "to stop"}},
+        BadCase{"no fly-through points", "courses/course01",
+                [](Json& d) {
+                  Json& groups = CourseRoot(d)["children"];
+                  for (size_t i = 0; i < groups.size(); ++i)
+                    if (groups[i]["name"] == "CameraPoints") groups.erase(groups.begin() + long(i));
+                },
+                nullptr, nullptr, {"CameraPoints"}},
         BadCase{"start point in the air", "courses/course01",
                 [](Json& d) { Component(CourseRoot(d), "RacingLine")["startPoint"][1] = 90.0; }, nullptr, nullptr,
                 {"RacingLine.startPoint"}},

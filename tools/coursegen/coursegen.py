@@ -62,7 +62,7 @@ class Course:
         self.max_top = self.y
         self.width = max(8.0, round((16.0 - 0.42 * level) * 2) / 2)
         self.v = 0.0
-        self.groups = {k: [] for k in ("Track", "Checkpoints", "Obstacles", "SlowMotion", "Decor")}
+        self.groups = {k: [] for k in ("Track", "Checkpoints", "Obstacles", "SlowMotion", "Decor", "CameraPoints")}
         self.count = {}
         self.wps = []          # {"pos", "cap", "fixed"}
         self.cp_spots = []     # candidate checkpoint places: (waypoint index, x, y, z, yaw, width)
@@ -187,6 +187,12 @@ class Course:
         return {"name": name, "position": vec(0, height - self.car_h, 0),
                 "components": [{"type": "MeshRenderer", "mesh": mesh, "material": material, "size": vec(*size)}]}
 
+    def camera_point(self, s, up):
+        """A spot for the fly-through camera (M), `s` metres along and `up` metres over the deck;
+        the camera keeps its heading there, so the spots sit behind what they show."""
+        px, pz = self.at(s)
+        self.add("CameraPoints", {"name": self.name("Point"), "position": vec(px, self.y + up, pz)})
+
     def advance(self, s):
         self.x, self.z = self.at(s)
 
@@ -282,6 +288,7 @@ class Course:
         self.straight(max(25.0, need * 1.15 + 10.0), cap=v)
         if self.v < 0.98 * v:
             raise CourseError("run-up too short")
+        self.camera_point(-22.0, 9.0)
         h1 = h * 0.35
         l1 = h1 / math.tan(math.radians(theta / 2))
         l2 = (h - h1) / math.tan(math.radians(theta))
@@ -399,6 +406,7 @@ class Course:
     def finish_line(self):
         self.brake_for(20.0)
         self.straight(30, cap=20.0)
+        self.camera_point(-28.0, 8.0)
         fx, fz = self.at(0)
         length = 4.0
         obj = self.trigger_box("Track", "Finish", fx, self.y, fz, (self.width + 2, CP_HEIGHT + 2, length), tag="Destination")
@@ -570,6 +578,7 @@ def level_plan(c):
     bank = 4.0 + 0.3 * L
 
     c.deck(-15, 0)  # pad behind the start point
+    c.camera_point(-14.0, 7.0)
     c.sign(6, -1, "#40A0FF")
     c.flag(2, -1)
     c.flag(2, 1)
