@@ -325,6 +325,16 @@ std::vector<std::string> CheckCourse(LoadedContent& c, int level, const CarLimit
     }
   }
 
+  // Gates span their deck: just past either side of a checkpoint there is no deck left to drive.
+  for (auto& [path, box] : gates) {
+    const Transform& t = *box->transform();
+    for (float side : {-1.0f, 1.0f}) {
+      const Vec3 beside = t.TransformPoint(Vec3(side * (box->size.x / 2 + 0.3f), 0, 0));
+      if (c.physics().Raycast(beside + Vec3(0, 0.5f, 0), beside - Vec3(0, 1.5f, 0)))
+        fail(path + ": BoxCollider.size: the deck runs on past the checkpoint's side; a car can drive round it");
+    }
+  }
+
   if (ground) {
     // Gates: every flight a player can make from every kicker (the reference car slow, nominal
     // and fast, and the fastest car at its top speed) that passes over a checkpoint's footprint

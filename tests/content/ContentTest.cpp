@@ -209,6 +209,9 @@ INSTANTIATE_TEST_SUITE_P(
                   box["center"][1] = 1.78;
                 },
                 nullptr, nullptr, {"Checkpoint1", "BoxCollider.size", "flight", "above its top"}},
+        BadCase{"checkpoint narrower than its deck", "courses/course01",
+                [](Json& d) { Component(FirstChild(CourseRoot(d), "Checkpoints"), "BoxCollider")["size"][0] = 10.0; },
+                nullptr, nullptr, {"Checkpoint1", "round it"}},
         BadCase{"barrier moved onto the run-out", "courses/course01",
                 [](Json& d) {
                   for (Json& g : CourseRoot(d)["children"])
