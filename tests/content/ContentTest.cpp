@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -10,6 +11,7 @@
 #include <sstream>
 
 #include "ContentCheck.h"
+#include "engine/media/AudioSource.h"
 #include "platform/vehicle/RacingLine.h"
 #include "platform/vehicle/VehicleController.h"
 
@@ -92,6 +94,81 @@ TEST(CourseSet, DifficultyRisesWithTheLevel) {
     (level == 0 ? firstLength : lastLength) = len;
   }
   EXPECT_GT(lastLength, firstLength * 1.5f);
+}
+
+// ---------------------------------------------------------------- sounds
+// A WAV's sample count over its rate, or a reason it is not a 16-bit PCM WAV file.
+struct WavInfo {
+  double seconds = 0;
+  int channels = 0;
+  std::string problem;
+};
+
+WavInfo ReadWav(const std::filesystem::path& path) {
+  WavInfo info;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return {0, 0, "cannot read it"};
+  auto u32 = [&](std::uint32_t& v) { return bool(in.read(reinterpret_cast<char*>(&v), 4)); };
+  char tag[4];
+  std::uint32_t size = 0;
+  if (!in.read(tag, 4) || std::string(tag, 4) != "RIFF" || !u32(size) || !in.read(tag, 4) || std::string(tag, 4) != "WAVE")
+    return {0, 0, "not a RIFF/WAVE file"};
+  std::uint32_t rate = 0, bits = 0;
+  while (in.read(tag, 4) && u32(size)) {
+    const std::string id(tag, 4);
+    if (id == "fmt ") {
+      std::string fmt(size, '\0');
+      in.read(fmt.data(), std::streamsize(size));
+      auto at16 = [&](size_t o) { return std::uint32_t(std::uint8_t(fmt[o])) | std::uint32_t(std::uint8_t(fmt[o + 1])) << 8; };
+      if (at16(0) != 1) return {0, 0, "not PCM"};
+      info.channels = int(at16(2));
+      rate = at16(4) | at16(6) << 16;
+      bits = at16(14);
+    } else if (id == "data") {
+      if (bits != 16 || rate == 0 || info.channels == 0) return {0, 0, "not 16-bit PCM"};
+      info.seconds = double(size) / double(rate * 2 * std::uint32_t(info.channels));
+      return info;
+    } else {
+      in.seekg(size, std::ios::cur);
+    }
+  }
+  return {0, 0, "no data chunk"};
+}
+
+// Every clip that names a file names a WAV that exists, and says its length right.
+TEST(SoundFiles, EveryClipFileIsA16BitWavOfItsLength) {
+  int clips = 0;
+  for (const char* dir : {"scenes", "vehicles", "prefabs"})
+    for (const auto& f : std::filesystem::directory_iterator(kContent / dir)) {
+      std::ifstream in(f.path());
+      std::stringstream ss;
+      ss << in.rdbuf();
+      Json doc = Json::parse(ss.str(), nullptr, false, true);
+      ASSERT_FALSE(doc.is_discarded()) << f.path();
+      for (const Json& a : doc.value("assets", Json::array())) {
+        if (a.value("kind", "") != "AudioClip" || !a.contains("file")) continue;
+        ++clips;
+        const std::string where = f.path().filename().string() + ": " + a.value("name", "?");
+        const WavInfo wav = ReadWav(kContent / a["file"].get<std::string>());
+        EXPECT_TRUE(wav.problem.empty()) << where << ": " << a["file"] << ": " << wav.problem;
+        EXPECT_NEAR(wav.seconds, a.value("length", -1.0), 1e-3) << where << ": length differs from the file's";
+      }
+    }
+  EXPECT_GE(clips, 10) << "the scenes, cars and menu name their sounds";
+}
+
+// The menu's music, as the menu scene includes it: one looping source on the music group that
+// plays as soon as it wakes.
+TEST(SoundFiles, TheMenuMusicPrefabLoopsOnTheMusicGroupFromWake) {
+  LoadedContent c(kContent, "prefabs/menu_music");
+  ASSERT_TRUE(c.error().empty()) << c.error();
+  auto* source = c.root()->GetComponent<AudioSource>();
+  ASSERT_NE(source, nullptr);
+  EXPECT_EQ(source->output, "BGM");
+  EXPECT_TRUE(source->loop);
+  EXPECT_TRUE(source->isPlaying());
+  ASSERT_TRUE(source->clip);
+  EXPECT_EQ(source->clip->file, "sounds/music_menu.wav");
 }
 
 // ---------------------------------------------------------------- broken files

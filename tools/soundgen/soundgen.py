@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the game's sounds into content/sounds/ as 16-bit PCM mono WAV files: the engine note,
 the menu and level music loops and the one-shots (countdown beeps, checkpoint chime, landing
-thump, crash, win and lose jingles). Everything is synthesized here; nothing is sampled.
+thump, crash, win and lose jingles). Everything is synthesized here; nothing is sampled. It also
+writes content/prefabs/menu_music.json, the menu's looping music source, with the loop's length.
 
 Run from the repository root and commit the output:
     python3 tools/soundgen/soundgen.py
@@ -153,11 +154,28 @@ SOUNDS = {
 }
 
 
+MENU_MUSIC_PREFAB = """// The menu's music: one looping source on the music group ("BGM", which the mixer's BgmVolume
+// sets), playing from the moment the menu wakes. Made by tools/soundgen; edit the generator.
+{{
+  "assets": [
+    {{"kind": "AudioClip", "name": "MenuMusicLoop", "length": {length}, "file": "sounds/music_menu.wav", "toneHz": 262}}
+  ],
+  "objects": [
+    {{"name": "MenuMusic", "components": [
+      {{"type": "AudioSource", "clip": "MenuMusicLoop", "output": "BGM", "loop": true, "playOnAwake": true, "volume": 0.6}}]}}
+  ]
+}}
+"""
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
+    lengths = {}
     for name, make in SOUNDS.items():
-        seconds = write(name, make())
-        print(f"{name}: {seconds:.3f} s")
+        lengths[name] = write(name, make())
+        print(f"{name}: {lengths[name]:.3f} s")
+    with open(os.path.join(REPO, "content", "prefabs", "menu_music.json"), "w") as f:
+        f.write(MENU_MUSIC_PREFAB.format(length=round(lengths["music_menu.wav"], 4)))
 
 
 if __name__ == "__main__":
