@@ -270,8 +270,10 @@ std::vector<std::string> CheckCourse(LoadedContent& c, int level, const CarLimit
     if (s <= lastS) fail("RacingLine.checkpoints: '" + p + "' is not after the one before along the racing line");
     lastS = s;
   }
-  if (BoxCollider* fin = triggerOf("finish", line->finish))
+  if (BoxCollider* fin = triggerOf("finish", line->finish)) {
     if (DistanceAlongLine(*line, fin->transform()->position()) <= lastS) fail("RacingLine.finish: comes before the last checkpoint");
+    gates.emplace_back(line->finish, fin);  // no flight may pass over the finish either
+  }
   for (const std::string& p : line->slowmos) triggerOf("slowmos", p);
 
   // The runner teleports the car to a trigger's position to fire it.
@@ -337,8 +339,8 @@ std::vector<std::string> CheckCourse(LoadedContent& c, int level, const CarLimit
 
   if (ground) {
     // Gates: every flight a player can make from every kicker (the reference car slow, nominal
-    // and fast, and the fastest car at its top speed) that passes over a checkpoint's footprint
-    // passes through its volume.
+    // and fast, and the fastest car at its top speed) that passes over the footprint of a
+    // checkpoint or the finish passes through its volume.
     const float carHeight = start.y - ground->point.y;
     const float k = 0.35f / 1200.0f;  // the reference car's drag per kg
     std::vector<Lip> lips = FindLips(c, root, *line, carHeight);

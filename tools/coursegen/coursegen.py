@@ -26,7 +26,7 @@ import vehicles  # noqa: E402
 
 REPO = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 DECK_T = 2.0          # deck slab thickness
-CP_HEIGHT = 6.0       # trigger volumes: from 0.5 m under the deck to this above it
+CP_HEIGHT = 6.0       # trigger volumes: from 0.5 m under the deck to at least this above it
 SLOW = (0.85, 0.8)    # speed and launch-angle factors of the slowest expected launch
 FAST = (1.15, 1.0)
 NOMINAL = (1.0, 0.9)
@@ -409,7 +409,9 @@ class Course:
         self.camera_point(-28.0, 8.0)
         fx, fz = self.at(0)
         length = 4.0
+        # A gate like the checkpoints: sized to the flights once every kicker is laid (to_json).
         obj = self.trigger_box("Track", "Finish", fx, self.y, fz, (self.width + 2, CP_HEIGHT + 2, length), tag="Destination")
+        self.finish_spot = (fx, self.y, fz, self.yaw, self.width + 2, length)
         self.groups["Track"].pop()  # the finish hangs off the course root
         obj["name"] = "Finish"
         arch_l = self.visual("ArchL", 3.75, (0.6, 7.5, 0.6), "Pillar", mesh="cylinder")
@@ -518,6 +520,10 @@ class Course:
         if self.min_top < 40 or self.max_top > 150:
             raise CourseError(f"decks between {self.min_top:.0f} and {self.max_top:.0f} m, not 40..150")
         cps = self.build_checkpoints(cp_count)
+        fx, top, fz, yaw, width, length = self.finish_spot
+        box = self.finish["components"][0]
+        box["size"][1] = max(box["size"][1], self.gate_height(fx, top, fz, yaw, width, length))
+        box["center"][1] = r(-0.5 + box["size"][1] / 2 - self.car_h)
         speeds, budget = self.plan_speeds()
         xs = [p[0] for p in self.pts]
         zs = [p[1] for p in self.pts]
