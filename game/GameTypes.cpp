@@ -14,6 +14,7 @@
 #include "game/play/GameManger.h"
 #include "game/play/HUDManager.h"
 #include "game/play/LevelManager.h"
+#include "game/play/LevelMusic.h"
 #include "game/play/LightmapChanger.h"
 #include "game/play/TimerController.h"
 #include "game/services/FirebaseAnalyticsManager.h"
@@ -49,6 +50,7 @@ void RegisterGameTypes(sky::Registry& r) {
   TimerController::reflect(r);
   HUDManager::reflect(r);
   AudioManager::reflect(r);
+  LevelMusic::reflect(r);
   FirebaseAnalyticsManager::reflect(r);
   // Checkpoints, resets, rewind and track effects.
   CheckPoints::reflect(r);
