@@ -59,7 +59,7 @@ JavaRef SimJavaBridge::Make(Obj o) {
 // A Java exception on the phone: the game does not look, so the call just yields null.
 JavaRef SimJavaBridge::Fail(const std::string& call, const std::string& why) {
   calls_.push_back(call + " -> " + why);
-  if (warn_) warn_("java bridge: " + call + ": " + why);
+  if (warn_) warn_("java bridge: " + call + " -> " + why);
   return 0;
 }
 
