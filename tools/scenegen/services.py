@@ -179,19 +179,19 @@ def menu_objects(parent="Canvas"):
 
 def menu_canvas(parent="Canvas"):
     """Children for the menu's `parent` (its Canvas unless a panel is given)."""
-    promo = {"name": "CrossPromotion", "components": [rect((0, 0), (0, 0), (250, 330), (420, 320)),
+    promo = {"name": "CrossPromotion", "components": [rect((1, 0), (1, 0), (-230, 420), (380, 300)),
                                                       {"type": "Image", "color": "#0B1020C0"}],
              "children": [
-                 {"name": "GameImage", "components": [rect((0.5, 1), (0.5, 1), (0, -110), (380, 190)),
+                 {"name": "GameImage", "components": [rect((0.5, 1), (0.5, 1), (0, -100), (340, 170)),
                                                       {"type": "Image", "color": "#FFFFFFFF"}]},
-                 text("GameName", "MORE GAMES", (0.5, 0), (0.5, 0), (0, 95), (400, 50), font=32),
+                 text("GameName", "MORE GAMES", (0.5, 0), (0.5, 0), (0, 90), (360, 50), font=32),
                  button("Open", "PLAY", [call("CrossPromotionManager", "CrossPromotionManager", "openLink")],
                         (0.5, 0), (0.5, 0), (0, 35), (200, 60), "#F2A93BFF", font=32),
              ]}
     whats_new = button("WhatsNewButton", "WHAT'S NEW",
                        [call(parent + "/EntranceAd", "GameObject", "SetActive", True),
                         call("CrossPromotionManager", "CrossPromotionManager", "whatsNewButton")],
-                       (0, 1), (0, 1), (200, -160), (320, 90), "#7CC6FFFF", font=34)
+                       (1, 1), (1, 1), (-200, -300), (320, 90), "#7CC6FFFF", font=34)
     entrance = {"name": "EntranceAd", "active": False,
                 "components": [rect((0, 0), (1, 1)), {"type": "Image", "color": "#000000C0"}],
                 "children": [
@@ -203,7 +203,7 @@ def menu_canvas(parent="Canvas"):
                            (0.5, 0), (0.5, 0), (200, 110), (300, 110)),
                 ]}
     share = button("ShareButton", "SHARE", [call(parent + "/ShareButton", "ShareButton", "ShareText")],
-                   (0, 1), (0, 1), (200, -270), (320, 90), "#B58CFFFF", extra=[{"type": "ShareButton"}], font=34)
+                   (1, 1), (1, 1), (-200, -410), (320, 90), "#B58CFFFF", extra=[{"type": "ShareButton"}], font=34)
     return [promo, whats_new, share, entrance]
 
 
