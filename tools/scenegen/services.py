@@ -156,14 +156,16 @@ def promoted_games():
 
 
 def menu_objects(parent="Canvas"):
-    """Root objects of the menu scene; `parent` is where menu_canvas()'s children go."""
+    """Root objects of the menu scene; `parent` is where menu_canvas()'s children go.
+
+    The maker's games share one list, each marking itself as the current game."""
     cp, ea = [], []
     for name, image, banner, android, ios, own in promoted_games():
         cp.append({"gameName_iOS": name, "gameName_Android": name, "gameImage_iOS": image,
                    "gameImage_Android": image, "game_iOS_Link": ios, "game_Android_Link": android,
-                   "ShowThisAd": not own, "currentGame": own})
+                   "ShowThisAd": True, "currentGame": own})
         ea.append({"gameName": name, "gameImage": banner, "game_iOS_Link": ios, "game_Android_Link": android,
-                   "ShowThisAd": not own, "currentGame": own})
+                   "ShowThisAd": True, "currentGame": own})
     cp.append({"gameName_iOS": COMING_SOON["name"], "gameName_Android": COMING_SOON["name"],
                "gameImage_iOS": COMING_SOON["image"], "gameImage_Android": COMING_SOON["image"],
                "game_iOS_Link": "", "game_Android_Link": "", "ShowThisAd": False, "currentGame": False})
