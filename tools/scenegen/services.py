@@ -3,10 +3,12 @@
 
 The scene generators import this module; run on its own it writes content/prefabs/services.json,
 the persistent service objects every scene includes:  python3 tools/scenegen/services.py
+With --check it writes nothing and fails if that file is not what it would write.
 Store links come from content/settings.json, so scenes and settings cannot drift apart.
 """
 import json
 import os
+import sys
 
 ROOT = os.path.join(os.path.dirname(__file__), "..", "..")
 PREFAB = "prefabs/services"
@@ -210,12 +212,17 @@ def menu_canvas(parent="Canvas"):
 
 
 def main():
+    made = ("// Reminders and sharing: persistent objects every scene includes (the first copy survives scene\n"
+            "// loads, later ones remove themselves). Made by tools/scenegen/services.py; edit the generator.\n"
+            + json.dumps(prefab(), indent=1) + "\n")
     out = os.path.join(ROOT, "content", PREFAB + ".json")
+    if "--check" in sys.argv:
+        with open(out) as f:
+            if f.read() != made:
+                sys.exit("content/%s.json is out of date: run python3 tools/scenegen/services.py" % PREFAB)
+        return
     with open(out, "w") as f:
-        f.write("// Reminders and sharing: persistent objects every scene includes (the first copy survives scene\n"
-                "// loads, later ones remove themselves). Made by tools/scenegen/services.py; edit the generator.\n")
-        json.dump(prefab(), f, indent=1)
-        f.write("\n")
+        f.write(made)
 
 
 if __name__ == "__main__":
