@@ -104,8 +104,8 @@ def rate_popup(path="Canvas/RatePopup"):
     box = path + "/RateBox"
     stars = []
     for n in range(1, 6):
-        stars.append(button("Star%d" % n, "", [call(path, "RateManager", "OnRateStarTap", n)],
-                            (0.5, 0.5), (0.5, 0.5), ((n - 3) * 170, 10), (150, 150), "#5A6275FF",
+        stars.append(button("Star%d" % n, str(n), [call(path, "RateManager", "OnRateStarTap", n)],
+                            (0.5, 0.5), (0.5, 0.5), ((n - 3) * 170, 10), (150, 150), "#5A6275FF", font=64,
                             children=[{"name": "Fill", "active": False, "components": [
                                 rect((0, 0), (1, 1), (0, 0), (-24, -24)),
                                 {"type": "Image", "color": "#FFD24AFF", "sprite": "star"}]}]))
