@@ -12,7 +12,9 @@ namespace sky::notifications {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
+// Read as plain JSON (what the depth guard walks); written in a fixed key order.
+using Json = nlohmann::json;
+using OrderedJson = nlohmann::ordered_json;
 
 constexpr const char* kFormat = "skyline-notifications";
 constexpr int kVersion = 1;
@@ -93,15 +95,15 @@ PendingState Read(const Json& root) {
 }  // namespace
 
 std::string FormatPending(const PendingState& state) {
-  Json root;
+  OrderedJson root;
   root["format"] = kFormat;
   root["version"] = kVersion;
   root["nextId"] = state.nextId;
-  root["channels"] = Json::array();
+  root["channels"] = OrderedJson::array();
   for (const auto& c : state.channels)
     root["channels"].push_back(
         {{"id", c.id}, {"name", c.name}, {"description", c.description}, {"importance", int(c.importance)}});
-  root["pending"] = Json::array();
+  root["pending"] = OrderedJson::array();
   for (const auto& p : state.pending) {
     const Notification& n = p.notification;
     // The readable time is for people looking at the file; the ticks are what is read back.
@@ -115,7 +117,7 @@ std::string FormatPending(const PendingState& state) {
                                {"fireTicks", n.fireTimeLocal},
                                {"repeatTicks", n.repeatInterval}});
   }
-  return root.dump(1, ' ', false, Json::error_handler_t::replace) + "\n";
+  return root.dump(1, ' ', false, OrderedJson::error_handler_t::replace) + "\n";
 }
 
 std::variant<PendingState, PendingError> ParsePending(const std::string& text, const std::string& sourceName) {

@@ -3,6 +3,7 @@
 // store link the settings know.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -68,8 +69,10 @@ bool IsBmp(const std::filesystem::path& p, int& w, int& h) {
   std::ifstream in(p, std::ios::binary);
   char head[26] = {};
   if (!in.read(head, sizeof head) || head[0] != 'B' || head[1] != 'M') return false;
-  w = *reinterpret_cast<const int32_t*>(head + 18);
-  h = *reinterpret_cast<const int32_t*>(head + 22);
+  int32_t dims[2];
+  std::memcpy(dims, head + 18, sizeof dims);
+  w = dims[0];
+  h = dims[1];
   return true;
 }
 
