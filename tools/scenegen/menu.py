@@ -24,7 +24,7 @@ GOLD = "#FFD24AFF"
 GREEN = "#2FB34AFF"
 ORANGE = "#F2A93BFF"
 DARK = "#10131AFF"
-PANEL = "#0E1A2CE0"
+PANEL = "#0E1A2CFF"
 
 MM = "Canvas/MainMenuGUI"
 LV = "Canvas/LevelsGUI"
@@ -327,7 +327,7 @@ def settings_gui():
     links = [("Facebook", "FACEBOOK"), ("Instagram", "INSTAGRAM"), ("Linkedin", "LINKEDIN"),
              ("Twitter", "TWITTER"), ("Youtube", "YOUTUBE"), ("Website", "WEBSITE")]
     link_buttons = [button(n + "Button", label, [call(ST, sc, "On" + n)], (0.5, 0), (0.5, 0),
-                           (-380 + 380 * (i % 3), 300 - 110 * (i // 3)), (340, 90))
+                           (-380 + 380 * (i % 3), 290 - 110 * (i // 3)), (340, 90))
                     for i, (n, label) in enumerate(links)]
     confirm = popup("ResetConfirm", "RESET ALL?", "Coins, vehicles and missions go back to the start.",
                     [button("Yes", "RESET", [call(ST, sc, "OnResetGame")], (0.5, 0), (0.5, 0), (-200, 80), (320, 110),
@@ -339,8 +339,8 @@ def settings_gui():
            "children": [text("Title", "SETTINGS", (0.5, 1), (0.5, 1), (0, -80), (800, 110), font=80, color=GOLD),
                         slider("SfxSlider", "SOUND", -220), slider("MusicSlider", "MUSIC", -340),
                         button("ResetButton", "RESET PROGRESS", [setactive(ST + "/ResetConfirm", True)],
-                               (0.5, 1), (0.5, 1), (0, -470), (520, 100), "#D9423AFF"),
-                        text("Follow", "FOLLOW US", (0.5, 0), (0.5, 0), (0, 400), (600, 70), font=40)]
+                               (0.5, 1), (0.5, 1), (0, -400), (520, 100), "#D9423AFF"),
+                        text("Follow", "FOLLOW US", (0.5, 0), (0.5, 0), (0, 370), (600, 70), font=40)]
            + link_buttons
            + [button("CloseButton", "CLOSE", [setactive(ST, False)], (0.5, 0), (0.5, 0), (0, 70), (300, 90))]}
     o = panel("SettingsGUI", [box, confirm], color="#000000B0")
@@ -392,7 +392,8 @@ def main():
         {"name": "Sun", "rotation": [50, -30, 0], "components": [{"type": "Light"}]},
         {"name": "MenuController", "components": [
             {"type": "MainMenu", "ExitPopup": MM + "/ExitPopup", "WelcomeBonusPopup": "Canvas/WelcomeBonusPopup",
-             "MainMenuGUI": MM, "LevelsGUI": LV, "DailyRewardsButton": MM + "/DailyRewardButton"},
+             "MainMenuGUI": MM, "LevelsGUI": LV, "DailyRewardsButton": MM + "/DailyRewardButton",
+             "dailyRewardToast": "Canvas/DailyRewardToast", "dailyRewardToastText": "Canvas/DailyRewardToast/Label"},
             {"type": "DataManager"}]},
         {"name": "CoinDisplay", "components": [{"type": "DisplayCurrency", "mCoinsText": [
             MM + "/CoinBar/Coins", LV + "/CoinBar/Coins", GR + "/CoinBar/Coins"]}]},
@@ -409,6 +410,7 @@ def main():
                                           {"type": "RectTransform"}],
          "children": [main_menu_gui(), levels_gui(), garage_gui(vehicles), settings_gui(), welcome_popup(),
                       toast("CoinsToast", "+500 COINS!"), toast("NotEnoughCoinsToast", "NOT ENOUGH COINS"),
+                      toast("DailyRewardToast", "+0 COINS", 2.5),
                       loading_bg()]},
     ]
     doc = {"assets": assets, "objects": objects}
