@@ -103,6 +103,10 @@ TEST(NotificationsApp, TheSchedulerStopsAtADatePastTheCalendarAndALaterCopyRemov
   EXPECT_EQ(run.services.log->Count("Notification \"far\" not scheduled: 4000000 days is past the calendar"), 1u);
   run.app->engine().SendApplicationPause(false);
   EXPECT_TRUE(run.app->notifications().Pending().empty());
+  // The companion's later copy takes its whole object with it.
+  int companions = 0;
+  run.app->engine().ForEachObject([&](sky::GameObject& go) { companions += go.GetName() == "Companion"; });
+  EXPECT_EQ(companions, 1);
 }
 
 TEST(NotificationsApp, AnEmptyListOnlyCancels) {
