@@ -8,6 +8,8 @@ import json
 import os
 import wave
 
+import services
+
 LEVELS = 20
 ROOT = os.path.join(os.path.dirname(__file__), "..", "..")
 
@@ -170,10 +172,7 @@ def canvas():
                     gm("OnGetExtraResets")], (0.5, 0.5), (0.5, 0.5), (0, 20), (680, 130), "#F2A93BFF"),
             button("Restart", "RESTART", [gm("RevertTimescale"), gm("OnRestart")], (0.5, 0.5), (0.5, 0.5), (0, -150),
                    (400, 110))]),
-        panel("RatePopup", [text("Title", "ENJOYING SKYLINE STUNTS?", (0.5, 0.5), (0.5, 0.5), (0, 120), (1300, 120),
-                                 font=72),
-                            button("Close", "LATER", [call("Canvas/RatePopup", "GameObject", "SetActive", False)],
-                                   (0.5, 0.5), (0.5, 0.5), (0, -120), (360, 100))]),
+        services.rate_popup(),
         text("CheckPointSignal", "CHECKPOINT!", (0.5, 0.5), (0.5, 0.5), (0, 260), (900, 140), font=96,
              color="#7CFF8AFF", active=False),
         panel("LoadingBG", [text("Label", "LOADING...", font=72, size=(800, 120))], color="#0B1020FF"),
@@ -217,12 +216,12 @@ def main():
         {"kind": "SkyMaterial", "name": "Sky3", "top": "#5B6B7D", "horizon": "#D8E2EA", "bottom": "#848587"},
         {"kind": "SkyMaterial", "name": "Sky4", "top": "#2B1E4F", "horizon": "#F2B36B", "bottom": "#7D694C",
          "sun": True},
-    ]
+    ] + services.gameplay_assets()
     objects = [
         {"include": "prefabs/ad_manager"},
         {"include": "prefabs/audio_mixer"},
         {"name": "AnalyticsLogger", "components": [{"type": "FirebaseAnalyticsManager"}]},
-    ]
+    ] + services.gameplay_objects()
     objects += [{"include": "vehicles/vehicle%02d" % (v + 1)} for v in range(20)]
     objects += [
         {"name": "LevelSetup", "components": [
