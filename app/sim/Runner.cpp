@@ -90,6 +90,7 @@ class SwitchablePrefStore final : public PrefStore {
   void DeleteKey(const std::string& key) override { backend_->DeleteKey(key); }
   void DeleteAll() override { backend_->DeleteAll(); }
   std::vector<std::string> Keys() override { return backend_->Keys(); }
+  std::string TakePlayerNotice() override { return backend_->TakePlayerNotice(); }
 
  private:
   std::unique_ptr<PrefStore> backend_;
