@@ -275,6 +275,7 @@ std::unique_ptr<GameObject> CloneTree(const GameObject& src, CloneMap& map,
                                       std::vector<std::pair<const Component*, Component*>>& pairs) {
   auto copy = std::make_unique<GameObject>(src.GetName());
   copy->tag = src.tag;
+  copy->SetSourceFile(src.SourceFileShared());
   if (!src.activeSelf()) copy->SetActive(false);
   map.map[&src] = copy.get();
   map.map[src.transform()] = copy->transform();

@@ -316,6 +316,9 @@ class SceneBuild : public LoadContext {
       Fail(where, "more than " + std::to_string(kMaxObjects) + " objects in one scene (includes or templates repeated too often?)");
     auto owned = std::make_unique<GameObject>(name);
     GameObject* go = owned.get();
+    auto& file = fileNames_[label];
+    if (!file) file = std::make_shared<const std::string>(label);
+    go->SetSourceFile(file);
     if (parent)
       parent->AddChild(std::move(owned));
     else
@@ -391,6 +394,7 @@ class SceneBuild : public LoadContext {
   std::set<std::string> building_;
   std::vector<Pending> pending_;
   std::vector<std::string> includeStack_;
+  std::map<std::string, std::shared_ptr<const std::string>> fileNames_;  // one string per file
   size_t objectCount_ = 0;
   std::vector<std::unique_ptr<GameObject>>* roots_ = nullptr;
   std::vector<std::unique_ptr<GameObject>> built_;

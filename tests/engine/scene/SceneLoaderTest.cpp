@@ -146,6 +146,23 @@ TEST_F(SceneLoaderTest, IncludesPlaceAnotherFilesObjects) {
   EXPECT_EQ(ProbeAt("X")->other.Get(), engine->Find("Courses/Ramp"));
 }
 
+// Messages about an object at run time (a vehicle whose parameters are refused) can name the
+// file it came from, through includes, templates and copies.
+TEST_F(SceneLoaderTest, ObjectsKnowTheFileTheyWereReadFrom) {
+  Write("courses/car.json", R"({"templates": [{"name": "Car", "children": [{"name": "Body"}]}],
+                                "objects": [{"name": "Parked"}, {"name": "Spawner", "components": [
+                                  {"type": "Probe", "other": {"template": "Car"}}]}]})");
+  ASSERT_EQ(Load(R"({"objects": [{"name": "Here"}, {"include": "courses/car"}]})"), "");
+  const std::string scene = (root / "s.json").string(), car = (root / "courses/car.json").string();
+  EXPECT_EQ(engine->Find("Here")->SourceFile(), scene);
+  EXPECT_EQ(engine->Find("Parked")->SourceFile(), car);
+  GameObject* copy = engine->Instantiate(ProbeAt("Spawner")->other.Get(), Vec3(0), Quat(1, 0, 0, 0));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->SourceFile(), car);
+  EXPECT_EQ(copy->Child("Body")->SourceFile(), car);
+  EXPECT_EQ(engine->CreateObject("Made")->SourceFile(), "");
+}
+
 // Each broken file gives an error naming the file, the object path and the field, and no scene.
 TEST_F(SceneLoaderTest, BrokenFilesNameWhatIsWrong) {
   struct Case {
