@@ -1,6 +1,7 @@
 // SQLite backend: one row per key in a WAL-journaled file, every write its own transaction.
 #include <sqlite3.h>
 
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <optional>
@@ -578,6 +579,32 @@ std::unique_ptr<PrefStore> Fallback(const PrefLog& log, const std::string& why) 
   return MakeMemoryPrefStore(NoFileNotice);
 }
 
+// Reads the values of a file no read-write connection can use (a read-only mount has no room
+// for the -shm). `immutable` promises SQLite nobody writes it, so it needs no journal at all.
+bool ReadOnlyCopy(const fs::path& file, PrefStore& into) {
+  if (std::error_code ec; !fs::is_regular_file(file, ec)) return false;
+  for (const char* uri : {"file:%s?mode=ro", "file:%s?immutable=1"}) {
+    std::string name;
+    for (char ch : file.string()) {
+      if (ch == '%' || ch == '?' || ch == '#') {
+        char buf[4];
+        std::snprintf(buf, sizeof buf, "%%%02X", static_cast<unsigned char>(ch));
+        name += buf;
+      } else {
+        name += ch;
+      }
+    }
+    std::string full = uri;
+    full.replace(full.find("%s"), 2, name);
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(full.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    DbPtr db(raw);
+    bool fresh = false;
+    if (rc == SQLITE_OK && !CheckFile(db.get(), fresh) && !fresh && LoadRows(db.get(), into)) return true;
+  }
+  return false;
+}
+
 // A later build's file: its values, read through a read-only connection, in a memory store, so
 // this build never writes a format it does not know.
 std::unique_ptr<PrefStore> ReadNewer(const fs::path& file, const PrefLog& log, const std::string& format) {
@@ -607,7 +634,16 @@ std::unique_ptr<PrefStore> OpenSqlitePrefStore(const std::filesystem::path& file
     if (!problem) return store;
     store.reset();  // release the file before moving it
     if (problem->newer) return ReadNewer(file, log, problem->reason);
-    if (!problem->damaged) return Fallback(log, "cannot open " + Quote(file) + ": " + problem->reason);
+    if (!problem->damaged) {
+      auto kept = MakeMemoryPrefStore(CannotSaveNotice("the save file can't be written"));
+      if (!ReadOnlyCopy(file, *kept)) return Fallback(log, "cannot open " + Quote(file) + ": " + problem->reason);
+      if (log) {
+        log("prefs: cannot open " + Quote(file) + " for writing (" + problem->reason +
+            "); read its values for this session, changes stay in memory");
+        log("prefs: player notice: " + CannotSaveNotice("the save file can't be written"));
+      }
+      return kept;
+    }
 
     std::string error;
     const auto aside = MoveAside(file, error);

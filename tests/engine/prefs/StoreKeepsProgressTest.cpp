@@ -227,6 +227,27 @@ TEST_F(StoreTest, ReadOnlyFileIsToldAtOpenAndKeepsTheSessionInMemory) {
   EXPECT_EQ(Open()->GetInt("TotalCoins"), 40);
 }
 
+// On a read-only mount even the journal can't be made: the saved values still show.
+TEST_F(StoreTest, ReadOnlyMediumStillShowsTheSavedValues) {
+  {
+    auto store = Open();
+    store->SetInt("TotalCoins", 70);
+    store->SetString("TargetHUD", "Levels");
+  }
+  const std::string before = skytest::ReadBytes(file_);
+  skytest::FaultVfs::ReadOnlyMedium(true);
+  auto store = Open();
+  EXPECT_EQ(store->GetInt("TotalCoins"), 70) << Log();
+  EXPECT_EQ(store->GetString("TargetHUD"), "Levels");
+  EXPECT_NE(store->TakePlayerNotice(), "");
+  store->SetInt("TotalCoins", 75);
+  EXPECT_EQ(store->GetInt("TotalCoins"), 75);
+  store.reset();
+  skytest::FaultVfs::ReadOnlyMedium(false);
+  EXPECT_TRUE(skytest::ReadBytes(file_) == before) << "the file changed";
+  EXPECT_EQ(Strays(), std::vector<std::string>{});
+}
+
 // If no file can be used at all, the player hears about it too.
 TEST_F(StoreTest, NoUsableFileIsToldToThePlayer) {
   skytest::WriteBytes(dir_ / "blocker", "a file where a folder should be");

@@ -86,6 +86,7 @@ std::atomic<long> steps{0};
 std::atomic<long> killAt{0};
 std::atomic<bool> failWrites{false};
 std::atomic<bool> readOnlyOpens{false};
+std::atomic<bool> readOnlyMedium{false};
 std::atomic<long> mainSyncs{0}, walSyncs{0}, journalSyncs{0};
 
 enum class FileRole { Main, Wal, Journal };
@@ -155,7 +156,8 @@ int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* o
   auto* sf = reinterpret_cast<ShimFile*>(f);
   sf->base.pMethods = nullptr;
   sf->role = RoleOf(name);
-  if (readOnlyOpens && (flags & SQLITE_OPEN_MAIN_DB) && (flags & SQLITE_OPEN_READWRITE)) {
+  const bool forced = readOnlyMedium || (readOnlyOpens && (flags & SQLITE_OPEN_MAIN_DB));
+  if (forced && (flags & SQLITE_OPEN_READWRITE)) {
     flags = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READONLY;
   }
   const int rc = real->xOpen(real, name, sf->inner(), flags, outFlags);
@@ -179,6 +181,7 @@ void FaultVfs::Install() {
 void FaultVfs::KillBeforeStep(long n) { killAt = n; }
 void FaultVfs::FailWrites(bool on) { failWrites = on; }
 void FaultVfs::ReadOnlyOpens(bool on) { readOnlyOpens = on; }
+void FaultVfs::ReadOnlyMedium(bool on) { readOnlyMedium = on; }
 long FaultVfs::Steps() { return steps; }
 long FaultVfs::Syncs(const std::string& suffix) {
   if (suffix == "-wal") return walSyncs;
@@ -190,6 +193,7 @@ void FaultVfs::Reset() {
   killAt = 0;
   failWrites = false;
   readOnlyOpens = false;
+  readOnlyMedium = false;
   mainSyncs = 0;
   walSyncs = 0;
   journalSyncs = 0;
