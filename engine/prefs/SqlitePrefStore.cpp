@@ -444,7 +444,8 @@ class SqlitePrefStore final : public PrefStore {
     bool ok = !Exec(db, "BEGIN IMMEDIATE");
     if (ok && cleared_) ok = Step(c_.delAll.get(), [](sqlite3_stmt*) { return SQLITE_OK; });
     for (auto it = pending_.begin(); ok && it != pending_.end(); ++it) {
-      const auto& [key, v] = *it;
+      const std::string& key = it->first;
+      const std::optional<Value>& v = it->second;
       ok = v ? Step(c_.upsert.get(), [&](sqlite3_stmt* s) { return BindUpsert(s, key, *v); })
              : Step(c_.del.get(), [&](sqlite3_stmt* s) { return BindKey(s, key); });
     }

@@ -217,5 +217,21 @@ TEST(Settings, LoadsFromDiskWithComments) {
   EXPECT_EQ(Loaded(result).product.name, "Skyline Stunts");
 }
 
+// Every input the settings fuzzer keeps is parsed or refused with a reason, never thrown.
+TEST(Settings, FuzzCorpusParsesOrReports) {
+  const std::filesystem::path dir = std::filesystem::path(SKY_CONTENT_DIR) / "../fuzz/corpus/settings";
+  ASSERT_TRUE(std::filesystem::is_directory(dir));
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    SettingsResult result;
+    ASSERT_NO_THROW(result = ParseSettings(ReadFile(entry.path().string()), entry.path().filename().string()));
+    if (const auto* error = std::get_if<SettingsError>(&result)) {
+      EXPECT_FALSE(error->problems.empty()) << entry.path();
+    }
+    ++files;
+  }
+  EXPECT_GT(files, 0);
+}
+
 }  // namespace
 }  // namespace sky
