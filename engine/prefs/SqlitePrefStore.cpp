@@ -292,11 +292,12 @@ class SqlitePrefStore final : public PrefStore {
   void DeleteAll() override {
     kindWarned_.clear();
     if (!kept_ && Write("DeleteAll", "", c_.delAll.get(), [](sqlite3_stmt*) { return SQLITE_OK; })) return;
+    const bool retry = kept_ != nullptr;
     if (!kept_) Detach(WriteFailureReason(lastError_));
     kept_->DeleteAll();
     pending_.clear();
     cleared_ = true;
-    TryFlush();
+    if (retry) TryFlush();
   }
 
   std::vector<std::string> Keys() override {
