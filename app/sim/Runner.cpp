@@ -92,6 +92,7 @@ class SwitchablePrefStore final : public PrefStore {
   void DeleteKey(const std::string& key) override { backend_->DeleteKey(key); }
   void DeleteAll() override { backend_->DeleteAll(); }
   std::vector<std::string> Keys() override { return backend_->Keys(); }
+  std::string TakePlayerNotice() override { return backend_->TakePlayerNotice(); }
 
  private:
   std::unique_ptr<PrefStore> backend_;
@@ -115,8 +116,10 @@ class FileRun {
     RegisterAllTypes();  // statics can be set before launch
     Registry::Get().ResetStatics();
     auto settings = LoadSettings((opt.contentRoot / "settings.json").string());
-    if (auto* s = std::get_if<Settings>(&settings)) services_.settings = std::move(*s);
-    else out_ << "warning: " << std::get<SettingsError>(settings).Message() << "\n";
+    if (auto* s = std::get_if<Settings>(&settings)) {
+      for (const std::string& l : s->refusedLinks) services_.log->Log(l);
+      services_.settings = std::move(*s);
+    } else out_ << "warning: " << std::get<SettingsError>(settings).Message() << "\n";
     if (opt.verbose) services_.log->SetObserver([this](const std::string& line) { out_ << "log: " << line << "\n"; });
   }
   ~FileRun() {

@@ -38,7 +38,8 @@ void VehicleController::Awake() {
   std::string error;
   dynamics_ = VehicleDynamics::Create(physics->world(), p, transform()->position(), transform()->rotation(), id, &error);
   if (!dynamics_) {
-    Engine::Get().Log("VehicleController on " + gameObject()->Path() + ": " + error);
+    const std::string& file = gameObject()->SourceFile();
+    Engine::Get().Log("VehicleController on " + gameObject()->Path() + (file.empty() ? "" : " (" + file + ")") + ": " + error);
     return;
   }
   physics->AdoptBody(*rb, dynamics_->Chassis(), id);
