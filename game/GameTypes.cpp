@@ -17,7 +17,11 @@
 #include "game/play/LightmapChanger.h"
 #include "game/play/TimerController.h"
 #include "game/services/FirebaseAnalyticsManager.h"
+#include "game/play/BestTimes.h"
 #include "game/play/BillboardEffect.h"
+#include "game/play/GhostCar.h"
+#include "game/play/Medals.h"
+#include "game/menus/BestTimesBoard.h"
 #include "game/play/CarCollisions.h"
 #include "game/play/CheckPoints.h"
 #include "game/play/MotorbikeRotation.h"
@@ -60,4 +64,9 @@ void RegisterGameTypes(sky::Registry& r) {
   BillboardEffect::reflect(r);
   MotorbikeRotation::reflect(r);
   Rotate::reflect(r);
+  // Best times, medals and the ghost of the best run.
+  BestTimes::reflect(r);
+  GhostCar::reflect(r);
+  CourseMedals::reflect(r);
+  BestTimesBoard::reflect(r);
 }

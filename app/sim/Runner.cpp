@@ -1,5 +1,7 @@
 #include "Runner.h"
 
+#include <stdlib.h>
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -116,8 +118,13 @@ class FileRun {
     if (auto* s = std::get_if<Settings>(&settings)) services_.settings = std::move(*s);
     else out_ << "warning: " << std::get<SettingsError>(settings).Message() << "\n";
     if (opt.verbose) services_.log->SetObserver([this](const std::string& line) { out_ << "log: " << line << "\n"; });
+    services_.userDataDir = freshDataDir_ = MakeFreshFolder();
   }
-  ~FileRun() { app_.reset(); }
+  ~FileRun() {
+    app_.reset();
+    std::error_code ec;
+    if (!freshDataDir_.empty()) std::filesystem::remove_all(freshDataDir_, ec);
+  }
 
   void Run() {
     sc::Script script = sc::LoadScript(file_);
@@ -145,6 +152,14 @@ class FileRun {
   void ReportError(int line, const std::string& why) {
     out_ << sc::FormatError(sc::ScriptError{file_, line, why}) << "\n";
     tally_.error = true;
+  }
+
+  // The file's own folder for what the game keeps beside its preferences (ghosts).
+  static std::filesystem::path MakeFreshFolder() {
+    std::error_code ec;
+    std::string pattern = (std::filesystem::temp_directory_path(ec) / "skyline-sim-XXXXXX").string();
+    if (ec || !::mkdtemp(pattern.data())) return {};
+    return pattern;
   }
 
   // ------------------------------------------------------------ app and frames
@@ -381,6 +396,15 @@ class FileRun {
         if (!c) Fail("no live instance of GoogleAdMobController");
         return ToScript(Registry::Get().TypeOf(*c)->Field("rewardedAd1")->get(c));
       }
+      case K::GhostActive: {
+        Component* g = E().FindComponentByType("GhostCar", true);
+        return g && g->gameObject()->activeInHierarchy();
+      }
+      case K::GhostPosition: {
+        Component* g = E().FindComponentByType("GhostCar", true);
+        if (!g) Fail("no ghost of the best run in this level");
+        return Vector(g->transform()->position());
+      }
       case K::Quit: return services_.appInfo.quitRequested;
     }
     Fail("unknown expression");
@@ -455,7 +479,11 @@ class FileRun {
   void Do(const sc::PrefsCmd& c) {
     if (!c.file) {
       prefs_->Switch(MakeMemoryPrefStore());
+      services_.userDataDir = freshDataDir_;
     } else {
+      // Ghosts and the like live beside the store file, as they do beside the player's.
+      std::error_code ec;
+      services_.userDataDir = std::filesystem::absolute(std::filesystem::path(c.path), ec).parent_path();
       // What the store reports (a damaged file moved aside, a fall-back to memory) shows in the run.
       prefs_->Switch(OpenSqlitePrefStore(c.path, [this](const std::string& l) {
         services_.log->Log(l);
@@ -685,6 +713,7 @@ class FileRun {
   std::ostream& out_;
   Services services_;
   std::unique_ptr<SwitchablePrefStore> prefs_;
+  std::filesystem::path freshDataDir_;  // removed with the run
   std::unique_ptr<GameApp> app_;
   std::vector<std::string> pastEvents_;  // analytics event names of runs already ended
   int64_t frameNs_ = 16'666'667;
