@@ -110,11 +110,12 @@ void PutRice(BitWriter& w, Adaptive& a, uint64_t z) {
     for (uint64_t i = 0; i < q; ++i) w.Bit(true);
     w.Bit(false);
     w.Bits(z, k);
+    a.Update(z);
   } else {
+    // A jump (the first pose, a reset) is sent raw and does not widen the code after it.
     for (uint32_t i = 0; i < kEscape; ++i) w.Bit(true);
     w.Bits(z, 64);
   }
-  a.Update(z);
 }
 
 bool GetRice(BitReader& r, Adaptive& a, uint64_t& z) {
@@ -125,13 +126,10 @@ bool GetRice(BitReader& r, Adaptive& a, uint64_t& z) {
     if (!b) break;
     ++q;
   }
-  if (q == kEscape) {
-    if (!r.Bits(z, 64)) return false;
-  } else {
-    uint64_t low;
-    if (!r.Bits(low, k)) return false;
-    z = (q << k) | low;
-  }
+  if (q == kEscape) return r.Bits(z, 64);
+  uint64_t low;
+  if (!r.Bits(low, k)) return false;
+  z = (q << k) | low;
   a.Update(z);
   return true;
 }
