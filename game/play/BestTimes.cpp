@@ -119,7 +119,7 @@ void BestTimes::LoadGhost(const sky::GameObject& car) {
 void BestTimes::OnHandOver() {
   if (handedOver_) return;
   handedOver_ = true;
-  recording_ = true;
+  recording_ = !finished_;
   // About a minute of room at once; the run grows it as it goes.
   recorded_.reserve(4096);
 }
@@ -167,9 +167,11 @@ void BestTimes::Update() {
 }
 
 void BestTimes::OnFinished() {
-  if (!recording_) return;
+  if (finished_) return;
+  finished_ = true;
   recording_ = false;
-  // The pose the finish was reached in: the ghost's last.
+  // The pose the finish was reached in: the ghost's last (its only one for a finish reached
+  // before the hand-over).
   if (sky::GameObject* car = car_.Get()) recorded_.push_back({car->transform()->position(), car->transform()->rotation()});
   const float time = TimerNow();
   const bool beaten = best_ && time < *best_;

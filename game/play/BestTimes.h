@@ -63,7 +63,7 @@ class BestTimes : public sky::Component {
   std::vector<std::optional<float>> bestSplits_, splits_;
   sky::Ref<GhostCar> ghost_;
   std::vector<GhostPose> recorded_;
-  bool handedOver_ = false, recording_ = false;
+  bool handedOver_ = false, recording_ = false, finished_ = false;
   int64_t steps_ = 0;  // physics steps since the hand-over
   double splitHideAt_ = -1;
 };
