@@ -120,7 +120,7 @@ void BestTimes::OnHandOver() {
   if (handedOver_) return;
   handedOver_ = true;
   recording_ = !finished_;
-  // About a minute of room at once; the run grows it as it goes.
+  // Room for well over a minute at once; a longer run grows it as it goes.
   recorded_.reserve(4096);
 }
 
