@@ -57,9 +57,9 @@ def with_medals(text, medals):
     return text[:at] + line + text[at:]
 
 
-def levels_arg(spec):
+def levels_arg(text):
     out = []
-    for part in spec.split(","):
+    for part in text.split(","):
         a, _, b = part.partition("-")
         out += range(int(a), int(b or a) + 1)
     if any(l < 0 or l >= LEVELS for l in out):
