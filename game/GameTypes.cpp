@@ -24,7 +24,11 @@
 #include "game/services/NotificationManager.h"
 #include "game/services/RateManager.h"
 #include "game/services/ShareButton.h"
+#include "game/play/BestTimes.h"
 #include "game/play/BillboardEffect.h"
+#include "game/play/GhostCar.h"
+#include "game/play/Medals.h"
+#include "game/menus/BestTimesBoard.h"
 #include "game/play/CarCollisions.h"
 #include "game/play/CheckPoints.h"
 #include "game/play/MotorbikeRotation.h"
@@ -75,4 +79,9 @@ void RegisterGameTypes(sky::Registry& r) {
   NativeTextShare::reflect(r);
   ShareButton::reflect(r);
   CrossPromotionManager::reflect(r);
+  // Best times, medals and the ghost of the best run.
+  BestTimes::reflect(r);
+  GhostCar::reflect(r);
+  CourseMedals::reflect(r);
+  BestTimesBoard::reflect(r);
 }

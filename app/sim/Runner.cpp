@@ -1,5 +1,7 @@
 #include "Runner.h"
 
+#include <stdlib.h>
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -121,11 +123,12 @@ class FileRun {
       services_.settings = std::move(*s);
     } else out_ << "warning: " << std::get<SettingsError>(settings).Message() << "\n";
     if (opt.verbose) services_.log->SetObserver([this](const std::string& line) { out_ << "log: " << line << "\n"; });
+    services_.userDataDir = freshDataDir_ = MakeFreshFolder();
   }
   ~FileRun() {
     app_.reset();
     std::error_code ec;
-    if (!runDir_.empty()) std::filesystem::remove_all(runDir_, ec);
+    if (!freshDataDir_.empty()) std::filesystem::remove_all(freshDataDir_, ec);
   }
 
   void Run() {
@@ -156,6 +159,14 @@ class FileRun {
     tally_.error = true;
   }
 
+  // The file's own folder for what the game keeps beside its preferences (ghosts, reminders).
+  static std::filesystem::path MakeFreshFolder() {
+    std::error_code ec;
+    std::string pattern = (std::filesystem::temp_directory_path(ec) / "skyline-sim-XXXXXX").string();
+    if (ec || !::mkdtemp(pattern.data())) return {};
+    return pattern;
+  }
+
   // ------------------------------------------------------------ app and frames
   Engine& E() {
     if (!app_) Fail("the app is not running (use launch)");
@@ -180,12 +191,8 @@ class FileRun {
   // Beside the store file under `prefs file`, else a folder of this file's run.
   std::filesystem::path DataDir() {
     if (!prefsFile_.empty()) return std::filesystem::absolute(prefsFile_).parent_path();
-    if (runDir_.empty()) {
-      std::string pattern = (std::filesystem::temp_directory_path() / "skyline-sim-XXXXXX").string();
-      if (!mkdtemp(pattern.data())) Fail("cannot make a folder for the run's files in " + pattern);
-      runDir_ = pattern;
-    }
-    return runDir_;
+    if (freshDataDir_.empty()) Fail("cannot make a folder for the run's files in the temp directory");
+    return freshDataDir_;
   }
   std::filesystem::path NotificationsFile() { return DataDir() / notifications::kPendingFileName; }
   std::vector<std::string> AnalyticsNames() const {
@@ -417,6 +424,15 @@ class FileRun {
         if (!c) Fail("no live instance of GoogleAdMobController");
         return ToScript(Registry::Get().TypeOf(*c)->Field("rewardedAd1")->get(c));
       }
+      case K::GhostActive: {
+        Component* g = E().FindComponentByType("GhostCar", true);
+        return g && g->gameObject()->activeInHierarchy();
+      }
+      case K::GhostPosition: {
+        Component* g = E().FindComponentByType("GhostCar", true);
+        if (!g) Fail("no ghost of the best run in this level");
+        return Vector(g->transform()->position());
+      }
       case K::Quit: return services_.appInfo.quitRequested;
     }
     Fail("unknown expression");
@@ -492,7 +508,11 @@ class FileRun {
     prefsFile_ = c.file ? std::filesystem::path(c.path) : std::filesystem::path();
     if (!c.file) {
       prefs_->Switch(MakeMemoryPrefStore());
+      services_.userDataDir = freshDataDir_;
     } else {
+      // Ghosts and the like live beside the store file, as they do beside the player's.
+      std::error_code ec;
+      services_.userDataDir = std::filesystem::absolute(std::filesystem::path(c.path), ec).parent_path();
       // What the store reports (a damaged file moved aside, a fall-back to memory) shows in the run.
       prefs_->Switch(OpenSqlitePrefStore(c.path, [this](const std::string& l) {
         services_.log->Log(l);
@@ -722,11 +742,11 @@ class FileRun {
   std::ostream& out_;
   Services services_;
   std::unique_ptr<SwitchablePrefStore> prefs_;
+  std::filesystem::path freshDataDir_;  // removed with the run
   std::unique_ptr<GameApp> app_;
   std::vector<std::string> pastEvents_;  // analytics event names of runs already ended
   std::vector<std::string> pastShares_;  // texts shared by runs already ended
   std::filesystem::path prefsFile_;      // the store file under `prefs file`
-  std::filesystem::path runDir_;         // this file's folder for the game's files, made on first use
   int64_t frameNs_ = 16'666'667;
   int line_ = 0;
   std::map<std::string, sc::Value> vars_;

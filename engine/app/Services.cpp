@@ -38,7 +38,8 @@ Services MakeDesktopServices() {
 #else
   s.appInfo.isDevelopmentBuild = true;
 #endif
-  DeviceIdResult id = LoadOrCreateDeviceId(UserDataDir());
+  s.userDataDir = UserDataDir();
+  DeviceIdResult id = LoadOrCreateDeviceId(s.userDataDir.string());
   s.appInfo.deviceUniqueIdentifier = id.id;
   if (!id.warning.empty()) s.log->Log(id.warning);
   s.urlOpener = std::make_unique<SystemUrlOpener>(s.log.get());

@@ -1,6 +1,7 @@
 // One of each application service, built either for the headless runner or for the desktop.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 
 #include "engine/app/AppInfo.h"
@@ -22,6 +23,8 @@ struct Services {
   AppInfo appInfo;
   Settings settings;  // empty until the caller loads content/settings.json
   std::unique_ptr<UrlOpener> urlOpener;
+  // Where the game keeps its own files beside the preferences (ghosts); empty keeps none.
+  std::filesystem::path userDataDir;
 
   // The simulators behind the interfaces above, for set-up and checks; null on the desktop.
   SimClock* simClock = nullptr;

@@ -33,6 +33,7 @@ struct Application {
   static const std::string& productName() { return App().services->appInfo.productName; }
   static Platform platform() { return App().services->appInfo.platform; }
   static bool isDevelopmentBuild() { return App().services->appInfo.isDevelopmentBuild; }
+  static const std::filesystem::path& persistentDataPath() { return App().services->userDataDir; }
   static const std::string& deviceUniqueIdentifier() { return App().services->appInfo.deviceUniqueIdentifier; }
   static Reachability internetReachability() { return App().services->network->GetReachability(); }
   static void Quit() { App().services->appInfo.RequestQuit(); }

@@ -11,6 +11,7 @@
 #include "engine/ui/Button.h"
 #include "game/ads/GoogleAdMobController.h"
 #include "game/menus/AudioManager.h"
+#include "game/play/BestTimes.h"
 #include "game/play/LevelManager.h"
 #include "game/play/ResetMechanic.h"
 #include "game/play/TimerController.h"
@@ -133,6 +134,8 @@ sky::Routine GameManger::SwitchCamera() {
   SetCameraMode(sky::ChaseCamera::kFollow);
   Show(GameplayGUI, true);
   SetTimerRunning(true);
+  // Records: this run is recorded and the best run's ghost sets off from here.
+  if (BestTimes* records = BestTimes::Agent.Get()) records->OnHandOver();
   co_await sky::WaitForSeconds(0.5);
 
   ShowSign(bigGo, smallGo);
@@ -186,6 +189,8 @@ void GameManger::OnVictory() {
   SetControl(false);
   SetTimerRunning(false);
   CopyTimerText(levelFinishTimerText);
+  // Records: best time, splits, medal and ghost of this level.
+  if (BestTimes* records = BestTimes::Agent.Get()) records->OnFinished();
 
   if (GameData::Get2XRewards() != 0) OnTwoXRewards_C();
   else Show(twoXPopUp, true);

@@ -263,7 +263,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"infinite deck position", "courses/course01", nullptr, "\"position\": [0.0, 55.0, -7.5]", "\"position\": [1e999, 55.0, -7.5]",
                 {"1e999"}},
         BadCase{"NaN in a transform", "courses/course02", nullptr, "\"position\": [0.0, 59.0, -7.5]", "\"position\": [NaN, 59.0, -7.5]",
-                {"line 25"}},
+                {"line 26"}},
         BadCase{"checkpoints out of order", "courses/course01",
                 [](Json& d) {
                   Json& cps = Component(CourseRoot(d), "RacingLine")["checkpoints"];

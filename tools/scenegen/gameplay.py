@@ -109,6 +109,7 @@ def gameplay_gui():
     reset["active"] = False
     return {"name": "GameplayGUI", "components": [rect((0, 0), (1, 1))], "children": [
         text("TimerText", "00:00:00", (0.5, 1), (0.5, 1), (0, -60), (420, 90), font=64),
+        text("SplitText", "+0.00", (0.5, 1), (0.5, 1), (0, -150), (320, 80), font=56, active=False),
         reset,
         rewind,
         buttons_gui,
@@ -121,6 +122,19 @@ def gameplay_gui():
         button("PauseButton", "II", [gm("OnPause")], (1, 1), (1, 1), (-80, -60), (110, 110)),
         button("CameraButton", "CAM", [gm("CameraToggle")], (1, 1), (1, 1), (-220, -60), (130, 110)),
     ]}
+
+
+def victory_records():
+    """The run's time against the best, and the medal it earned."""
+    medal = {"name": "Medal", "active": False,
+             "components": [rect((0.5, 0.5), (0.5, 0.5), (560, 180), (220, 220)),
+                            {"type": "Image", "color": "#FFD24AFF", "sprite": "medal"}],
+             "children": [text("Label", "GOLD", (0.5, 0), (0.5, 0), (0, -40), (300, 60), font=44)]}
+    return [text("TimeText", "TIME 00:00.00", (0.5, 0.5), (0.5, 0.5), (-300, -80), (520, 80), font=52),
+            text("BestText", "BEST 00:00.00", (0.5, 0.5), (0.5, 0.5), (300, -80), (520, 80), font=52),
+            text("NewBest", "NEW BEST!", (0.5, 0.5), (0.5, 0.5), (0, -170), (700, 100), font=80, color="#7CFF8AFF",
+                 active=False),
+            medal]
 
 
 def canvas():
@@ -141,6 +155,7 @@ def canvas():
                              text("X2RewardText", "0", (0.5, 0.5), (0.5, 0.5), (0, 40), (300, 90), font=56),
                              text("FinalRewardText", "500", (0.5, 0.5), (0.5, 0.5), (300, 40), (300, 90), font=72,
                                   color="#FFD24AFF"),
+                             ] + victory_records() + [
                              button("Rate", "RATE US", [gm("OnRateGame")], (0, 1), (0, 1), (180, -80), (280, 90)),
                              button("MoreGames", "MORE GAMES", [gm("OnMoreGames")], (1, 1), (1, 1), (-200, -80),
                                     (320, 90))] + exits("Victory")),
@@ -224,6 +239,13 @@ def main():
     ] + services.gameplay_objects()
     objects += [{"include": "vehicles/vehicle%02d" % (v + 1)} for v in range(20)]
     objects += [
+        # Before the set-up, so its physics step reads the car's pose before the car's own step
+        # components move it.
+        {"name": "Records", "components": [{
+            "type": "BestTimes", "splitText": "Canvas/GameplayGUI/SplitText",
+            "victoryTimeText": "Canvas/VictoryHUD/TimeText", "victoryBestText": "Canvas/VictoryHUD/BestText",
+            "newBestSign": "Canvas/VictoryHUD/NewBest", "medalImage": "Canvas/VictoryHUD/Medal",
+            "medalText": "Canvas/VictoryHUD/Medal/Label"}]},
         {"name": "LevelSetup", "components": [
             {"type": "LevelManager",
              "mLevels": ["Courses/Course%02d" % (l + 1) for l in levels],

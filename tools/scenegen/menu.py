@@ -4,8 +4,9 @@ map, the garage and its showcase vehicles, settings, pop-ups and toasts.
 
 Run from the repository root: python3 tools/scenegen/menu.py
 With --check it writes nothing and fails if content/scenes/menu.json is not what it would write
-(a vehicle file changed without the menu following it).
-The vehicles' models, names and prices come from content/vehicles; the object paths here are the
+(a vehicle or course file changed without the menu following it).
+The vehicles' models, names and prices come from content/vehicles, the medal times from
+content/courses; the object paths here are the
 ones the controllers' bindings and the scenario scripts use.
 """
 import json
@@ -43,6 +44,39 @@ def read_vehicle(v):
     tpl = doc["templates"][0]
     vc = [c for c in tpl["components"] if c["type"] == "VehicleController"][0]
     return doc, tpl, vc
+
+
+def read_medals(level):
+    """The course's medal times (tools/medals writes them); zeros where it has none yet."""
+    path = os.path.join(ROOT, "content", "courses", "course%02d.json" % (level + 1))
+    with open(path) as f:
+        lines = [ln for ln in f if not ln.lstrip().startswith("//")]
+    root = json.loads("".join(lines))["objects"][0]
+    found = [c for c in root.get("components", []) if c["type"] == "CourseMedals"]
+    m = found[0] if found else {}
+    return [m.get("gold", 0), m.get("silver", 0), m.get("bronze", 0)]
+
+
+MEDALS = [("Gold", "#FFD24AFF"), ("Silver", "#C9D1DBFF"), ("Bronze", "#CD7F32FF")]
+
+
+def medal_icon(name, color, amin, amax, pos, size, label="", font=26, active=True):
+    o = {"name": name, "components": [rect(amin, amax, pos, size), {"type": "Image", "color": color, "sprite": "medal"}],
+         "children": [text("Label", label, (0, 0), (1, 1), size=(0, 0), font=font, color=DARK)]}
+    if not active:
+        o["active"] = False
+    return o
+
+
+def medal_counts():
+    """The main panel's count of each medal over all levels."""
+    kids = []
+    for i, (name, color) in enumerate(MEDALS):
+        kids.append({"name": name, "components": [rect((0, 0.5), (0, 0.5), (60 + 130 * i, 0), (120, 80))],
+                     "children": [medal_icon("Icon", color, (0, 0.5), (0, 0.5), (30, 0), (56, 56)),
+                                  text("Count", "0", (1, 0.5), (1, 0.5), (-30, 0), (60, 70), font=44)]})
+    return {"name": "MedalCounts", "components": [rect((0, 1), (0, 1), (230, -230), (400, 90)),
+                                                  {"type": "Image", "color": "#00000080"}], "children": kids}
 
 
 def setactive(path, on):
@@ -121,7 +155,7 @@ def main_menu_gui():
     return {"name": "MainMenuGUI", "components": [rect((0, 0), (1, 1))], "children": [
         text("Title", "Skyline Stunts", (0.5, 1), (0.5, 1), (0, -200), (1400, 180), font=120, color=GOLD),
         text("Subtitle", "GIANT RAMPS. NO LIMITS.", (0.5, 1), (0.5, 1), (0, -320), (1200, 80), font=48),
-        coin_bar(MM), watch, daily] + big + services.menu_canvas(MM) + [more, exit_popup]}
+        coin_bar(MM), watch, daily, medal_counts()] + big + services.menu_canvas(MM) + [more, exit_popup]}
 
 
 def other_game_names():
@@ -163,7 +197,11 @@ def level_button(l):
             "components": [rect((0, 0.5), (0, 0.5), (220 + PITCH * l, y), (360, 300)),
                            {"type": "Image", "color": colors[l // 4]},
                            {"type": "Button", "onClick": [call(LV, "LevelsHUDController", "OnNext", l)]}],
-            "children": [label, lock, frame("Border", 380, 320)]}
+            # Lock stays the second child: the level list finds it there.
+            "children": [label, lock, frame("Border", 380, 320),
+                         text("Best", "", (0.5, 0), (0.5, 0), (0, 90), (340, 50), font=34, color=DARK, active=False),
+                         medal_icon("Medal", "#FFD24AFF", (1, 1), (1, 1), (-40, -40), (90, 90), font=18,
+                                    active=False)]}
 
 
 def levels_gui():
@@ -370,6 +408,7 @@ def loading_bg():
 
 def main():
     vehicles = [read_vehicle(v) for v in range(VEHICLES)]
+    medals = [read_medals(l) for l in range(LEVELS)]
     assets = [
         {"kind": "AudioClip", "name": "ClickTone", "length": 0.08, "toneHz": 1200},
         {"kind": "Material", "name": "GarageFloor", "color": "#3B4350"},
@@ -398,6 +437,14 @@ def main():
         {"name": "CoinDisplay", "components": [{"type": "DisplayCurrency", "mCoinsText": [
             MM + "/CoinBar/Coins", LV + "/CoinBar/Coins", GR + "/CoinBar/Coins"]}]},
         {"name": "Audio", "components": [{"type": "AudioManager", "audioMixer": "GameMixer"}]},
+        {"name": "Records", "components": [{
+            "type": "BestTimesBoard",
+            "bestTimeTexts": [LV + "/Map/Content/Level%02d/Best" % (l + 1) for l in range(LEVELS)],
+            "medalImages": [LV + "/Map/Content/Level%02d/Medal" % (l + 1) for l in range(LEVELS)],
+            "goldTimes": [m[0] for m in medals], "silverTimes": [m[1] for m in medals],
+            "bronzeTimes": [m[2] for m in medals],
+            "goldCountText": MM + "/MedalCounts/Gold/Count", "silverCountText": MM + "/MedalCounts/Silver/Count",
+            "bronzeCountText": MM + "/MedalCounts/Bronze/Count"}]},
         {"name": "Sounds", "children": [{"name": "Click", "components": [
             {"type": "AudioSource", "clip": "ClickTone", "output": "SFX", "playOnAwake": False}]}]},
     ]

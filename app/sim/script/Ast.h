@@ -58,7 +58,7 @@ enum class ExprKind {
   LogCount,  // arg = LINE
   Analytics,
   AnalyticsCount,  // arg = NAME
-  Urls, Notifications, Share, ShareCount, AdState, Quit,
+  Urls, Notifications, Share, ShareCount, AdState, GhostActive, GhostPosition, Quit,
 };
 
 // The word that introduces an expression: "pref.int", "vehicle.position", ...

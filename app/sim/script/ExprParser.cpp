@@ -15,7 +15,7 @@ struct ExprForm {
 };
 
 // In ExprKind order, so ExprKeyword can index it.
-constexpr std::array<ExprForm, 33> ExprForms{{
+constexpr std::array<ExprForm, 35> ExprForms{{
     {"pref.int", ExprKind::PrefInt, "KEY"},
     {"pref.float", ExprKind::PrefFloat, "KEY"},
     {"pref.string", ExprKind::PrefString, "KEY"},
@@ -48,6 +48,8 @@ constexpr std::array<ExprForm, 33> ExprForms{{
     {"share", ExprKind::Share, ""},
     {"share.count", ExprKind::ShareCount, ""},
     {"ad.state", ExprKind::AdState, ""},
+    {"ghost.active", ExprKind::GhostActive, ""},
+    {"ghost.position", ExprKind::GhostPosition, ""},
     {"quit", ExprKind::Quit, ""},
 }};
 static_assert(ExprForms.back().kind == ExprKind::Quit && ExprForms.size() == size_t(ExprKind::Quit) + 1);

@@ -1,0 +1,221 @@
+#include "BestTimes.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "engine/core/Facades.h"
+#include "engine/core/Reflection.h"
+#include "engine/physics/PhysicsComponents.h"
+#include "engine/runtime/App.h"
+#include "game/play/GhostFile.h"
+#include "game/play/LevelManager.h"
+#include "game/play/TimerController.h"
+#include "platform/vehicle/RacingLine.h"
+#include "platform/vehicle/VehicleController.h"
+
+sky::Ref<BestTimes> BestTimes::Agent;
+
+namespace {
+
+void Show(sky::GameObject* o, bool on) {
+  if (o) o->SetActive(on);
+}
+
+float TimerNow() {
+  TimerController* t = TimerController::Agent.Get();
+  return t ? t->mTimer : 0.f;
+}
+
+std::string FloatText(float v) {
+  char buf[32];
+  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, r.ptr);
+}
+
+// "12.5,,40.25": one entry per checkpoint in course order, empty where the run did not pass.
+std::string JoinSplits(const std::vector<std::optional<float>>& s) {
+  std::string out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (i) out += ',';
+    if (s[i]) out += FloatText(*s[i]);
+  }
+  return out;
+}
+
+bool ParseSplits(const std::string& text, std::vector<std::optional<float>>& out) {
+  out.clear();
+  if (text.empty()) return true;
+  size_t at = 0;
+  for (;;) {
+    const size_t end = std::min(text.find(',', at), text.size());
+    if (end > at) {
+      float v = 0;
+      auto r = std::from_chars(text.data() + at, text.data() + end, v);
+      if (r.ec != std::errc() || r.ptr != text.data() + end || !std::isfinite(v) || v < 0) return false;
+      out.emplace_back(v);
+    } else {
+      out.emplace_back();
+    }
+    if (end == text.size()) return true;
+    at = end + 1;
+  }
+}
+
+bool IsPartOf(const sky::GameObject* part, const sky::GameObject* whole) {
+  for (; part; part = part->parent())
+    if (part == whole) return true;
+  return false;
+}
+
+}  // namespace
+
+void BestTimes::Awake() { Agent = this; }
+
+// After every wake-up: the course is active and the car exists.
+void BestTimes::Start() {
+  if (sky::Text* t = splitText.Get()) Show(t->gameObject(), false);
+  Show(newBestSign.Get(), false);
+  if (sky::Image* m = medalImage.Get()) Show(m->gameObject(), false);
+
+  LevelManager* lm = LevelManager::instance.Get();
+  if (!lm) return;
+  level_ = lm->currentLevel;
+  sky::GameObject* course = size_t(level_) < lm->mLevels.size() ? lm->mLevels[size_t(level_)].Get() : nullptr;
+  sky::GameObject* model =
+      size_t(lm->currentVehicle) < lm->mVehicles.size() ? lm->mVehicles[size_t(lm->currentVehicle)].Get() : nullptr;
+  if (course) {
+    course_ = course->GetName();
+    medals_ = course->GetComponent<CourseMedals>();
+    if (auto* line = course->GetComponent<sky::RacingLine>())
+      for (const std::string& path : line->checkpoints) checkpoints_.emplace_back(line->Resolve(path));
+  }
+  if (model) vehicle_ = model->GetName();
+  if (sky::VehicleController* v = sky::VehicleController::activePlayer.Get()) car_ = v->gameObject();
+
+  const std::string key = BestTimeKey(level_);
+  if (sky::PlayerPrefs::HasKey(key)) {
+    const float best = sky::PlayerPrefs::GetFloat(key, -1);
+    if (std::isfinite(best) && best >= 0) best_ = best;
+    else sky::Debug::Log(key + ": not a time, ignored");
+  }
+  if (best_ && !ParseSplits(sky::PlayerPrefs::GetString(BestSplitsKey(level_)), bestSplits_)) {
+    sky::Debug::Log(BestSplitsKey(level_) + ": not a list of times, ignored");
+    bestSplits_.clear();
+  }
+  bestSplits_.resize(checkpoints_.size());
+  splits_.assign(checkpoints_.size(), std::nullopt);
+  if (best_ && car_.Get()) LoadGhost(*car_.Get());
+}
+
+void BestTimes::LoadGhost(const sky::GameObject& car) {
+  const std::filesystem::path& dir = sky::Application::persistentDataPath();
+  if (dir.empty()) return;
+  const std::filesystem::path file = ghost::PathFor(dir, level_);
+  ghost::Loaded loaded = ghost::Load(file, course_, vehicle_);
+  if (!loaded.problem.empty()) sky::Debug::Log("Ghost " + file.string() + " ignored: " + loaded.problem);
+  if (loaded.run) ghost_ = GhostCar::Create(car, std::move(loaded.run->poses));
+}
+
+void BestTimes::OnHandOver() {
+  if (handedOver_) return;
+  handedOver_ = true;
+  recording_ = !finished_;
+  // Room for well over a minute at once; a longer run grows it as it goes.
+  recorded_.reserve(4096);
+}
+
+void BestTimes::FixedUpdate() {
+  if (!handedOver_) return;
+  // The pose as the last step left it: this object wakes before the car, so a rewind step
+  // placing the car later in this step is recorded at the next one.
+  if (recording_)
+    if (sky::GameObject* car = car_.Get())
+      recorded_.push_back({car->transform()->position(), car->transform()->rotation()});
+  ++steps_;
+  // After this step the player stands where the best run stood after as many steps.
+  if (GhostCar* g = ghost_.Get()) g->ShowAfterSteps(steps_);
+}
+
+void BestTimes::OnCheckpoint(const sky::GameObject& checkpoint, const sky::Collider& entering) {
+  if (!handedOver_ || !recording_) return;
+  if (!IsPartOf(entering.gameObject(), car_.Get())) return;
+  for (size_t i = 0; i < checkpoints_.size(); ++i) {
+    if (checkpoints_[i].Get() != &checkpoint || splits_[i]) continue;
+    splits_[i] = TimerNow();
+    if (bestSplits_[i]) ShowSplit(*splits_[i] - *bestSplits_[i]);
+  }
+}
+
+void BestTimes::ShowSplit(float difference) {
+  sky::Text* t = splitText.Get();
+  if (!t) return;
+  const long long hundredths = std::llround(std::fabs(double(difference)) * 100.0);
+  char buf[48];
+  // U+2212 MINUS SIGN: the faster split reads like a typeset time, not a hyphen.
+  std::snprintf(buf, sizeof buf, "%s%lld.%02lld", difference < 0 ? "\xE2\x88\x92" : "+", hundredths / 100,
+                hundredths % 100);
+  t->text = buf;
+  t->color = difference < 0 ? kFaster : kSlower;
+  Show(t->gameObject(), true);
+  splitHideAt_ = double(sky::Engine::Get().UnscaledTimeNs()) * 1e-9 + double(splitSeconds);
+}
+
+void BestTimes::Update() {
+  if (splitHideAt_ < 0 || double(sky::Engine::Get().UnscaledTimeNs()) * 1e-9 < splitHideAt_) return;
+  splitHideAt_ = -1;
+  if (sky::Text* t = splitText.Get()) Show(t->gameObject(), false);
+}
+
+void BestTimes::OnFinished() {
+  if (finished_) return;
+  finished_ = true;
+  recording_ = false;
+  // The pose the finish was reached in: the ghost's last (its only one for a finish reached
+  // before the hand-over).
+  if (sky::GameObject* car = car_.Get()) recorded_.push_back({car->transform()->position(), car->transform()->rotation()});
+  const float time = TimerNow();
+  const bool beaten = best_ && time < *best_;
+  if (!best_ || beaten) SaveBest(time);
+  ShowVictory(time, beaten);
+}
+
+void BestTimes::SaveBest(float time) {
+  // The ghost first: a crash before the time is written leaves the old best with a newer ghost,
+  // never a best time whose ghost is missing.
+  const std::filesystem::path& dir = sky::Application::persistentDataPath();
+  if (!dir.empty()) {
+    GhostRun run{course_, vehicle_, time, std::move(recorded_)};
+    const std::filesystem::path file = ghost::PathFor(dir, level_);
+    if (std::string why = ghost::Save(file, run); !why.empty()) sky::Debug::Log("Ghost not saved: " + why);
+    recorded_.clear();
+  }
+  sky::PlayerPrefs::SetString(BestSplitsKey(level_), JoinSplits(splits_));
+  sky::PlayerPrefs::SetFloat(BestTimeKey(level_), time);
+  best_ = time;
+}
+
+void BestTimes::ShowVictory(float time, bool beaten) {
+  if (sky::Text* t = victoryTimeText.Get()) t->text = "TIME " + FormatRaceTime(time);
+  if (sky::Text* t = victoryBestText.Get()) t->text = "BEST " + FormatRaceTime(best_ ? *best_ : time);
+  Show(newBestSign.Get(), beaten);
+  const Medal medal = medals_.Get() ? medals_.Get()->For(time) : Medal::None;
+  if (sky::Image* m = medalImage.Get()) {
+    m->color = MedalColor(medal);
+    Show(m->gameObject(), medal != Medal::None);
+  }
+  if (sky::Text* t = medalText.Get()) t->text = MedalName(medal);
+}
+
+void BestTimes::reflect(sky::Registry& r) {
+  r.type<BestTimes>("BestTimes")
+      .field("splitText", &BestTimes::splitText)
+      .field("victoryTimeText", &BestTimes::victoryTimeText)
+      .field("victoryBestText", &BestTimes::victoryBestText)
+      .field("newBestSign", &BestTimes::newBestSign)
+      .field("medalImage", &BestTimes::medalImage)
+      .field("medalText", &BestTimes::medalText)
+      .field("splitSeconds", &BestTimes::splitSeconds)
+      .field("steps", &BestTimes::steps_)
+      .field("recording", &BestTimes::recording_);
+  sky::RegisterStatic(r, "BestTimes.Agent", &Agent);
+}

@@ -1,0 +1,64 @@
+#include "GhostCar.h"
+
+#include <memory>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Reflection.h"
+#include "engine/media/MeshRenderer.h"
+
+namespace {
+
+// The visual part of `from` below `to`: transforms and meshes only, no physics or controllers.
+void CopyVisuals(const sky::GameObject& from, sky::GameObject& to) {
+  for (const auto& child : from.children()) {
+    auto copy = std::make_unique<sky::GameObject>(child->GetName());
+    copy->SetActive(child->activeSelf());
+    sky::Transform* src = child->transform();
+    sky::Transform* dst = copy->transform();
+    dst->localPosition = src->localPosition;
+    dst->localRotation = src->localRotation;
+    dst->localScale = src->localScale;
+    if (const auto* mesh = child->GetComponent<sky::MeshRenderer>()) {
+      auto* m = copy->AddComponent<sky::MeshRenderer>();
+      m->mesh = mesh->mesh;
+      m->material = mesh->material;
+      m->size = mesh->size;
+      m->overrideColor = true;
+      m->color = mesh->EffectiveColor();
+      m->color.a = GhostCar::kAlpha;
+    }
+    CopyVisuals(*child, *copy);
+    to.AddChild(std::move(copy));
+  }
+}
+
+}  // namespace
+
+GhostCar* GhostCar::Create(const sky::GameObject& model, std::vector<GhostPose> poses) {
+  sky::GameObject* root = sky::Engine::Get().CreateObject("GhostCar");
+  // Built while inactive, so the parts wake together when it shows.
+  root->SetActive(false);
+  root->tag = "Ghost";
+  CopyVisuals(model, *root);
+  auto* ghost = root->AddComponent<GhostCar>();
+  ghost->poses = std::move(poses);
+  if (!ghost->poses.empty()) root->transform()->SetPositionAndRotation(ghost->poses[0].position, ghost->poses[0].rotation);
+  root->SetActive(true);
+  return ghost;
+}
+
+void GhostCar::ShowAfterSteps(int64_t stepsTaken) {
+  if (finished) return;
+  if (stepsTaken < 0 || size_t(stepsTaken) >= poses.size()) {
+    finished = true;
+    gameObject()->SetActive(false);
+    return;
+  }
+  shownPose = int32_t(stepsTaken);
+  const GhostPose& p = poses[size_t(stepsTaken)];
+  transform()->SetPositionAndRotation(p.position, p.rotation);
+}
+
+void GhostCar::reflect(sky::Registry& r) {
+  r.type<GhostCar>("GhostCar").field("shownPose", &GhostCar::shownPose).field("finished", &GhostCar::finished);
+}

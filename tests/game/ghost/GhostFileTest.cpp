@@ -1,0 +1,240 @@
+// Ghost files on disk: what a save leaves there, and what the game does with a file that is
+// torn, damaged, foreign or of another format: it names the file in the log and plays on
+// without a ghost. The end-to-end cases play the real gameplay scene through the runner with
+// the store and the ghosts in a folder of the test's own.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "app/sim/Runner.h"
+#include "game/play/GhostFile.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TempDir {
+  fs::path path;
+  TempDir() {
+    std::string p = (fs::temp_directory_path() / "ghost-test-XXXXXX").string();
+    if (::mkdtemp(p.data())) path = p;
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+};
+
+std::vector<uint8_t> ReadBytes(const fs::path& f) {
+  std::ifstream in(f, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const fs::path& f, const std::vector<uint8_t>& b) {
+  std::ofstream out(f, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+}
+
+GhostRun Straight(size_t poses, float x = 0) {
+  GhostRun r{"Course01", "Vehicle01", 12.5f, {}};
+  for (size_t i = 0; i < poses; ++i) r.poses.push_back({{x, 56.75f, float(i) * 0.5f}, {1, 0, 0, 0}});
+  return r;
+}
+
+TEST(GhostFile, ASavedGhostLoadsBackAndNoTemporaryFileStays) {
+  TempDir dir;
+  const fs::path file = ghost::PathFor(dir.path, 3);
+  EXPECT_EQ(file.filename(), "level03.ghost");
+  ASSERT_EQ(ghost::Save(file, Straight(500)), "");
+  EXPECT_FALSE(fs::exists(fs::path(file.string() + ".tmp")));
+  ghost::Loaded l = ghost::Load(file, "Course01", "Vehicle01");
+  ASSERT_TRUE(l.run) << l.problem;
+  EXPECT_EQ(l.run->poses.size(), 500u);
+  EXPECT_EQ(l.run->poses[499].position.z, 249.5f);
+}
+
+TEST(GhostFile, NoFileIsNoGhostAndNoProblem) {
+  TempDir dir;
+  ghost::Loaded l = ghost::Load(ghost::PathFor(dir.path, 0), "Course01", "Vehicle01");
+  EXPECT_FALSE(l.run);
+  EXPECT_EQ(l.problem, "");
+}
+
+TEST(GhostFile, ASaveReplacesTheWholeOldGhost) {
+  TempDir dir;
+  const fs::path file = ghost::PathFor(dir.path, 0);
+  ASSERT_EQ(ghost::Save(file, Straight(5000, 1)), "");
+  ASSERT_EQ(ghost::Save(file, Straight(20, 2)), "");
+  ghost::Loaded l = ghost::Load(file, "Course01", "Vehicle01");
+  ASSERT_TRUE(l.run) << l.problem;
+  EXPECT_EQ(l.run->poses.size(), 20u);
+  EXPECT_EQ(l.run->poses[0].position.x, 2.f);
+}
+
+TEST(GhostFile, AFailedSaveLeavesTheOldGhostAsItWas) {
+  TempDir dir;
+  const fs::path file = ghost::PathFor(dir.path, 0);
+  ASSERT_EQ(ghost::Save(file, Straight(300, 1)), "");
+  const std::vector<uint8_t> before = ReadBytes(file);
+  // The temporary file cannot be made: a folder sits where it would go.
+  fs::create_directories(fs::path(file.string() + ".tmp"));
+  EXPECT_NE(ghost::Save(file, Straight(10, 2)), "");
+  EXPECT_EQ(ReadBytes(file), before);
+}
+
+struct Spoiled {
+  const char* name;
+  std::function<void(const fs::path&)> spoil;
+  const char* course;
+  const char* vehicle;
+  const char* problem;
+};
+
+class GhostFileRefused : public ::testing::TestWithParam<Spoiled> {};
+
+TEST_P(GhostFileRefused, NamesWhy) {
+  TempDir dir;
+  const fs::path file = ghost::PathFor(dir.path, 0);
+  ASSERT_EQ(ghost::Save(file, Straight(400)), "");
+  GetParam().spoil(file);
+  ghost::Loaded l = ghost::Load(file, GetParam().course, GetParam().vehicle);
+  EXPECT_FALSE(l.run);
+  EXPECT_EQ(l.problem, GetParam().problem);
+}
+
+void Keep(const fs::path&) {}
+void Torn(const fs::path& f) {
+  std::vector<uint8_t> b = ReadBytes(f);
+  b.resize(b.size() / 2);
+  WriteBytes(f, b);
+}
+void Scribbled(const fs::path& f) {
+  std::vector<uint8_t> b = ReadBytes(f);
+  b[b.size() / 2] ^= 0xFF;
+  WriteBytes(f, b);
+}
+void Foreign(const fs::path& f) { WriteBytes(f, {'P', 'K', 3, 4, 0, 0, 0, 0, 0, 0, 0, 0}); }
+void Folder(const fs::path& f) {
+  fs::remove(f);
+  fs::create_directories(f);
+}
+void Huge(const fs::path& f) { fs::resize_file(f, 65u << 20); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GhostFileRefused,
+    ::testing::Values(Spoiled{"other_vehicle", Keep, "Course01", "Vehicle02", "recorded with Vehicle01, not Vehicle02"},
+                      Spoiled{"other_course", Keep, "Course02", "Vehicle01", "recorded on Course01, not Course02"},
+                      Spoiled{"torn", Torn, "Course01", "Vehicle01", "damaged (cut short)"},
+                      Spoiled{"scribbled", Scribbled, "Course01", "Vehicle01", "damaged (checksum mismatch)"},
+                      Spoiled{"foreign", Foreign, "Course01", "Vehicle01", "not a ghost file"},
+                      Spoiled{"folder", Folder, "Course01", "Vehicle01", "not a readable file"},
+                      Spoiled{"huge", Huge, "Course01", "Vehicle01", "too large (68157440 bytes)"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// ---- through the game ----------------------------------------------------------------------
+
+struct Played {
+  sky::script::Tally tally;
+  std::string out;
+};
+
+Played Play(const fs::path& dir, const std::string& name, const std::string& body) {
+  const fs::path file = dir / (name + ".scenario");
+  std::ofstream(file) << "prefs file " << (dir / "prefs.db").string() << "\n" << body;
+  sky::RunnerOptions options;
+  options.contentRoot = SKY_CONTENT_DIR;
+  Played p;
+  std::ostringstream out;
+  sky::RunScenarioFile(file.string(), options, p.tally, out);
+  p.out = out.str();
+  return p;
+}
+
+// Level 0 won after two seconds of full throttle.
+const char* kWin =
+    "launch 2\n"
+    "wait 6.1\n"
+    "drive 1 0\n"
+    "wait 2\n"
+    "trigger finish\n"
+    "frames 2\n"
+    "expect pref.has BestTime_0 == true\n";
+
+TEST(GhostOnDisk, AWinLeavesOneGhostOfTheRunBesideTheStore) {
+  TempDir dir;
+  Played won = Play(dir.path, "win", kWin);
+  ASSERT_EQ(won.tally.ExitCode(), 0) << won.out;
+  std::vector<fs::path> files;
+  for (const auto& e : fs::recursive_directory_iterator(dir.path / "ghosts")) files.push_back(e.path());
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(files[0], dir.path / "ghosts" / "level00.ghost");
+  GhostDecoded d = ghost::Decode(ReadBytes(files[0]));
+  ASSERT_TRUE(d.ok) << d.problem;
+  EXPECT_EQ(d.run.course, "Course01");
+  EXPECT_EQ(d.run.vehicle, "Vehicle01");
+  // Two seconds of steps from the hand-over, give or take the frames around it.
+  EXPECT_GE(d.run.poses.size(), 100u);
+  EXPECT_LE(d.run.poses.size(), 110u);
+  // The car drove off along +z; the ghost's last pose is where the finish put it (course01's
+  // finish lies near z = 960).
+  EXPECT_LT(d.run.poses.front().position.z, 1.f);
+  EXPECT_GT(d.run.poses.back().position.z, 900.f);
+}
+
+struct Damage {
+  const char* name;
+  std::function<void(const fs::path&)> spoil;
+  const char* line;
+};
+
+class DamagedGhostInGame : public ::testing::TestWithParam<Damage> {};
+
+TEST_P(DamagedGhostInGame, IsNamedInTheLogAndTheLevelPlaysOnWithoutIt) {
+  TempDir dir;
+  ASSERT_EQ(Play(dir.path, "win", kWin).tally.ExitCode(), 0);
+  const fs::path file = dir.path / "ghosts" / "level00.ghost";
+  GetParam().spoil(file);
+  const std::vector<uint8_t> spoiled = ReadBytes(file);
+  Played next = Play(dir.path, "next",
+                     "launch 2\n"
+                     "frames 1\n"
+                     "expect ghost.active == false\n"
+                     "expect log contains \"Ghost " + file.string() + " ignored: " + GetParam().line + "\"\n"
+                     "wait 6.1\n"
+                     "expect vehicle.control == true\n"
+                     "wait 3\n"
+                     "trigger finish\n"
+                     "wait 3.1\n"
+                     "expect active Canvas/VictoryHUD == true\n"
+                     "expect active Canvas/VictoryHUD/NewBest == false\n");
+  EXPECT_EQ(next.tally.ExitCode(), 0) << next.out;
+  EXPECT_EQ(next.tally.passed, 5);
+  // A slower win leaves the file as it found it; a faster one replaces it with a good ghost.
+  EXPECT_EQ(ReadBytes(file), spoiled);
+  Played faster = Play(dir.path, "faster",
+                       "launch 2\n"
+                       "wait 6.1\n"
+                       "trigger finish\n"
+                       "wait 3.1\n"
+                       "expect active Canvas/VictoryHUD/NewBest == true\n");
+  EXPECT_EQ(faster.tally.ExitCode(), 0) << faster.out;
+  EXPECT_TRUE(ghost::Load(file, "Course01", "Vehicle01").run);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DamagedGhostInGame,
+                         ::testing::Values(Damage{"torn", Torn, "damaged (cut short)"},
+                                           Damage{"scribbled", Scribbled, "damaged (checksum mismatch)"},
+                                           Damage{"foreign", Foreign, "not a ghost file"},
+                                           Damage{"older_format",
+                                                  [](const fs::path& f) {
+                                                    std::vector<uint8_t> b = ReadBytes(f);
+                                                    b[8] = 0;
+                                                    WriteBytes(f, b);
+                                                  },
+                                                  "format version 0, this game reads 1"}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+}  // namespace
