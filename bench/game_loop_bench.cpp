@@ -14,7 +14,7 @@ double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::d
 
 constexpr double kFrameSeconds = double(skybench::GameDriver::kFrameNs) / 1e9;
 
-// Level 2 (course02) from the launch of the gameplay scene to the victory, then the Restart
+// Level index 1 (course02) from the launch of the gameplay scene to the victory, then the Restart
 // button's reload; each iteration is one such attempt.
 void BM_AutoplayLevel(benchmark::State& state) {
   skybench::GameDriver game;
