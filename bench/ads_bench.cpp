@@ -1,4 +1,5 @@
-// Cost of the ads SDK's once-per-frame handshake with its thread, idle and with work due.
+// Cost of the ads SDK's per-frame advance: idle (no command, nothing due: no round trip to its
+// thread) and with work due every frame (two round trips).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -16,6 +17,7 @@ void BM_AdsIdleFrame(benchmark::State& state) {
     sdk.AdvanceTo(t += kFrame);
     sdk.Executor().Drain();
   }
+  state.counters["handshakes_per_frame"] = double(sdk.Handshakes()) / double(state.iterations());
   state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_AdsIdleFrame);
@@ -39,6 +41,7 @@ void BM_AdsFullCycleFrame(benchmark::State& state) {
     sdk.Executor().Drain();
   }
   state.counters["rewards"] = static_cast<double>(rewards);
+  state.counters["handshakes_per_cycle"] = double(sdk.Handshakes()) / double(state.iterations());
   state.counters["cycles/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_AdsFullCycleFrame);

@@ -1,4 +1,5 @@
-// Cost of the frame loop around component updates, against a bare virtual-call loop.
+// Cost of the frame loop around component updates, against a bare virtual-call loop; world pose
+// reads of a transform at the end of a parent chain.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -7,6 +8,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Reflection.h"
+#include "engine/core/Transform.h"
 
 namespace {
 
@@ -60,5 +62,28 @@ void BM_FrameOverhead(benchmark::State& state) {
   state.SetItemsProcessed(frames * kObjects);
 }
 BENCHMARK(BM_FrameOverhead);
+
+// Arg: depth of the chain above the read transform. "Moving": the chain's root moves before
+// every read, so each read recomputes the whole chain (a car's wheel after its body moved).
+void TransformRead(benchmark::State& state, bool moving) {
+  auto root = std::make_unique<sky::GameObject>("Root");
+  sky::GameObject* leaf = root.get();
+  for (int k = 0; k < state.range(0); ++k) {
+    leaf = leaf->AddChild(std::make_unique<sky::GameObject>("Level" + std::to_string(k)));
+    leaf->transform()->localPosition = sky::Vec3(0.1f, 0.2f, 0.3f);
+    leaf->transform()->SetLocalEulerAngles(sky::Vec3(3, 5, 7));
+  }
+  sky::Transform* t = leaf->transform();
+  float x = 0;
+  for (auto _ : state) {
+    if (moving) root->transform()->localPosition = sky::Vec3(x += 0.001f, 0, 0);
+    benchmark::DoNotOptimize(t->position());
+    benchmark::DoNotOptimize(t->rotation());
+  }
+}
+void BM_TransformRead(benchmark::State& state) { TransformRead(state, false); }
+void BM_TransformReadMoving(benchmark::State& state) { TransformRead(state, true); }
+BENCHMARK(BM_TransformRead)->Arg(1)->Arg(12);
+BENCHMARK(BM_TransformReadMoving)->Arg(1)->Arg(12);
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <memory>
 
+#include "GameDriver.h"
 #include "app/boot/GameApp.h"
 #include "engine/app/Services.h"
 #include "engine/core/Facades.h"
@@ -61,44 +62,38 @@ void BM_RewindStep(benchmark::State& state) {
 BENCHMARK(BM_RewindStep)->Arg(1)->Arg(60);
 
 // Level 1 of the real gameplay scene, the autopilot driving, every controller running; frames
-// of one physics step each. The bare world step of the same scene is timed beside it.
+// of one physics step each. The bare world step of the same scene is timed beside it, on the wall
+// and on the process's CPU clock (the ads SDK's thread included).
 void BM_GameplayFrame(benchmark::State& state) {
-  sky::RegisterAllTypes();
-  sky::Services services = sky::MakeSimServices();
-  std::unique_ptr<sky::PrefStore> prefs = sky::MakeMemoryPrefStore();
-  sky::GameApp app(services, *prefs, SKY_CONTENT_DIR);
-  app.Launch(2);
-  sky::Engine& engine = app.engine();
-  sky::PhysicsModule* physics = nullptr;
-  for (sky::EngineModule* m : engine.Modules())
-    if (auto* p = dynamic_cast<sky::PhysicsModule*>(m)) physics = p;
-  auto frames = [&](int n) {
-    for (int i = 0; i < n; ++i) app.Tick(sky::Engine::kFixedStepNs);
-  };
+  skybench::GameDriver game;
+  game.Launch(2, 0);
+  sky::Engine& engine = game.engine();
+  sky::PhysicsModule* physics = game.Physics();
   sky::VehicleController* car = nullptr;
-  sky::RacingLine* line = nullptr;
   auto start = [&] {
-    frames(int(6.1 / 0.02));  // the countdown hands over control at 6 s
-    car = sky::VehicleController::activePlayer.Get();
-    line = engine.FindObjectOfType<sky::RacingLine>();
-    if (car && line) car->EnableAutopilot(*line);
+    game.Frames(int(6.1 / 0.02), sky::Engine::kFixedStepNs);  // the countdown hands over control at 6 s
+    car = game.TakeWheel();
   };
   start();
-  if (!physics || !car || !line) {
+  if (!physics || !car) {
     state.SkipWithError("gameplay scene without physics, car or course");
     return;
   }
-  double frameNs = 0, physicsNs = 0;
+  double frameNs = 0, physicsNs = 0, frameCpu = 0, physicsCpu = 0;
   int64_t frameCount = 0, physicsCount = 0;
   for (auto _ : state) {
+    const double c0 = skybench::ProcessCpuNs();
     const auto t0 = Clock::now();
-    app.Tick(sky::Engine::kFixedStepNs);
+    game.app().Tick(sky::Engine::kFixedStepNs);
     frameNs += Ns(t0, Clock::now());
+    frameCpu += skybench::ProcessCpuNs() - c0;
     ++frameCount;
     if (frameCount % 8 == 0) {
+      const double p0 = skybench::ProcessCpuNs();
       const auto b0 = Clock::now();
       physics->world().Step(0.02);
       physicsNs += Ns(b0, Clock::now());
+      physicsCpu += skybench::ProcessCpuNs() - p0;
       ++physicsCount;
     }
     GameManger* gm = GameManger::Agent.Get();
@@ -107,17 +102,20 @@ void BM_GameplayFrame(benchmark::State& state) {
         car->autopilot()->Finished()) {
       state.PauseTiming();
       if (gm) gm->OnRestart_C();
-      frames(10);
+      game.Frames(10, sky::Engine::kFixedStepNs);
       start();
       state.ResumeTiming();
-      if (!car || !line) {
+      if (!car) {
         state.SkipWithError("no car after a restart");
         return;
       }
     }
   }
-  if (physicsCount > 0 && physicsNs > 0)
-    state.counters["ratio_to_physics"] = (frameNs / double(frameCount)) / (physicsNs / double(physicsCount));
+  if (physicsCount > 0 && physicsNs > 0 && physicsCpu > 0) {
+    const double frames = double(frameCount), steps = double(physicsCount);
+    state.counters["ratio_to_physics_wall"] = (frameNs / frames) / (physicsNs / steps);
+    state.counters["ratio_to_physics_cpu"] = (frameCpu / frames) / (physicsCpu / steps);
+  }
   state.counters["frame_us"] = frameNs / double(frameCount) / 1000.0;
 }
 BENCHMARK(BM_GameplayFrame)->Unit(benchmark::kMicrosecond);

@@ -1,22 +1,51 @@
-// Scene loading: from the asynchronous request to progress 0.9 for the gameplay scene.
+// Scene loading as the game does it: from the menu scene, an asynchronous load of the gameplay
+// scene through the engine, the menu unloaded, the level built, woken and through its first frame.
+#include <chrono>
+
 #include <benchmark/benchmark.h>
 
-#include "app/boot/GameApp.h"
+#include "GameDriver.h"
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
+// Frames until `op` is done, at most `limit`; then one more, the new scene's first.
+bool FinishLoad(skybench::GameDriver& game, const sky::AsyncOperation& op, int limit = 60) {
+  for (int i = 0; i < limit && !op.isDone; ++i) game.Frames(1);
+  if (!op.isDone) return false;
+  game.Frames(1);
+  return true;
+}
+
 void BM_SceneLoadAsync(benchmark::State& state) {
-  sky::RegisterAllTypes();
+  skybench::GameDriver game;
+  game.Launch(1);
+  game.Frames(60);  // the menu settles (its first-frame work is not the load's)
+  double loadNs = 0;
+  int loads = 0;
   for (auto _ : state) {
-    // Building the scene is the data load; the headless schedule reaches 0.9 once it is done.
-    sky::Engine engine;
-    sky::SceneLoader loader(SKY_CONTENT_DIR);
-    sky::Scene scene("Gameplay", 2);
-    std::string error;
-    bool ok = loader.Build(engine, scene, "scenes/gameplay.json", &error);
-    benchmark::DoNotOptimize(ok);
-    if (!ok) state.SkipWithError(error.c_str());
+    const auto t0 = Clock::now();
+    auto op = game.engine().LoadSceneAsync(2);
+    const bool ok = FinishLoad(game, *op);
+    loadNs += double(std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - t0).count());
+    sky::Scene* active = game.engine().ActiveScene();
+    if (!ok || !active || active->buildIndex() != 2) {
+      state.SkipWithError("the gameplay scene did not load");
+      return;
+    }
+    ++loads;
+    state.PauseTiming();
+    auto back = game.engine().LoadSceneAsync(1);
+    const bool home = FinishLoad(game, *back);
+    game.Frames(30);
+    state.ResumeTiming();
+    if (!home) {
+      state.SkipWithError("the menu scene did not load again");
+      return;
+    }
   }
+  state.counters["load_ms"] = loads > 0 ? loadNs / double(loads) / 1e6 : 0;
 }
 BENCHMARK(BM_SceneLoadAsync)->Unit(benchmark::kMillisecond);
 

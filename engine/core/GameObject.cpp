@@ -85,6 +85,7 @@ Component* GameObject::Attach(std::unique_ptr<Component> c) {
 GameObject* GameObject::AddChild(std::unique_ptr<GameObject> child) {
   GameObject* raw = child.get();
   raw->parent_ = this;
+  raw->transform_->Invalidate();
   raw->SetSceneRecursive(scene_);
   children_.push_back(std::move(child));
   return raw;
@@ -96,6 +97,7 @@ std::unique_ptr<GameObject> GameObject::DetachChild(GameObject* child) {
   std::unique_ptr<GameObject> out = std::move(*it);
   children_.erase(it);
   out->parent_ = nullptr;
+  out->transform_->Invalidate();
   return out;
 }
 

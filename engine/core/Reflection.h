@@ -197,6 +197,25 @@ struct FieldTraits<Quat> {
   static void Copy(Quat& d, const Quat& s, const CloneMap&) { d = s; }
 };
 
+// A transform's local values: loaded and set through a copy, so the write goes through the value's
+// assignment and the cached world pose follows.
+template <class T>
+struct FieldTraits<LocalValue<T>> {
+  static void Load(LocalValue<T>& x, const Json& j, LoadContext& c) {
+    T v = x;
+    FieldTraits<T>::Load(v, j, c);
+    x = v;
+  }
+  static Value Get(const LocalValue<T>& x) { return FieldTraits<T>::Get(x.get()); }
+  static bool Set(LocalValue<T>& x, const Value& val) {
+    T v = x;
+    if (!FieldTraits<T>::Set(v, val)) return false;
+    x = v;
+    return true;
+  }
+  static void Copy(LocalValue<T>& d, const LocalValue<T>& s, const CloneMap&) { d = s; }
+};
+
 template <>
 struct FieldTraits<Color> {
   static void Load(Color& x, const Json& j, LoadContext&) { x = detail::LoadColor(j); }

@@ -9,9 +9,33 @@ Transform* Transform::parent() const {
   return go && go->parent() ? go->parent()->transform() : nullptr;
 }
 
+void Transform::Invalidate() {
+  if (stale_) return;
+  stale_ = true;
+  if (GameObject* go = gameObject())
+    for (const auto& child : go->children()) child->transform()->Invalidate();
+}
+
+void Transform::Refresh() const {
+  if (!stale_) return;
+  // The same expressions, in the same order, as composing the parent's pose on every read: a
+  // cached pose is bit for bit the one computed afresh.
+  if (const Transform* p = parent()) {
+    p->Refresh();
+    worldPosition_ = p->worldPosition_ + p->worldRotation_ * (p->worldScale_ * localPosition.get());
+    worldRotation_ = glm::normalize(p->worldRotation_ * localRotation.get());
+    worldScale_ = p->worldScale_ * localScale.get();
+  } else {
+    worldPosition_ = localPosition;
+    worldRotation_ = localRotation;
+    worldScale_ = localScale;
+  }
+  stale_ = false;
+}
+
 Vec3 Transform::position() const {
-  const Transform* p = parent();
-  return p ? p->TransformPoint(localPosition) : localPosition;
+  Refresh();
+  return worldPosition_;
 }
 
 void Transform::SetPosition(const Vec3& pos) {
@@ -20,8 +44,8 @@ void Transform::SetPosition(const Vec3& pos) {
 }
 
 Quat Transform::rotation() const {
-  const Transform* p = parent();
-  return p ? glm::normalize(p->rotation() * localRotation) : localRotation;
+  Refresh();
+  return worldRotation_;
 }
 
 void Transform::SetRotation(const Quat& q) {
@@ -35,24 +59,26 @@ void Transform::SetPositionAndRotation(const Vec3& pos, const Quat& q) {
 }
 
 Vec3 Transform::lossyScale() const {
-  const Transform* p = parent();
-  return p ? p->lossyScale() * localScale : localScale;
+  Refresh();
+  return worldScale_;
 }
 
 Vec3 Transform::TransformPoint(const Vec3& local) const {
-  return position() + rotation() * (lossyScale() * local);
+  Refresh();
+  return worldPosition_ + worldRotation_ * (worldScale_ * local);
 }
 
 Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
-  Vec3 s = lossyScale();
-  Vec3 d = glm::inverse(rotation()) * (world - position());
+  Refresh();
+  const Vec3 s = worldScale_;
+  const Vec3 d = glm::inverse(worldRotation_) * (world - worldPosition_);
   return Vec3(s.x != 0 ? d.x / s.x : 0, s.y != 0 ? d.y / s.y : 0, s.z != 0 ? d.z / s.z : 0);
 }
 
 void Transform::Rotate(const Vec3& axis, float degrees, Space space) {
   Quat r = glm::angleAxis(glm::radians(degrees), glm::normalize(axis));
   if (space == Space::Self)
-    localRotation = glm::normalize(localRotation * r);
+    localRotation = glm::normalize(localRotation.get() * r);
   else
     SetRotation(r * rotation());
 }
@@ -60,7 +86,7 @@ void Transform::Rotate(const Vec3& axis, float degrees, Space space) {
 void Transform::Rotate(const Vec3& euler, Space space) {
   Quat r = QuatFromEuler(euler);
   if (space == Space::Self)
-    localRotation = glm::normalize(localRotation * r);
+    localRotation = glm::normalize(localRotation.get() * r);
   else
     SetRotation(r * rotation());
 }

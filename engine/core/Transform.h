@@ -1,4 +1,5 @@
-// Transform: local pose relative to the parent object, world pose derived on demand.
+// Transform: local pose relative to the parent object; the world pose is derived from it and kept
+// until a local value of this object or of an ancestor changes, or the object changes parent.
 #pragma once
 #include "Component.h"
 #include "Math.h"
@@ -7,11 +8,34 @@ namespace sky {
 
 enum class Space { Self, World };
 
+class Transform;
+
+// One local pose value. It reads like the plain value; writing it (the only way to change it)
+// tells the Transform, so no write can leave a stale world pose behind.
+template <class T>
+class LocalValue {
+ public:
+  LocalValue(Transform* owner, const T& value) : owner_(owner), value_(value) {}
+  LocalValue(const LocalValue&) = delete;
+  LocalValue& operator=(const LocalValue& other) { return *this = other.value_; }
+  LocalValue& operator=(const T& value);
+
+  operator const T&() const { return value_; }
+  const T& get() const { return value_; }
+  // glm's comparisons are templates and do not look through the conversion.
+  friend bool operator==(const LocalValue& a, const T& b) { return a.value_ == b; }
+  friend bool operator==(const LocalValue& a, const LocalValue& b) { return a.value_ == b.value_; }
+
+ private:
+  Transform* owner_;
+  T value_;
+};
+
 class Transform : public Component {
  public:
-  Vec3 localPosition{0, 0, 0};
-  Quat localRotation{1, 0, 0, 0};
-  Vec3 localScale{1, 1, 1};
+  LocalValue<Vec3> localPosition{this, Vec3(0, 0, 0)};
+  LocalValue<Quat> localRotation{this, Quat(1, 0, 0, 0)};
+  LocalValue<Vec3> localScale{this, Vec3(1, 1, 1)};
 
   Transform* parent() const;
 
@@ -37,6 +61,28 @@ class Transform : public Component {
   void LookAt(const Vec3& target, const Vec3& worldUp = Vec3(0, 1, 0));
   Vec3 TransformPoint(const Vec3& local) const;
   Vec3 InverseTransformPoint(const Vec3& world) const;
+
+  // Forgets the world pose of this object and everything below it. Local writes and the tree
+  // edits (a new parent, a detach) call it; nothing else needs to.
+  void Invalidate();
+
+ private:
+  // Recomputes the world pose through the parent chain if a local value changed since.
+  void Refresh() const;
+
+  // Invariant: a stale transform has only stale descendants, so invalidation stops at the first
+  // stale one and a fresh one has fresh ancestors.
+  mutable bool stale_ = true;
+  mutable Vec3 worldPosition_{0, 0, 0};
+  mutable Quat worldRotation_{1, 0, 0, 0};
+  mutable Vec3 worldScale_{1, 1, 1};
 };
+
+template <class T>
+LocalValue<T>& LocalValue<T>::operator=(const T& value) {
+  value_ = value;
+  owner_->Invalidate();
+  return *this;
+}
 
 }  // namespace sky

@@ -223,9 +223,9 @@ class SceneBuild : public LoadContext {
   static void ApplyPose(GameObject& go, const Json& desc, const std::string& where) {
     NullContext none;
     try {
-      if (desc.contains("position")) FieldTraits<Vec3>::Load(go.transform()->localPosition, desc["position"], none);
-      if (desc.contains("rotation")) FieldTraits<Quat>::Load(go.transform()->localRotation, desc["rotation"], none);
-      if (desc.contains("scale")) FieldTraits<Vec3>::Load(go.transform()->localScale, desc["scale"], none);
+      if (desc.contains("position")) FieldTraits<LocalValue<Vec3>>::Load(go.transform()->localPosition, desc["position"], none);
+      if (desc.contains("rotation")) FieldTraits<LocalValue<Quat>>::Load(go.transform()->localRotation, desc["rotation"], none);
+      if (desc.contains("scale")) FieldTraits<LocalValue<Vec3>>::Load(go.transform()->localScale, desc["scale"], none);
     } catch (const FieldError& e) {
       Fail(where, std::string("transform: ") + e.what());
     }

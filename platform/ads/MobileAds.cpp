@@ -49,7 +49,12 @@ void MobileAds::AdvanceTo(std::int64_t unscaledNanoseconds) {
   } else {
     now_ = unscaledNanoseconds;
   }
+  // The worker's schedule only changes inside a handshake, and every change starts from a command
+  // recorded here, so with none recorded and nothing due it would wake only to find no work.
+  if (pending_.empty() && now_ < nextDue_) return;
+  ++handshakes_;
   detail::Acknowledgement ack = thread_->Advance(now_, std::exchange(pending_, {}));
+  nextDue_ = ack.nextDue;
   for (const detail::Event& loaded : ack.completedLoads) {
     RewardedAd& ad = *loaded.ad;
     if (!ad.destroyed_ && ad.state_ == AdState::Loading && ad.loadSeq_ == loaded.seq) ad.state_ = AdState::Loaded;

@@ -3,9 +3,10 @@
 // Threading:
 // - Every operation here and on RewardedAd is for the main thread. Calls only record a command;
 //   nothing happens inside the call except the ad's visible state (loading, showing, none).
-// - The engine calls AdvanceTo(unscaled clock) once per frame. It hands the commands to the SDK
-//   thread and blocks until that thread has processed everything due by then: init completions,
-//   loads whose due time <= T, show results. The game's callbacks run on the SDK thread, in due
+// - The engine calls AdvanceTo(unscaled clock) once per frame. When a command was recorded or
+//   something falls due by then, it hands the commands to the SDK thread and blocks until that
+//   thread has processed everything due: init completions, loads whose due time <= T, show
+//   results. A frame with neither wakes no thread. The game's callbacks run on the SDK thread, in due
 //   order (ties: request order); a load completion shows up as IsLoaded() when AdvanceTo returns.
 // - The SDK does not marshal callbacks; the game forwards them to Executor(), which the engine
 //   drains after AdvanceTo.
@@ -17,6 +18,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <thread>
@@ -61,6 +63,8 @@ class MobileAds {
   // A clock earlier than the last one is held at the last one (the SDK's time never runs back).
   void AdvanceTo(std::int64_t unscaledNanoseconds);
   std::int64_t Now() const { return now_; }
+  // Round trips to the SDK thread so far (frames that had something to hand over or collect).
+  std::uint64_t Handshakes() const { return handshakes_; }
 
   // --- Simulation controls (main thread) ---
   void SetFill(bool fill) { fill_ = fill; }
@@ -108,6 +112,9 @@ class MobileAds {
   std::int64_t now_ = 0;
   std::uint64_t nextSeq_ = 1;
   std::vector<detail::Command> pending_;
+  // When the worker's earliest scheduled event falls due, as of the last handshake.
+  std::int64_t nextDue_ = std::numeric_limits<std::int64_t>::max();
+  std::uint64_t handshakes_ = 0;
   MainThreadExecutor executor_;
   std::shared_ptr<detail::SdkLink> link_;
   std::unique_ptr<detail::SdkThread> thread_;

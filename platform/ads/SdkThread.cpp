@@ -67,6 +67,7 @@ void SdkThread::Run() {
     // The game's callbacks run here, without the mailbox lock held.
     for (Command& command : commands) Apply(command);
     FireDue(t);
+    if (!schedule_.empty()) working_.nextDue = std::get<0>(schedule_.begin()->first);
 
     lock.lock();
     outbox_ = std::exchange(working_, {});

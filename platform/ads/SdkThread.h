@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -50,6 +51,8 @@ struct Event {
 
 struct Acknowledgement {
   std::vector<Event> completedLoads;
+  // The earliest due time still scheduled once this handshake is done (none: the largest value).
+  std::int64_t nextDue = std::numeric_limits<std::int64_t>::max();
   std::vector<std::string> log;
   // Fired events, handed back so captured game objects are released on the main thread.
   std::vector<Event> spent;

@@ -199,7 +199,7 @@ std::vector<std::string> CheckCourse(LoadedContent& c, int level, const CarLimit
   const std::string expected = std::string(level < 9 ? "Course0" : "Course") + std::to_string(level + 1);
   if (root.GetName() != expected) fail("root is '" + root.GetName() + "', expected '" + expected + "'");
   if (root.activeSelf()) fail(root.GetName() + ": \"active\" must be false (set-up activates one course)");
-  if (glm::length(root.transform()->localPosition) > 1e-4f || std::abs(std::abs(root.transform()->localRotation.w) - 1) > 1e-5f)
+  if (glm::length(root.transform()->localPosition.get()) > 1e-4f || std::abs(std::abs(root.transform()->localRotation.get().w) - 1) > 1e-5f)
     fail(root.GetName() + ": the course root sits at the origin, unrotated");
   auto* line = root.GetComponent<RacingLine>();
   if (!line) {

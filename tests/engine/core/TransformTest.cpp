@@ -1,4 +1,9 @@
 #include "CoreTestSupport.h"
+#include "engine/core/CoreTypes.h"
+
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace skytest {
 namespace {
@@ -171,6 +176,154 @@ TEST_F(Transforms, RotateInSelfSpaceUnderAParentUsesTheLocalAxes) {
   EXPECT_TRUE(Near(C()->forward(), Vec3(0, 0, -1)));
   C()->Rotate(Vec3(1, 0, 0), -90);
   EXPECT_TRUE(Near(C()->forward(), Vec3(0, 1, 0)));
+}
+
+// World poses are kept between reads; every way a local value or the chain above can change must
+// reach the cached pose of everything below. Chain: A (10,0,0) > B (0,5,0) > C (0,0,2), and a
+// spare root Other at (100,0,0). C reads (10,5,2) before each edit.
+class CachedWorld : public CoreTest {
+ protected:
+  void SetUp() override {
+    CoreTest::SetUp();
+    StartA([&](sky::Engine&, sky::Scene& s) {
+      a = Root(s, "A");
+      b = Kid(a, "B");
+      c = Kid(b, "C");
+      other = Root(s, "Other");
+    });
+    a->transform()->localPosition = Vec3(10, 0, 0);
+    b->transform()->localPosition = Vec3(0, 5, 0);
+    c->transform()->localPosition = Vec3(0, 0, 2);
+    other->transform()->localPosition = Vec3(100, 0, 0);
+  }
+  GameObject *a = nullptr, *b = nullptr, *c = nullptr, *other = nullptr;
+};
+
+struct CacheEdit {
+  const char* name;
+  std::function<void(GameObject* a, GameObject* b, GameObject* c, GameObject* other)> edit;
+  Vec3 want;  // C's world position afterwards
+  friend void PrintTo(const CacheEdit& e, std::ostream* os) { *os << e.name; }
+};
+
+class CachedWorldEdit : public CachedWorld, public ::testing::WithParamInterface<CacheEdit> {};
+
+TEST_P(CachedWorldEdit, ReachesTheGrandchild) {
+  ASSERT_TRUE(Near(c->transform()->position(), Vec3(10, 5, 2)));
+  ASSERT_TRUE(Near(b->transform()->position(), Vec3(10, 5, 0)));
+  GetParam().edit(a, b, c, other);
+  EXPECT_TRUE(Near(c->transform()->position(), GetParam().want));
+  // A second read gives the same pose as the first.
+  EXPECT_EQ(c->transform()->position(), c->transform()->position());
+}
+
+void SetByReflection(GameObject* go, const char* field, Vec3 v) {
+  static const bool registered = (sky::RegisterCoreTypes(sky::Registry::Get()), true);
+  (void)registered;
+  sky::Transform* t = go->transform();
+  const sky::FieldInfo* f = sky::Registry::Get().TypeOf(*t)->Field(field);
+  ASSERT_NE(f, nullptr);
+  ASSERT_TRUE(f->set(static_cast<sky::Component*>(t), sky::Value::Vector(sky::Vec4(v, 0), 3)));
+}
+
+using G = GameObject*;
+INSTANTIATE_TEST_SUITE_P(
+    Edits, CachedWorldEdit,
+    ::testing::Values(
+        CacheEdit{"OwnLocalPosition", [](G, G, G c, G) { c->transform()->localPosition = Vec3(0, 0, 4); }, {10, 5, 4}},
+        CacheEdit{"ParentLocalPosition", [](G, G b, G, G) { b->transform()->localPosition = Vec3(0, 1, 0); }, {10, 1, 2}},
+        CacheEdit{"GrandparentLocalPosition", [](G a, G, G, G) { a->transform()->localPosition = Vec3(-3, 0, 0); },
+                  {-3, 5, 2}},
+        // A quarter turn about y takes +z to +x: B stays at (10,5,0), C's offset turns to +x.
+        CacheEdit{"GrandparentLocalRotation", [](G a, G, G, G) { a->transform()->SetLocalEulerAngles(Vec3(0, 90, 0)); },
+                  {12, 5, 0}},
+        CacheEdit{"GrandparentRotateSelf", [](G a, G, G, G) { a->transform()->Rotate(Vec3(0, 1, 0), 90); }, {12, 5, 0}},
+        CacheEdit{"ParentLookAt", [](G, G b, G, G) { b->transform()->LookAt(Vec3(20, 5, 0)); }, {12, 5, 0}},
+        CacheEdit{"ParentLocalScale", [](G, G b, G, G) { b->transform()->localScale = Vec3(3, 3, 3); }, {10, 5, 6}},
+        CacheEdit{"GrandparentWorldSetter", [](G a, G, G, G) { a->transform()->SetPosition(Vec3(0, 0, 0)); }, {0, 5, 2}},
+        CacheEdit{"ParentByReflection", [](G, G b, G, G) { SetByReflection(b, "localPosition", Vec3(0, 1, 0)); },
+                  {10, 1, 2}},
+        CacheEdit{"ReparentedKeepingTheWorldPose", [](G, G, G c, G other) { c->SetParent(other); }, {10, 5, 2}},
+        CacheEdit{"ReparentedThenTheNewParentMoves",
+                  [](G, G, G c, G other) {
+                    c->SetParent(other);
+                    (void)c->transform()->position();
+                    other->transform()->localPosition = Vec3(100, 0, 10);
+                  },
+                  {10, 5, 12}},
+        CacheEdit{"ReparentedWithTheLocalPoseKept", [](G, G, G c, G other) { c->SetParent(other, false); }, {100, 0, 2}},
+        CacheEdit{"ParentReparentedWithTheLocalPoseKept", [](G, G b, G, G other) { b->SetParent(other, false); },
+                  {100, 5, 2}},
+        CacheEdit{"RootPutUnderAnotherRoot", [](G a, G, G, G other) { a->SetParent(other, false); }, {110, 5, 2}},
+        CacheEdit{"DetachedToARoot", [](G, G, G c, G) { c->SetParent(nullptr, false); }, {0, 0, 2}},
+        CacheEdit{"OldParentMovesAfterTheDetach",
+                  [](G, G b, G c, G) {
+                    c->SetParent(nullptr, false);
+                    (void)c->transform()->position();
+                    b->transform()->localPosition = Vec3(0, 50, 0);
+                  },
+                  {0, 0, 2}}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(CachedWorld, EditsAboveAStaleLevelStillReachTheLeaf) {
+  // B and C go stale; the later edit of A stops at B, which is stale already.
+  (void)c->transform()->position();
+  b->transform()->localPosition = Vec3(0, 1, 0);
+  a->transform()->localPosition = Vec3(0, 0, 0);
+  EXPECT_TRUE(Near(c->transform()->position(), Vec3(0, 1, 2)));
+  // Only the middle read: A and B fresh, C still stale from before.
+  c->transform()->localPosition = Vec3(0, 0, 7);
+  (void)b->transform()->position();
+  a->transform()->localPosition = Vec3(1, 0, 0);
+  EXPECT_TRUE(Near(b->transform()->position(), Vec3(1, 1, 0)));
+  EXPECT_TRUE(Near(c->transform()->position(), Vec3(1, 1, 7)));
+}
+
+TEST_F(CachedWorld, APoseReadAcrossEditsIsBitForBitThePoseBuiltAtOnce) {
+  // Twelve levels of odd turns and scales, edited one level at a time with reads in between,
+  // against the same chain given its final values before any read.
+  std::vector<GameObject*> edited, direct;
+  StartA([&](sky::Engine&, sky::Scene& s) {
+    GameObject* e = Root(s, "E0");
+    GameObject* d = Root(s, "D0");
+    edited.push_back(e);
+    direct.push_back(d);
+    for (int k = 1; k < 12; ++k) {
+      edited.push_back(e = Kid(e, "E" + std::to_string(k)));
+      direct.push_back(d = Kid(d, "D" + std::to_string(k)));
+    }
+  });
+  auto finalPose = [](sky::Transform* t, int k) {
+    t->localPosition = Vec3(0.3f * float(k), 1.7f, -0.9f);
+    t->SetLocalEulerAngles(Vec3(11.f * float(k), 37.f, 5.5f));
+    t->localScale = Vec3(1.01f, 0.99f, 1.f + 0.001f * float(k));
+  };
+  for (int k = 0; k < 12; ++k) {
+    edited[size_t(k)]->transform()->localPosition = Vec3(5, 5, 5);
+    (void)edited.back()->transform()->position();
+  }
+  for (int k = 11; k >= 0; --k) {
+    finalPose(edited[size_t(k)]->transform(), k);
+    (void)edited.back()->transform()->rotation();
+  }
+  for (int k = 0; k < 12; ++k) finalPose(direct[size_t(k)]->transform(), k);
+  sky::Transform* e = edited.back()->transform();
+  sky::Transform* d = direct.back()->transform();
+  EXPECT_EQ(e->position(), d->position());
+  EXPECT_EQ(e->rotation(), d->rotation());
+  EXPECT_EQ(e->lossyScale(), d->lossyScale());
+  EXPECT_EQ(e->TransformPoint(Vec3(1, 2, 3)), d->TransformPoint(Vec3(1, 2, 3)));
+}
+
+TEST_F(CachedWorld, ACopyAndItsChildrenFollowTheCopy) {
+  GameObject* copy = engine->Instantiate(b, Vec3(0, 0, -5), Quat(1, 0, 0, 0));
+  ASSERT_NE(copy, nullptr);
+  GameObject* kid = copy->Child("C");
+  ASSERT_NE(kid, nullptr);
+  EXPECT_TRUE(Near(kid->transform()->position(), Vec3(0, 0, -3)));
+  copy->transform()->localPosition = Vec3(0, 0, 5);
+  EXPECT_TRUE(Near(kid->transform()->position(), Vec3(0, 0, 7)));
+  EXPECT_TRUE(Near(c->transform()->position(), Vec3(10, 5, 2))) << "the original is untouched";
 }
 
 }  // namespace

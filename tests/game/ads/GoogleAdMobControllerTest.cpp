@@ -226,6 +226,21 @@ TEST_F(GoogleAdMobControllerTest, ClosedVideoRaisesItsSlotThenReloadsIt) {
   EXPECT_EQ(Count("Video Ads Done"), 1);
 }
 
+// The controller asks the SDK for nothing while the player just plays: once its slots have
+// loaded, frames go by without a round trip to the SDK thread until a video is asked for.
+TEST_F(GoogleAdMobControllerTest, IdleFramesAfterTheLoadsWakeNoSdkThread) {
+  LaunchLoaded({});
+  const std::uint64_t loaded = sdk->Handshakes();
+  Frames(600);
+  EXPECT_EQ(sdk->Handshakes(), loaded);
+  Ads().ShowRewardedAd(1);
+  Frames(60);
+  EXPECT_EQ(sdk->Handshakes(), loaded + 1) << "the show request, and nothing after it";
+  FinishVideo(true);
+  EXPECT_GT(sdk->Handshakes(), loaded + 1);
+  EXPECT_EQ(probe->heard.size(), 1u);
+}
+
 TEST_F(GoogleAdMobControllerTest, NotificationsComeFromTheSdkThreadAndAreAppliedOnTheMainThread) {
   LaunchLoaded({});
   std::vector<std::thread::id> sdkSide;  // written by the SDK thread while the main thread waits

@@ -1,6 +1,9 @@
 // SDK-level behaviour: initialisation, configuration, load timing, fill and network.
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <memory>
+#include <vector>
 #include <limits>
 
 #include "AdsTestSupport.h"
@@ -171,6 +174,100 @@ TEST_F(AdsFixture, ClockGoingBackIsHeldAndLogged) {
   EXPECT_FALSE(ad->IsLoaded()) << "the load counts from the held clock";
   Advance(kSecond + 500 * kMs);
   EXPECT_TRUE(ad->IsLoaded());
+}
+
+// Which 60 Hz frames wake the SDK thread. A frame goes to the thread only when it carries a
+// command or something falls due; everything else costs no round trip.
+struct HandshakeCase {
+  const char* name;
+  // Runs on the main thread before frame `frame` is advanced; `ad` starts empty.
+  std::function<void(MobileAds&, std::shared_ptr<RewardedAd>&, int frame)> act;
+  std::vector<int> frames;  // the frames that handed over to the thread
+  bool loadedAtEnd;
+  friend void PrintTo(const HandshakeCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class HandshakeTest : public AdsFixture, public ::testing::WithParamInterface<HandshakeCase> {};
+
+TEST_P(HandshakeTest, OnlyFramesWithACommandOrSomethingDueWakeTheThread) {
+  const HandshakeCase& c = GetParam();
+  std::shared_ptr<RewardedAd> ad;
+  std::vector<int> woke;
+  for (int frame = 0; frame <= 90; ++frame) {
+    c.act(sdk, ad, frame);
+    const std::uint64_t before = sdk.Handshakes();
+    Advance(static_cast<std::int64_t>(frame) * kSecond / 60);
+    if (sdk.Handshakes() != before) woke.push_back(frame);
+    EXPECT_LE(sdk.Handshakes() - before, 1u);
+  }
+  EXPECT_EQ(woke, c.frames);
+  EXPECT_EQ(ad && ad->IsLoaded(), c.loadedAtEnd);
+}
+
+void LoadAt(MobileAds& sdk, std::shared_ptr<RewardedAd>& ad, int frame, int at) {
+  if (frame != at) return;
+  if (!ad) ad = sdk.CreateRewardedAd("unit-1");
+  ad->LoadAd(AdsFixture::Request());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, HandshakeTest,
+    ::testing::Values(
+        HandshakeCase{"Idle", [](MobileAds&, std::shared_ptr<RewardedAd>&, int) {}, {}, false},
+        HandshakeCase{"CreatingAnAdIsNoCommand",
+                      [](MobileAds& sdk, std::shared_ptr<RewardedAd>& ad, int f) {
+                        if (f == 3) ad = sdk.CreateRewardedAd("unit-1");
+                      },
+                      {}, false},
+        HandshakeCase{"InitCompletesInItsOwnFrame",
+                      [](MobileAds& sdk, std::shared_ptr<RewardedAd>&, int f) {
+                        if (f == 5) sdk.Initialize([](InitializationStatus) {});
+                      },
+                      {5}, false},
+        // 0.5 s after frame 0 is frame 30 exactly.
+        HandshakeCase{"LoadRequestAndCompletion",
+                      [](MobileAds& sdk, std::shared_ptr<RewardedAd>& ad, int f) { LoadAt(sdk, ad, f, 0); },
+                      {0, 30}, true},
+        // The reload before frame 12 counts from the SDK clock of frame 11 (0.183 s): the
+        // completion at 0.5 s is dropped and the new one is due in frame 41.
+        HandshakeCase{"ReloadMovesTheDueFrame",
+                      [](MobileAds& sdk, std::shared_ptr<RewardedAd>& ad, int f) {
+                        LoadAt(sdk, ad, f, 0);
+                        LoadAt(sdk, ad, f, 12);
+                      },
+                      {0, 12, 41}, true},
+        HandshakeCase{"DestroyWhileLoadingLeavesNothingDue",
+                      [](MobileAds& sdk, std::shared_ptr<RewardedAd>& ad, int f) {
+                        LoadAt(sdk, ad, f, 0);
+                        if (f == 6) ad->Destroy();
+                      },
+                      {0, 6}, false},
+        HandshakeCase{"WithoutFillNothingFallsDue",
+                      [](MobileAds& sdk, std::shared_ptr<RewardedAd>& ad, int f) {
+                        if (f == 0) sdk.SetFill(false);
+                        LoadAt(sdk, ad, f, 0);
+                      },
+                      {0}, false},
+        HandshakeCase{"ShowAndThePlayersChoiceEachHandOver",
+                      [](MobileAds& sdk, std::shared_ptr<RewardedAd>& ad, int f) {
+                        LoadAt(sdk, ad, f, 0);
+                        if (f == 40) ad->Show();
+                        if (f == 50) sdk.FinishShowing(true);
+                      },
+                      {0, 30, 40, 50}, false}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(AdsFixture, AClockHeldBackStillCollectsWhatFellDue) {
+  auto ad = sdk.CreateRewardedAd("unit-1");
+  Advance(kSecond);
+  ad->LoadAd(Request());
+  Advance(kSecond);
+  const std::uint64_t before = sdk.Handshakes();
+  Advance(0);  // held at 1 s: nothing due yet, no round trip
+  EXPECT_EQ(sdk.Handshakes(), before);
+  Advance(kSecond + 500 * kMs);
+  EXPECT_TRUE(ad->IsLoaded());
+  EXPECT_EQ(sdk.Handshakes(), before + 1);
 }
 
 class BadDelayTest : public AdsFixture, public ::testing::WithParamInterface<double> {};
