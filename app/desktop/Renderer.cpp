@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iostream>
 #include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+
+#include "app/desktop/Picture.h"
 
 namespace sky::desktop {
 
@@ -166,6 +169,7 @@ Renderer::~Renderer() {
   glDeleteProgram(meshProgram_);
   glDeleteProgram(skyProgram_);
   glDeleteProgram(uiProgram_);
+  for (auto& [n, t] : pictures_) glDeleteTextures(1, &t);
 }
 
 const Renderer::GpuMesh& Renderer::Upload(const MeshData& mesh) {
@@ -268,12 +272,49 @@ void Renderer::DrawGradient(const Rect& r, const Color& bottom, const Color& top
 void Renderer::DrawText(const std::string& text, float pixelSize, const Rect& box, int align, const Color& c) {
   int size = std::clamp(int(std::lround(pixelSize)), 6, 400);
   const TextTexture* t = text_.Get(text, size, int(box.width), align);
+  // Too tall or too wide for its box: a few steps smaller until it fits (or reaches 6 px).
+  for (int tries = 0; t && tries < 8 && size > 6 && (float(t->height) > box.height * 1.15f || float(t->width) > box.width + 1);
+       ++tries) {
+    size = std::max(6, int(float(size) * 0.85f));
+    t = text_.Get(text, size, int(box.width), align);
+  }
   if (!t) return;
   float x = box.x;
   if (align == 1) x = box.x + (box.width - float(t->width)) * 0.5f;
   if (align == 2) x = box.x + box.width - float(t->width);
   float y = box.y + (box.height - float(t->height)) * 0.5f;
   DrawQuad({std::round(x), std::round(y), float(t->width), float(t->height)}, c, c, t->texture);
+}
+
+GLuint Renderer::PictureTexture(const std::string& name) {
+  auto [it, added] = pictures_.try_emplace(name, 0);
+  if (!added) return it->second;
+  Picture p;
+  std::string error;
+  if (!LoadPicture(pictureFolder_ / (name + ".pam"), p, error) && !LoadPicture(pictureFolder_ / (name + ".ppm"), p, error)) {
+    if (std::filesystem::exists(pictureFolder_ / (name + ".pam")) || std::filesystem::exists(pictureFolder_ / (name + ".ppm")))
+      std::cerr << "skyline-stunts: " << error << "\n";
+    return 0;
+  }
+  GLuint tex = 0;
+  glGenTextures(1, &tex);
+  glBindTexture(GL_TEXTURE_2D, tex);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, p.width, p.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, p.rgba.data());
+  glGenerateMipmap(GL_TEXTURE_2D);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  it->second = tex;
+  return tex;
+}
+
+bool Renderer::DrawPicture(const std::string& name, const Rect& r, const Color& tint) {
+  GLuint tex = name.empty() ? 0 : PictureTexture(name);
+  if (!tex) return false;
+  DrawQuad(r, tint, tint, tex);
+  return true;
 }
 
 void Renderer::EndFrame() { text_.EndFrame(); }

@@ -3,6 +3,7 @@
 #pragma once
 #include <epoxy/gl.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
 
@@ -26,7 +27,14 @@ class Renderer {
   // A vertical gradient from `bottom` to `top`.
   void DrawGradient(const Rect& r, const Color& bottom, const Color& top);
   // Text inside `box`, `align` 0 left / 1 centre / 2 right, centred vertically.
+  // Fits the text in `box`: wraps between words and shrinks the size until the lines fit.
   void DrawText(const std::string& text, float pixelSize, const Rect& box, int align, const Color& c);
+  // A picture from content/images (name without extension), tinted; false when there is none.
+  bool DrawPicture(const std::string& name, const Rect& r, const Color& tint);
+  // Where pictures are read from.
+  void SetPictureFolder(std::filesystem::path folder) { pictureFolder_ = std::move(folder); }
+  // The picture's texture (0 when missing); the first miss is reported once on stderr.
+  GLuint PictureTexture(const std::string& name);
   void EndFrame();
 
  private:
@@ -41,6 +49,8 @@ class Renderer {
   GLuint meshProgram_ = 0, skyProgram_ = 0, uiProgram_ = 0;
   GLuint quadVao_ = 0, quadVbo_ = 0, emptyVao_ = 0;
   std::map<const MeshData*, GpuMesh> meshes_;
+  std::filesystem::path pictureFolder_;
+  std::map<std::string, GLuint> pictures_;
   TextCache text_;
 };
 
