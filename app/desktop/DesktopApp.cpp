@@ -209,11 +209,15 @@ class Frontend {
   }
 
   // Scene, widgets, the ad on screen and the overlay, into the back buffer.
-  void Draw(GameApp& app, const PoseCorrection& correction) {
+  // `dt`: real seconds since the last drawn frame (for the dust).
+  void Draw(GameApp& app, const PoseCorrection& correction, double dt) {
     Sizes();
     Engine& engine = app.engine();
     renderer_.BeginFrame(dw_, dh_);
-    renderer_.DrawScene(CollectScene(engine, dh_ > 0 ? float(dw_) / float(dh_) : 1.f, correction));
+    SceneFrame scene = CollectScene(engine, dh_ > 0 ? float(dw_) / float(dh_) : 1.f, correction);
+    if (dt > 0) dust_.Update(engine, dt);
+    dust_.Append(scene);
+    renderer_.DrawScene(scene);
     GameObject* hovered = router_ && routerEngine_ == &engine ? router_->Hovered(dw_, dh_) : nullptr;
     DrawWidgets(renderer_, engine, CollectWidgets(engine, dw_, dh_, hovered));
     if (ad_.Visible()) DrawAdOverlay(renderer_, ad_, app.services().appInfo.productName, dw_, dh_);
@@ -242,6 +246,8 @@ class Frontend {
   }
 
   void SubmitAudio(GameApp& app) { audio_.Submit(SnapshotVoices(app.engine())); }
+  // For frames that are played but not drawn: the dust still flies.
+  void AdvanceEffects(GameApp& app, double dt) { dust_.Update(app.engine(), dt); }
 
   // The figures the F3 overlay shows.
   void Measure(double frameSeconds, double gameSeconds, int steps) {
@@ -389,6 +395,7 @@ class Frontend {
   Renderer& renderer_;
   AudioOut& audio_;
   AdOverlay ad_;
+  DustTrail dust_;
   std::optional<PointerRouter> router_;
   Engine* routerEngine_ = nullptr;  // the router's engine: a relaunch makes a new one
   std::map<SDL_JoystickID, SDL_GameController*> pads_;
@@ -474,7 +481,7 @@ int RunInteractive(const DesktopOptions& o, Frontend& front) {
     front.SubmitAudio(app);
     if (services.appInfo.quitRequested) running = false;
 
-    front.Draw(app, smoother.Correction());
+    front.Draw(app, smoother.Correction(), dt);
     if (!o.screenshot.empty() && frame == frames - 1 && !front.SaveScreenshot(o.screenshot)) code = 1;
     front.Swap();
     double frameTime = Seconds(Clock::now() - now);
@@ -502,12 +509,18 @@ int RunScripted(const DesktopOptions& o, Frontend& front) {
   ro.contentRoot = o.contentRoot;
   bool open = true;
   int code = 0;
+  int frame = 0;
+  // Headed for a screenshot, the window shows every few frames only: the picture is the point.
+  const int every = o.screenshot.empty() ? 1 : 12;
   ro.afterFrame = [&](GameApp& app) {
     open = front.PollEvents(nullptr) && open;
     front.UpdateAd(app, 1.0 / 60.0, true);
     front.SubmitAudio(app);
-    front.Draw(app, {});
-    front.Swap();
+    front.AdvanceEffects(app, 1.0 / 60.0);
+    if (++frame % every == 0) {
+      front.Draw(app, {}, 0);
+      front.Swap();
+    }
   };
   bool reachedEnd = false;
   ro.atEnd = [&](GameApp& app) {
@@ -518,10 +531,13 @@ int RunScripted(const DesktopOptions& o, Frontend& front) {
       front.UpdateAd(app, 1.0 / 60.0, true);
       app.Tick(16'666'667);
       front.SubmitAudio(app);
-      front.Draw(app, {});
-      if (i + 1 < frames) front.Swap();
+      front.AdvanceEffects(app, 1.0 / 60.0);
+      if (i + 1 < frames && (i + 1) % every == 0) {
+        front.Draw(app, {}, 0);
+        front.Swap();
+      }
     }
-    if (frames == 0) front.Draw(app, {});
+    front.Draw(app, {}, 0);
     if (!o.screenshot.empty() && !front.SaveScreenshot(o.screenshot)) code = 1;
     front.Swap();
   };

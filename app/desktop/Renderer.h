@@ -1,5 +1,5 @@
-// OpenGL 3.3 core renderer: sky gradient, flat-lit meshes from the main camera, then widgets
-// (coloured rectangles and text) in window pixels.
+// OpenGL 3.3 core renderer: sky, sun-lit meshes with a shadow map and dressed surfaces, soft
+// puffs of smoke and dust, then widgets (rectangles, pictures and text) in window pixels.
 #pragma once
 #include <epoxy/gl.h>
 
@@ -43,10 +43,19 @@ class Renderer {
     GLsizei count = 0;
   };
   const GpuMesh& Upload(const MeshData& mesh);
+  void MakeShadowMap();
+  glm::mat4 LightViewProj(const SceneFrame& f) const;
+  void DrawShadows(const SceneFrame& f, const glm::mat4& lightViewProj);
+  void DrawPuffs(const SceneFrame& f, const glm::mat4& viewProj);
+
+  static constexpr int kShadowSize = 2048;
+  static constexpr float kShadowHalf = 70;  // metres either side of the focus
   void DrawQuad(const Rect& r, const Color& bottom, const Color& top, GLuint texture);
 
   int width_ = 0, height_ = 0;
-  GLuint meshProgram_ = 0, skyProgram_ = 0, uiProgram_ = 0;
+  GLuint meshProgram_ = 0, skyProgram_ = 0, uiProgram_ = 0, shadowProgram_ = 0, puffProgram_ = 0;
+  GLuint shadowFbo_ = 0, shadowTex_ = 0;
+  bool shadowReady_ = false;
   GLuint quadVao_ = 0, quadVbo_ = 0, emptyVao_ = 0;
   std::map<const MeshData*, GpuMesh> meshes_;
   std::filesystem::path pictureFolder_;
