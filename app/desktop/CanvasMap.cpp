@@ -141,6 +141,19 @@ Hit HitTest(const std::vector<Widget>& widgets, float wx, float wy) {
   return hit;
 }
 
+Color Looked(Color c, WidgetLook look) {
+  switch (look) {
+    case WidgetLook::Normal: return c;
+    case WidgetLook::Hovered: return {std::min(1.f, c.r * 1.12f + 0.03f), std::min(1.f, c.g * 1.12f + 0.03f), std::min(1.f, c.b * 1.12f + 0.03f), c.a};
+    case WidgetLook::Pressed: return {c.r * 0.7f, c.g * 0.7f, c.b * 0.7f, c.a};
+    case WidgetLook::Disabled: {
+      float grey = (c.r + c.g + c.b) / 3;
+      return {0.45f * c.r + 0.55f * grey * 0.8f, 0.45f * c.g + 0.55f * grey * 0.8f, 0.45f * c.b + 0.55f * grey * 0.8f, c.a * 0.55f};
+    }
+  }
+  return c;
+}
+
 float SliderValueAt(const Slider& slider, const Rect& rect, float x) {
   float t = rect.width > 0 ? std::clamp((x - rect.x) / rect.width, 0.f, 1.f) : 0.f;
   return slider.minValue() + t * (slider.maxValue() - slider.minValue());

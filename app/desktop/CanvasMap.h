@@ -41,6 +41,9 @@ Rect LayoutIn(const RectTransform& rect, Vec2 canvasSize);
 // How a widget's colours are modulated by the buttons it belongs to.
 enum class WidgetLook { Normal, Hovered, Pressed, Disabled };
 
+// The colour a widget in `look` is drawn with: held darker, dimmed greyer and see-through.
+Color Looked(Color c, WidgetLook look);
+
 // One object on a canvas that draws or takes pointer events.
 struct Widget {
   GameObject* object = nullptr;

@@ -80,19 +80,6 @@ void DrawScrollbar(Renderer& r, const Widget& w) {
 
 }  // namespace
 
-Color Looked(Color c, WidgetLook look) {
-  switch (look) {
-    case WidgetLook::Normal: return c;
-    case WidgetLook::Hovered: return {std::min(1.f, c.r * 1.12f + 0.03f), std::min(1.f, c.g * 1.12f + 0.03f), std::min(1.f, c.b * 1.12f + 0.03f), c.a};
-    case WidgetLook::Pressed: return Scaled(c, 0.7f);
-    case WidgetLook::Disabled: {
-      float grey = (c.r + c.g + c.b) / 3;
-      return {0.45f * c.r + 0.55f * grey * 0.8f, 0.45f * c.g + 0.55f * grey * 0.8f, 0.45f * c.b + 0.55f * grey * 0.8f, c.a * 0.55f};
-    }
-  }
-  return c;
-}
-
 void DrawWidgets(Renderer& r, const Engine& engine, const std::vector<Widget>& widgets) {
   std::map<std::string, const VideoPlayer*> videos = Videos(engine);
   for (const Widget& wd : widgets) {

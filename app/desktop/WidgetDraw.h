@@ -10,7 +10,4 @@ namespace sky::desktop {
 
 void DrawWidgets(Renderer& r, const Engine& engine, const std::vector<Widget>& widgets);
 
-// The colour a widget in `look` is drawn with.
-Color Looked(Color c, WidgetLook look);
-
 }  // namespace sky::desktop

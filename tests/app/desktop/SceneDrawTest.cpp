@@ -1,0 +1,93 @@
+// What the window draws of the real gameplay scene: each course piece dressed as what it is,
+// the car's wheels, pictured boards, the shadow focus on the car, dust behind it at speed.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+#include "app/boot/GameApp.h"
+#include "app/desktop/SceneDraw.h"
+#include "platform/vehicle/VehicleController.h"
+
+namespace sky::desktop {
+namespace {
+
+class GameplayScene : public ::testing::Test {
+ public:
+  void SetUp() override {
+    RegisterAllTypes();
+    app = std::make_unique<GameApp>(services, *prefs, SKY_CONTENT_DIR);
+    app->Launch(2);
+    for (int i = 0; i < 3; ++i) app->Tick(16'666'667);
+  }
+  void TearDown() override { app->Quit(); }
+
+  Services services = MakeSimServices();
+  std::unique_ptr<PrefStore> prefs = MakeMemoryPrefStore();
+  std::unique_ptr<GameApp> app;
+};
+
+TEST_F(GameplayScene, CoursePiecesAreDressedByWhatTheyAre) {
+  SceneFrame f = CollectScene(app->engine(), 16.f / 9.f);
+  ASSERT_TRUE(f.hasCamera);
+  std::map<Surface, int> counts;
+  std::set<std::string> pictures;
+  for (const DrawItem& item : f.items) {
+    ++counts[item.surface];
+    if (item.surface == Surface::Billboard) pictures.insert(item.picture);
+    if (item.surface == Surface::Ground) {
+      EXPECT_FALSE(item.castsShadow);
+    }
+  }
+  // Course 1: 24 decks and 12 banked boxes with colliders, 12 ramps, 3 gates, one banner, one
+  // ground, three signs; one car with four wheels.
+  EXPECT_EQ(counts[Surface::Deck], 36);
+  EXPECT_EQ(counts[Surface::Ramp], 12);
+  EXPECT_EQ(counts[Surface::Gate], 3);
+  EXPECT_EQ(counts[Surface::Finish], 1);
+  EXPECT_EQ(counts[Surface::Ground], 1);
+  EXPECT_EQ(counts[Surface::Billboard], 3);
+  EXPECT_EQ(counts[Surface::Wheel], 4);
+  EXPECT_GT(counts[Surface::Body], 0);
+  for (const std::string& p : pictures) EXPECT_EQ(p.rfind("board_", 0), 0u) << p;
+  // The shadows centre on the car.
+  VehicleController* car = VehicleController::activePlayer.Get();
+  ASSERT_NE(car, nullptr);
+  ASSERT_TRUE(f.hasFocus);
+  EXPECT_NEAR(glm::length(f.focus - car->transform()->position()), 0.f, 1e-3f);
+}
+
+TEST_F(GameplayScene, DustRisesOnlyBehindACarOnItsWheelsAtSpeed) {
+  DustTrail dust;
+  dust.Update(app->engine(), 0.1);
+  EXPECT_EQ(dust.size(), 0u);  // standing on the start
+  // Past the countdown, flat out down the first straight.
+  for (int i = 0; i < 6 * 60 + 10; ++i) app->Tick(16'666'667);
+  VehicleController* car = VehicleController::activePlayer.Get();
+  ASSERT_NE(car, nullptr);
+  VehicleInput in;
+  in.throttle = 1;
+  car->SetScriptedInput(in);
+  for (int i = 0; i < 120; ++i) app->Tick(16'666'667);
+  ASSERT_GT(car->Speed(), 5.f);
+  dust.Update(app->engine(), 0.2);
+  ASSERT_GT(dust.size(), 0u);
+  SceneFrame f;
+  dust.Append(f);
+  for (const Puff& p : f.puffs) EXPECT_LT(p.position.z, car->transform()->position().z + 0.5f);
+  // It settles: every grain is gone a while after the car has stopped throwing them.
+  car->Teleport(car->transform()->position() + Vec3(0, 200, 0), car->transform()->rotation());
+  app->Tick(16'666'667);
+  for (int i = 0; i < 20; ++i) dust.Update(app->engine(), 0.1);
+  EXPECT_EQ(dust.size(), 0u);
+}
+
+TEST(Billboards, TheSameSignAlwaysShowsTheSameBoard) {
+  EXPECT_EQ(BillboardPicture("Sign01"), BillboardPicture("Sign01"));
+  std::set<std::string> seen;
+  for (int i = 1; i <= 40; ++i) seen.insert(BillboardPicture("Sign" + std::to_string(i)));
+  EXPECT_GE(seen.size(), 4u);  // a course's signs are not all one board
+}
+
+}  // namespace
+}  // namespace sky::desktop
