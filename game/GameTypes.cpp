@@ -4,7 +4,13 @@
 #include "game/ads/AdMobCallBack.h"
 #include "game/ads/GoogleAdMobController.h"
 #include "game/menus/AudioManager.h"
+#include "game/menus/DataManager.h"
 #include "game/menus/DisplayCurrency.h"
+#include "game/menus/GarageController.h"
+#include "game/menus/LevelsHUDController.h"
+#include "game/menus/MainMenu.h"
+#include "game/menus/SettingsController.h"
+#include "game/menus/ToastOff.h"
 #include "game/play/GameManger.h"
 #include "game/play/HUDManager.h"
 #include "game/play/LevelManager.h"
@@ -26,7 +32,14 @@
 void RegisterGameTypes(sky::Registry& r) {
   GameData::reflect(r);
   SplashScene::reflect(r);
+  // Menus: main panel, coins, toasts, garage, level map, settings.
+  MainMenu::reflect(r);
   DisplayCurrency::reflect(r);
+  ToastOff::reflect(r);
+  DataManager::reflect(r);
+  GarageController::reflect(r);
+  LevelsHUDController::reflect(r);
+  SettingsController::reflect(r);
   GoogleAdMobController::reflect(r);
   AdMobCallBack::reflect(r);
   // Level flow, set-up, elapsed time and the level-end sounds.

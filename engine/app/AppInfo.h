@@ -15,6 +15,7 @@ struct AppInfo {
   Platform platform = Platform::Android;
   bool isDevelopmentBuild = false;
   std::string deviceUniqueIdentifier = "sim-device-0001";
+  std::string locale = "en-US";  // number formatting, e.g. price texts
   bool quitRequested = false;
 
   void RequestQuit() { quitRequested = true; }

@@ -1,4 +1,5 @@
 // Civil date/time <-> ticks (100 ns since 0001-01-01 00:00), the epoch of the saved date format.
+// The one calendar of the engine: the clock, the runner and the saved-date codec all use it.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +23,7 @@ struct CivilDateTime {
   int minute = 0;
   int second = 0;
   int64_t subSecondTicks = 0;  // 0..9'999'999
+  friend bool operator==(const CivilDateTime&, const CivilDateTime&) = default;
 };
 
 // Days since 0001-01-01 (proleptic Gregorian).

@@ -197,7 +197,7 @@ Settings ReadSettings(Reader& r, const json& root) {
     s.social.instagram = r.String(*o, "social", "instagram", web);
     s.social.x = r.String(*o, "social", "x", web);
     s.social.youtube = r.String(*o, "social", "youtube", web);
-    s.social.discord = r.String(*o, "social", "discord", web);
+    s.social.linkedin = r.String(*o, "social", "linkedin", web);
   }
   r.Array(root, "", "crossPromotion", 0, 1, [&](const json& v, const std::string& p) {
     if (!r.IsObject(v, p)) return;

@@ -33,7 +33,7 @@ struct SocialLinks {
   std::string instagram;
   std::string x;
   std::string youtube;
-  std::string discord;
+  std::string linkedin;
 };
 
 struct CrossPromotion {

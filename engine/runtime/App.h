@@ -49,7 +49,7 @@ struct RandomRange {
 
 struct DeviceClock {
   static int64_t NowLocalTicks() { return App().services->clock->NowLocalTicks(); }
-  static int32_t UtcOffsetSeconds() { return int32_t(App().services->clock->UtcOffsetTicks() / 10'000'000); }
+  static int64_t UtcOffsetTicks() { return App().services->clock->UtcOffsetTicks(); }
 };
 
 }  // namespace sky

@@ -55,6 +55,7 @@ void Slider::reflect(Registry& r) {
       .property("wholeNumbers", &Slider::wholeNumbers, &Slider::SetWholeNumbers)
       .property("value", &Slider::value, &Slider::SetValue)
       .field("onValueChanged", &Slider::onValueChanged)
+      .field("interactable", &Slider::interactable)
       .op("SetValue", &Slider::SetValue)
       .op("SetValueWithoutNotify", &Slider::SetValueWithoutNotify);
 }

@@ -11,6 +11,8 @@ class Slider : public Component {
 
   // Listeners get the new value as argument (unless scene data gives them one).
   SceneEvent onValueChanged;
+  // Off for display-only bars: front ends neither drag it nor draw its handle as grabbable.
+  bool interactable = true;
 
   float minValue() const { return min_; }
   float maxValue() const { return max_; }

@@ -3,6 +3,7 @@
 #include "Button.h"
 #include "Image.h"
 #include "RectTransform.h"
+#include "ScrollRect.h"
 #include "Scrollbar.h"
 #include "Slider.h"
 #include "Text.h"
@@ -29,6 +30,7 @@ void RegisterUiTypes(Registry& r) {
   Button::reflect(r);
   Slider::reflect(r);
   Scrollbar::reflect(r);
+  ScrollRect::reflect(r);
   Rigidbody2D::reflect(r);
 }
 

@@ -3,6 +3,9 @@
 #include "engine/core/Facades.h"
 #include "engine/core/Reflection.h"
 #include "game/ads/GoogleAdMobController.h"
+#include "game/menus/GarageController.h"
+#include "game/menus/LevelsHUDController.h"
+#include "game/menus/MainMenu.h"
 #include "game/play/GameManger.h"
 #include "game/state/GameData.h"
 
@@ -45,13 +48,23 @@ void AdMobCallBack::RewardedAdClosed1() {
     case 1:
       GameData::SetTotalCoins(GameData::AddCoins(GameData::GetTotalCoins(), 500));
       break;
-    // TODO(menus): kinds 2 to 4 (daily reward, vehicle trial, level unlock) and kind 5's menu
-    // branch call their screens' _C operations here once those exist.
+    case 2:
+      if (MainMenu* menu = MainMenu::Agent.Get()) menu->OnDailyReward_C();
+      break;
+    case 3:
+      if (GarageController* garage = GarageController::Agent.Get()) garage->TryCars_C();
+      break;
+    case 4:
+      if (LevelsHUDController* levels = LevelsHUDController::Agent.Get()) levels->UnlockMission_C();
+      break;
     case 5: {
       ads->justRewarded = true;
       sky::Scene* active = sky::SceneManager::GetActiveScene();
       int scene = active ? active->buildIndex() : -1;
-      if (scene == 2) {
+      if (scene == 1) {
+        sky::Debug::Log("1 - x2 Callback");
+        if (LevelsHUDController* levels = LevelsHUDController::Agent.Get()) levels->OnX2_C();
+      } else if (scene == 2) {
         sky::Debug::Log("2 - x2 Callback");
         if (GameManger* gm = GameManger::Agent.Get()) gm->OnTwoXRewards_C();
       }

@@ -1,5 +1,6 @@
 #include "AudioManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -12,16 +13,21 @@ sky::Ref<AudioManager> AudioManager::Agent;
 
 namespace {
 
-// A saved 0 gives -inf dB, which the mixer clamps to its floor. A negative or NaN value can only
-// come from a damaged store: name the key and mute that group rather than feed the mixer NaN.
+// A negative or NaN value can only come from a damaged store: name the key and mute that group
+// rather than feed the mixer NaN.
 float SavedDecibels(const char* key, float linear) {
-  if (linear >= 0) return 20.f * std::log10(linear);
+  if (linear >= 0) return LinearToDecibels(linear);
   sky::Debug::Log(std::string("AudioManager: saved \"") + key + "\" is not a volume (" + sky::FormatFloat(linear) +
                   "); muting it");
   return sky::AudioMixer::kMinDb;
 }
 
 }  // namespace
+
+float LinearToDecibels(float linear) {
+  if (!(linear > 0)) return sky::AudioMixer::kMinDb;
+  return std::max(20.f * std::log10(linear), sky::AudioMixer::kMinDb);
+}
 
 void AudioManager::Awake() { Agent = this; }
 

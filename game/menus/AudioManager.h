@@ -9,6 +9,9 @@ namespace sky {
 class Registry;
 }
 
+// 20 * log10(linear), with silence (0 or less) at the mixer's floor of -80 dB instead of -inf.
+float LinearToDecibels(float linear);
+
 class AudioManager : public sky::Component {
  public:
   static sky::Ref<AudioManager> Agent;

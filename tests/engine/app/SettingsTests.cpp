@@ -55,7 +55,7 @@ TEST(Settings, ShippedFileLoadsWithEveryKey) {
   std::vector<std::string> links = {s.store.android, s.store.androidWeb, s.store.ios,
                                     s.maker.android, s.maker.androidWeb, s.maker.ios,
                                     s.social.website, s.social.facebook, s.social.instagram,
-                                    s.social.x,       s.social.youtube,  s.social.discord};
+                                    s.social.x,       s.social.youtube,  s.social.linkedin};
   for (const OtherGame& g : s.moreGames) links.insert(links.end(), {g.links.android, g.links.androidWeb, g.links.ios});
   for (const CrossPromotion& p : s.crossPromotion) links.push_back(p.storeLink);
   for (const std::string& link : links) EXPECT_EQ(WhyUrlRefused(link), "") << link;
@@ -71,7 +71,7 @@ TEST(Settings, GetLooksUpStringsByDottedKey) {
   SettingsResult result = LoadSettings(ShippedPath);
   const Settings& s = Loaded(result);
   EXPECT_EQ(s.Get("store.android"), s.store.android);
-  EXPECT_EQ(s.Get("social.discord"), s.social.discord);
+  EXPECT_EQ(s.Get("social.linkedin"), s.social.linkedin);
   EXPECT_EQ(s.Get("moreGames.2.ios"), s.moreGames[2].links.ios);
   EXPECT_EQ(s.Get("ads.rewardedUnitIds.0"), s.ads.rewardedUnitIds[0]);
   EXPECT_EQ(s.Get("store"), std::nullopt);  // an object, not a string

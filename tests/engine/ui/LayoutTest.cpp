@@ -3,6 +3,8 @@
 
 #include "engine/core/Engine.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Scrollbar.h"
 
 namespace sky {
 
@@ -95,6 +97,58 @@ TEST_F(LayoutTest, ContainsForHitTesting) {
       {{859.9f, 540}, false}, {{960, 590.1f}, false}, {{0, 0}, false},
   };
   for (auto& pt : points) EXPECT_EQ(button->Contains(pt.p), pt.inside) << pt.p.x << "," << pt.p.y;
+}
+
+}  // namespace
+}  // namespace sky
+
+namespace sky {
+namespace {
+
+// A strip of 2000 px behind a 500 px viewport: the bar's value places it, a drag moves the bar.
+class ScrollRectTest : public LayoutTest {
+ protected:
+  void SetUp() override {
+    LayoutTest::SetUp();
+    RectTransform* viewport = Add(canvasObject, {"viewport", {0, 0}, {0, 0}, {100, 100}, {500, 200}, {0, 0}, {}});
+    strip = Add(viewport->gameObject(), {"content", {0, 0.5f}, {0, 0.5f}, {0, 0}, {2000, 200}, {0, 0.5f}, {}});
+    bar = engine.CreateObject("bar")->AddComponent<Scrollbar>();
+    scroll = viewport->gameObject()->AddComponent<ScrollRect>();
+    scroll->content = strip;
+    scroll->horizontalScrollbar = bar;
+  }
+  RectTransform* strip = nullptr;
+  Scrollbar* bar = nullptr;
+  ScrollRect* scroll = nullptr;
+};
+
+TEST_F(ScrollRectTest, ValuePlacesTheContent) {
+  EXPECT_FLOAT_EQ(scroll->Overflow(), 1500);
+  struct {
+    float value, x;
+  } cases[] = {{0, 0}, {0.25f, -375}, {0.74f, -1110}, {1, -1500}};
+  for (auto c : cases) {
+    bar->SetValue(c.value);
+    scroll->LateUpdate();
+    EXPECT_FLOAT_EQ(strip->anchoredPosition.x, c.x) << c.value;
+    EXPECT_FLOAT_EQ(strip->WorldRect().x, 100 + c.x) << c.value;
+  }
+}
+
+TEST_F(ScrollRectTest, DragMovesTheBarWithinItsRange) {
+  bar->SetValue(0.5f);
+  scroll->OnPointerDown({300, 150});
+  scroll->OnDrag({150, 150});  // strip pulled left by 150 of its 1500 px overflow
+  EXPECT_FLOAT_EQ(bar->value(), 0.6f);
+  scroll->OnDrag({-2000, 150});
+  EXPECT_FLOAT_EQ(bar->value(), 1);
+  // A strip that fits its viewport does not scroll.
+  strip->sizeDelta = {400, 200};
+  bar->SetValue(0);
+  scroll->OnPointerDown({300, 150});
+  scroll->OnDrag({100, 150});
+  EXPECT_FLOAT_EQ(bar->value(), 0);
+  EXPECT_FLOAT_EQ(scroll->Overflow(), 0);
 }
 
 }  // namespace
