@@ -5,6 +5,7 @@
 
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Scrollbar.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -71,7 +72,21 @@ WidgetLook LookOf(GameObject& go, const GameObject* hovered) {
   return look;
 }
 
+Rect Intersect(const Rect& a, const Rect& b) {
+  float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  float x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
+  return {x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
+}
+
+bool Inside(const Rect& r, float x, float y) { return x >= r.x && x <= r.x + r.width && y >= r.y && y <= r.y + r.height; }
+
 }  // namespace
+
+GameObject* ScrollViewOf(GameObject* go) {
+  for (GameObject* g = go; g && !g->GetComponent<Canvas>(); g = g->parent())
+    if (auto* s = g->GetComponent<ScrollRect>(); s && s->enabled()) return g;
+  return nullptr;
+}
 
 std::vector<Widget> CollectWidgets(const Engine& engine, int ww, int wh, const GameObject* hovered) {
   std::vector<Widget> out;
@@ -99,6 +114,15 @@ std::vector<Widget> CollectWidgets(const Engine& engine, int ww, int wh, const G
     w.canvasRect = LayoutIn(*rt, w.map.canvasSize);
     w.box = w.map.ToWindow(w.canvasRect);
     w.look = LookOf(go, hovered);
+    // Every scroll view above (not the viewport itself) clips it.
+    for (GameObject* g = go.parent(); g && !g->GetComponent<Canvas>(); g = g->parent()) {
+      auto* sr = g->GetComponent<ScrollRect>();
+      auto* vrt = g->GetComponent<RectTransform>();
+      if (!sr || !sr->enabled() || !vrt) continue;
+      Rect view = w.map.ToWindow(LayoutIn(*vrt, w.map.canvasSize));
+      w.clip = w.clipped ? Intersect(w.clip, view) : view;
+      w.clipped = true;
+    }
     w.raycastTarget = (w.image && w.image->raycastTarget) || w.rawImage || w.button || w.slider || w.scrollbar;
     out.push_back(w);
   });
@@ -109,10 +133,9 @@ Hit HitTest(const std::vector<Widget>& widgets, float wx, float wy) {
   Hit hit;
   for (auto it = widgets.rbegin(); it != widgets.rend(); ++it) {
     if (!it->raycastTarget) continue;
-    const Rect& b = it->box;
     float y = float(it->map.windowHeight) - wy;
     // Edges count as inside, so a full-window panel takes a click on the last pixel row.
-    if (wx < b.x || wx > b.x + b.width || y < b.y || y > b.y + b.height) continue;
+    if (!Inside(it->box, wx, y) || (it->clipped && !Inside(it->clip, wx, y))) continue;
     hit.hit = hit.target = it->object;
     hit.widget = &*it;
     // Events bubble to the nearest control, as a label's image inside a button would.

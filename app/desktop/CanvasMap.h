@@ -58,6 +58,9 @@ struct Widget {
   Slider* slider = nullptr;
   Scrollbar* scrollbar = nullptr;
   WidgetLook look = WidgetLook::Normal;
+  // Inside a scroll view: drawn and hit only within its viewport (window pixels).
+  bool clipped = false;
+  Rect clip;
   // Catches the pointer: raycast images, raw images, buttons, sliders and scroll bars; labels
   // let it through.
   bool raycastTarget = false;
@@ -77,6 +80,9 @@ struct Hit {
   Scrollbar* scrollbar = nullptr;   // set when the target is a scroll bar
   const Widget* widget = nullptr;   // the target's entry in the list, when it draws
 };
+
+// The nearest scroll view at or above `go` (its viewport object), or null.
+GameObject* ScrollViewOf(GameObject* go);
 
 // The widget under a window point (top-left origin), top-most first; empty when none.
 Hit HitTest(const std::vector<Widget>& widgets, float windowX, float windowY);

@@ -1,6 +1,7 @@
 #include "app/desktop/PointerRouter.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/ui/Button.h"
 #include "engine/ui/Scrollbar.h"
@@ -27,8 +28,15 @@ void PointerRouter::Down(float x, float y, int w, int h) {
   down_ = true;
   target_ = Ref<GameObject>(hit.target);
   grabbedHandle_ = false;
+  dragged_ = false;
+  downX_ = x, downY_ = y;
+  scrollView_ = {};
   if (!hit.target) return;
   const Widget* widget = Find(all, hit.target);
+  if (GameObject* view = hit.slider || hit.scrollbar ? nullptr : ScrollViewOf(hit.target); view && view != hit.target) {
+    scrollView_ = Ref<GameObject>(view);
+    engine_.PointerDown(*view, EventAt(Find(all, view)));
+  }
   if (hit.scrollbar && widget) {
     // Grabbing the handle keeps the grip point; a press on the track jumps the handle there.
     Rect handle = ScrollHandle(widget->box, hit.scrollbar->value(), hit.scrollbar->size());
@@ -61,8 +69,10 @@ void PointerRouter::Drag(int w, int h) {
   if (!g) return;
   std::vector<Widget> all = CollectWidgets(engine_, w, h);
   const Widget* widget = Find(all, g);
+  if (std::abs(x_ - downX_) + std::abs(y_ - downY_) > 12.f * std::max(1.f, float(h) / 1080.f)) dragged_ = true;
   engine_.PointerDrag(*g, EventAt(widget));
   if ((g = target_.Get()) && widget) Follow(*widget);
+  if (GameObject* view = scrollView_.Get()) engine_.PointerDrag(*view, EventAt(Find(all, view)));
 }
 
 void PointerRouter::Up(float x, float y, int w, int h) {
@@ -71,11 +81,13 @@ void PointerRouter::Up(float x, float y, int w, int h) {
   down_ = false;
   GameObject* g = target_.Get();
   target_ = {};
-  if (!g) return;
   std::vector<Widget> all = CollectWidgets(engine_, w, h);
+  if (GameObject* view = scrollView_.Get()) engine_.PointerUp(*view, EventAt(Find(all, view)));
+  scrollView_ = {};
+  if (!g) return;
   Ref<GameObject> keep(g);
   engine_.PointerUp(*g, EventAt(Find(all, g)));
-  if (!(g = keep.Get())) return;
+  if (!(g = keep.Get()) || (dragged_ && ScrollViewOf(g))) return;
   // A click: released over the button it went down on.
   auto* b = g->GetComponent<Button>();
   if (b && b->enabled() && HitTest(CollectWidgets(engine_, w, h), x, y).target == g) b->Press();

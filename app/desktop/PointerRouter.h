@@ -1,6 +1,7 @@
 // The mouse as a finger: presses, drags and releases reach the widget under the pointer as the
 // engine's pointer events; a release over the button it went down on is a click; sliders and
-// scroll bars follow the pointer while held; the wheel scrolls the scroll bar under it.
+// scroll bars follow the pointer while held; the wheel scrolls the scroll bar under it. A press
+// on a button inside a scroll view drags the strip as well, and is no click once it has moved.
 #pragma once
 #include "app/desktop/CanvasMap.h"
 
@@ -31,6 +32,9 @@ class PointerRouter {
   Engine& engine_;
   bool down_ = false;
   Ref<GameObject> target_;
+  Ref<GameObject> scrollView_;  // a strip under a pressed button: it takes the drag too
+  float downX_ = 0, downY_ = 0;
+  bool dragged_ = false;        // moved far enough to be a drag, not a tap
   float x_ = 0, y_ = 0;
   float grabOffset_ = 0;  // where on a scroll bar's handle it was grabbed, in handle lengths
   bool grabbedHandle_ = false;

@@ -350,6 +350,16 @@ bool Renderer::DrawPicture(const std::string& name, const Rect& r, const Color& 
   return true;
 }
 
-void Renderer::EndFrame() { text_.EndFrame(); }
+void Renderer::Clip(const Rect& r) {
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(GLint(std::floor(r.x)), GLint(std::floor(r.y)), GLsizei(std::ceil(r.width)), GLsizei(std::ceil(r.height)));
+}
+
+void Renderer::Unclip() { glDisable(GL_SCISSOR_TEST); }
+
+void Renderer::EndFrame() {
+  Unclip();
+  text_.EndFrame();
+}
 
 }  // namespace sky::desktop

@@ -29,6 +29,9 @@ class Renderer {
   // Text inside `box`, `align` 0 left / 1 centre / 2 right, centred vertically.
   // Fits the text in `box`: wraps between words and shrinks the size until the lines fit.
   void DrawText(const std::string& text, float pixelSize, const Rect& box, int align, const Color& c);
+  // Widgets drawn from now on show only inside `r` (window pixels); `Unclip` lifts it.
+  void Clip(const Rect& r);
+  void Unclip();
   // A picture from content/images (name without extension), tinted; false when there is none.
   bool DrawPicture(const std::string& name, const Rect& r, const Color& tint);
   // Where pictures are read from.

@@ -79,6 +79,8 @@ Surface SurfaceOf(const GameObject& go, const MeshRenderer& mr) {
   if (parent && (parent->GetName() == "Finish" || parent->CompareTag("Destination")) && go.GetName() == "Banner")
     return Surface::Finish;
   if (go.GetName() == "Ground") return Surface::Ground;
+  // A showcase car's wheels are named like the driven car's.
+  if (mr.mesh == "cylinder" && WheelIndex(go.GetName()) >= 0) return Surface::Wheel;
   if (mr.mesh == "box" && HasSolidBox(go)) return Surface::Deck;
   if (UnderVehicle(go)) return Surface::Body;
   return Surface::Plain;

@@ -58,13 +58,18 @@ void DrawSplashFilm(Renderer& r, const Rect& box, double t, double length) {
   r.DrawRect({box.x + (x + 98) * u, box.y + (y - 16) * u, 32 * u, 32 * u}, {0.08f, 0.08f, 0.08f, 1});
 }
 
+// A slider with its own image is a bar (the image is its track) that fills to its value; one
+// without draws a thin track. Either shows a handle only when it can be dragged.
 void DrawSlider(Renderer& r, const Widget& w) {
   const Slider& s = *w.slider;
   const Rect& box = w.box;
   float t = s.normalizedValue();
-  Rect track{box.x, box.y + box.height * 0.35f, box.width, box.height * 0.3f};
-  r.DrawRect(track, Looked({0, 0, 0, 0.55f}, w.look));
-  r.DrawRect({track.x, track.y, track.width * t, track.height}, Looked({0.3f, 0.7f, 1, 1}, w.look));
+  Rect track = w.image ? Inset(box, std::min(box.width, box.height) * 0.12f)
+                       : Rect{box.x, box.y + box.height * 0.35f, box.width, box.height * 0.3f};
+  if (!w.image) r.DrawRect(track, Looked({0, 0, 0, 0.55f}, w.look));
+  Color fill = w.image ? Color{1, 0.82f, 0.29f, 1} : Color{0.3f, 0.7f, 1, 1};
+  r.DrawRect({track.x, track.y, track.width * t, track.height}, Looked(fill, w.look));
+  if (!s.interactable) return;
   float side = std::max(box.height, 12.f);
   Rect handle{box.x + box.width * t - side * 0.5f, box.y + (box.height - side) * 0.5f, side, side};
   r.DrawRect(Inset(handle, -2), Looked({0.1f, 0.2f, 0.35f, 1}, w.look));
@@ -82,8 +87,11 @@ void DrawScrollbar(Renderer& r, const Widget& w) {
 
 void DrawWidgets(Renderer& r, const Engine& engine, const std::vector<Widget>& widgets) {
   std::map<std::string, const VideoPlayer*> videos = Videos(engine);
+  bool clipping = false;
   for (const Widget& wd : widgets) {
     const Rect& box = wd.box;
+    if (wd.clipped) r.Clip(wd.clip), clipping = true;
+    else if (clipping) r.Unclip(), clipping = false;
     if (wd.image && wd.image->color.a > 0) {
       Rect fill = box;
       fill.width *= wd.image->fillAmount();
@@ -100,11 +108,12 @@ void DrawWidgets(Renderer& r, const Engine& engine, const std::vector<Widget>& w
       else if (raw.texture.empty()) r.DrawRect(box, c);
       else if (!r.DrawPicture(raw.texture, box, c)) r.DrawGradient(box, Scaled(c, 0.06f), Scaled(c, 0.2f));
     }
-    if (wd.slider && !wd.image) DrawSlider(r, wd);
+    if (wd.slider) DrawSlider(r, wd);
     if (wd.scrollbar) DrawScrollbar(r, wd);
     if (wd.text && !wd.text->text.empty())
       r.DrawText(wd.text->text, float(wd.text->fontSize) * wd.map.scale, box, AlignOf(*wd.text), Looked(wd.text->color, wd.look));
   }
+  if (clipping) r.Unclip();
 }
 
 }  // namespace sky::desktop

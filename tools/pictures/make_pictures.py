@@ -175,6 +175,45 @@ def jump():
     return c
 
 
+# Icons for widgets that name a sprite: white on clear, so the widget's colour tints them.
+CLEAR = (0, 0, 0, 0)
+
+
+def lock():
+    c = Canvas(128, 128, CLEAR)
+    for a in range(0, 181, 2):  # the shackle: a thick arch
+        t = math.radians(a)
+        c.disc(64 + 30 * math.cos(t), 58 - 30 * math.sin(t), 8, WHITE)
+    c.rect(26, 58, 34, 70, WHITE)
+    c.rect(94, 58, 102, 70, WHITE)
+    c.rect(20, 62, 108, 120, WHITE)
+    c.disc(64, 84, 9, (120, 120, 130, 255))
+    c.rect(60, 86, 68, 104, (120, 120, 130, 255))
+    return c
+
+
+def coin():
+    c = Canvas(128, 128, CLEAR)
+    c.disc(64, 64, 58, (200, 200, 200, 255))
+    c.disc(64, 64, 48, WHITE)
+    star = []
+    for k in range(10):
+        r = 34 if k % 2 == 0 else 14
+        t = -math.pi / 2 + k * math.pi / 5
+        star.append((64 + r * math.cos(t), 66 + r * math.sin(t)))
+    c.polygon(star, (190, 190, 190, 255))
+    return c
+
+
+def rewind():
+    c = Canvas(128, 128, CLEAR)
+    c.polygon([(8, 64), (62, 24), (62, 104)], WHITE)
+    c.polygon([(60, 64), (114, 24), (114, 104)], WHITE)
+    return c
+
+
+ICONS = {"lock": lock, "coin": coin, "rewind": rewind}
+
 BOARDS = {"board_skyline": skyline, "board_arrow": arrow, "board_quillfen": maker,
           "board_fuel": fuel, "board_tyres": tyres, "board_jump": jump}
 
@@ -183,7 +222,7 @@ def main():
     root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "content", "images")
     out = sys.argv[1] if len(sys.argv) > 1 else root
     os.makedirs(out, exist_ok=True)
-    for name, draw in BOARDS.items():
+    for name, draw in list(BOARDS.items()) + list(ICONS.items()):
         draw().write(os.path.join(out, name + ".pam"))
         print("wrote", os.path.join(out, name + ".pam"))
 
