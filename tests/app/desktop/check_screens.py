@@ -156,15 +156,41 @@ SCREENS = {
         ("the film has moved on: the sky has brightened", "pixel", (640, 40, (58, 77, 134), 16)),
     ]),
     "main_menu": dict(script="main_menu.scenario", after=0, size=(1280, 720), scene="menu.json", checks=[
-        ("play button face", "widget", ("Canvas/MainMenuGUI/PlayButton", 0.06, 0.5)),
-        ("watch-for-coins button face", "widget", ("Canvas/MainMenuGUI/WatchAdButton", 0.04, 0.5)),
-        ("play label", "text", ("Canvas/MainMenuGUI/PlayButton", (255, 255, 255))),
+        ("play button face", "widget", ("Canvas/MainMenuGUI/PlayButton", 0.06, 0.8)),
+        ("garage button face", "widget", ("Canvas/MainMenuGUI/GarageButton", 0.05, 0.5)),
+        ("exit button in the bottom-right corner", "widget", ("Canvas/MainMenuGUI/ExitButton", 0.08, 0.5)),
+        ("the coins toast over the menu", "text", ("Canvas/CoinsToast/Label", (255, 255, 255))),
+        ("the coin count", "text", ("Canvas/MainMenuGUI/CoinBar/Coins", (255, 210, 74))),
     ]),
     "main_menu_4x3": dict(script="main_menu.scenario", after=0, size=(1024, 768), scene="menu.json", checks=[
-        ("play button face", "widget", ("Canvas/MainMenuGUI/PlayButton", 0.06, 0.5)),
-        ("watch-for-coins button at the top-right corner", "widget", ("Canvas/MainMenuGUI/WatchAdButton", 0.04, 0.5)),
+        ("play button face", "widget", ("Canvas/MainMenuGUI/PlayButton", 0.06, 0.8)),
+        ("exit button in the bottom-right corner", "widget", ("Canvas/MainMenuGUI/ExitButton", 0.08, 0.5)),
+        ("watch-for-coins button at the top-right", "widget", ("Canvas/MainMenuGUI/WatchAdButton", 0.04, 0.5)),
         ("no band at the top", "pixel", (512, 3, (58, 110, 165), 12)),
         ("no band at the bottom", "pixel", (512, 764, (58, 110, 165), 12)),
+    ]),
+    "level_map": dict(script="level_map.scenario", after=0, size=(1280, 720), scene="menu.json", checks=[
+        ("mission 1, unlocked and chosen", "widget", ("Canvas/LevelsGUI/Map/Content/Level01", 0.1, 0.3)),
+        ("mission 2 under its lock", "widget", ("Canvas/LevelsGUI/Map/Content/Level02/Lock", 0.1, 0.3)),
+        ("next button", "widget", ("Canvas/LevelsGUI/NextButton", 0.06, 0.5)),
+        ("back button", "widget", ("Canvas/LevelsGUI/BackButton", 0.06, 0.5)),
+        ("the scroll bar's handle at the start", "pixel", (100, 553, (240, 240, 240), 20)),
+        ("the strip is clipped at the viewport's right edge", "pixel", (1250, 300, (23, 50, 80), 16)),
+    ]),
+    "level_map_end": dict(script="level_map_end.scenario", after=0, size=(1280, 720), scene="menu.json", checks=[
+        ("the last mission in view", "widget", ("Canvas/LevelsGUI/Map/Content/Level20/Lock", 0.1, 0.3, -7040)),
+        ("the scroll bar's handle at the end", "pixel", (1180, 553, (240, 240, 240), 20)),
+        ("no mission left of the viewport", "pixel", (30, 300, (23, 50, 80), 16)),
+    ]),
+    "garage": dict(script="garage.scenario", after=0, size=(1280, 720), scene="menu.json", checks=[
+        ("the showcase car's body, lit", "pixel", (620, 360, (175, 171, 161), 24)),
+        ("the stand", "pixel", (860, 440, (110, 124, 145), 20)),
+        ("the car's shadow on the stand", "pixel", (520, 444, (46, 54, 69), 20)),
+        ("the shadow is darker than the open stand", "darker", ((520, 444), (860, 440), 0.6)),
+        ("the garage wall", "pixel", (640, 200, (25, 34, 44), 16)),
+        ("drive button", "widget", ("Canvas/GarageGUI/NextButton", 0.06, 0.5)),
+        ("back button", "widget", ("Canvas/GarageGUI/BackButton", 0.06, 0.5)),
+        ("the car's name", "text", ("Canvas/GarageGUI/CarName", (255, 255, 255))),
     ]),
     "level_jump": dict(script="level_jump.scenario", after=0, size=(1280, 720), scene="gameplay.json", checks=[
         ("sky", "pixel", (640, 120, (165, 207, 247), 30)),
@@ -220,8 +246,11 @@ def check_screen(name, spec, binary, content, screens, out):
             if not luminance(a) < luminance(b) * factor:
                 failures.append("%s: (%d,%d) %s is not darker than %.2f x (%d,%d) %s" % (what, ax, ay, a, factor, bx, by, b))
         elif kind == "widget":
-            path, fx, fy = args
+            path, fx, fy = args[:3]
+            # A widget in a strip the game has scrolled: how far, in canvas pixels.
+            shift = args[3] * min(w / 1920, h / 1080) if len(args) > 3 else 0
             left, top, rw, rh = widget_rect(scene, path, w, h)
+            left += shift
             x, y = left + rw * fx, top + rh * (1 - fy)
             want = colour_of(scene, path)
             got = pixel(img, x, y)
