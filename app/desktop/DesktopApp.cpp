@@ -183,7 +183,7 @@ float Percentile(std::vector<double> v, double q) {
 class Frontend {
  public:
   Frontend(const DesktopOptions& o, SDL_Window* window, Renderer& renderer, AudioOut& audio)
-      : o_(o), window_(window), renderer_(renderer), audio_(audio) {}
+      : o_(o), window_(window), renderer_(renderer), audio_(audio), clips_(o.contentRoot) {}
   ~Frontend() {
     for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
   }
@@ -245,7 +245,7 @@ class Frontend {
     if (outcome == AdOverlay::Outcome::Closed) app.ads().FinishShowing(false);
   }
 
-  void SubmitAudio(GameApp& app) { audio_.Submit(SnapshotVoices(app.engine())); }
+  void SubmitAudio(GameApp& app) { audio_.Submit(SnapshotVoices(app.engine(), &clips_)); }
   // For frames that are played but not drawn: the dust still flies.
   void AdvanceEffects(GameApp& app, double dt) { dust_.Update(app.engine(), dt); }
 
@@ -394,6 +394,7 @@ class Frontend {
   SDL_Window* window_;
   Renderer& renderer_;
   AudioOut& audio_;
+  ClipBank clips_;
   AdOverlay ad_;
   DustTrail dust_;
   std::optional<PointerRouter> router_;
