@@ -17,6 +17,7 @@
 #include "app/desktop/AdOverlay.h"
 #include "app/desktop/AudioOut.h"
 #include "app/desktop/CanvasMap.h"
+#include "app/desktop/FrameSignature.h"
 #include "app/desktop/KeyNames.h"
 #include "app/desktop/Picture.h"
 #include "app/desktop/PointerRouter.h"
@@ -25,6 +26,7 @@
 #include "app/desktop/ToneMixer.h"
 #include "app/desktop/WidgetDraw.h"
 #include "app/sim/Runner.h"
+#include "engine/media/VideoPlayer.h"
 #include "engine/ui/Button.h"
 #include "game/state/GameData.h"
 #include "platform/vehicle/RacingLine.h"
@@ -209,20 +211,33 @@ class Frontend {
   }
 
   // Scene, widgets, the ad on screen and the overlay, into the back buffer.
-  // `dt`: real seconds since the last drawn frame (for the dust).
-  void Draw(GameApp& app, const PoseCorrection& correction, double dt) {
+  // `dt`: real seconds since the last drawn frame (for the dust). Unless `always`, a frame that
+  // would look exactly like the last one drawn is skipped; returns whether it drew.
+  bool Draw(GameApp& app, const PoseCorrection& correction, double dt, bool always = true) {
     Sizes();
     Engine& engine = app.engine();
-    renderer_.BeginFrame(dw_, dh_);
     SceneFrame scene = CollectScene(engine, dh_ > 0 ? float(dw_) / float(dh_) : 1.f, correction);
     if (dt > 0) dust_.Update(engine, dt);
     dust_.Append(scene);
+    // The hover look follows the pointer one frame late: one widget walk a frame, not two.
+    std::vector<Widget> widgets = CollectWidgets(engine, dw_, dh_, hovered_.Get());
+    bool ours = router_ && routerEngine_ == &engine;
+    hovered_ = Ref<GameObject>(ours ? HitTest(widgets, router_->x(), router_->y()).target : nullptr);
+    std::uint64_t extra = (std::uint64_t(dw_) << 32) ^ std::uint64_t(dh_) ^ (ad_.Visible() ? 0x9e3779b97f4a7c15ull : 0);
+    if (overlay_) extra ^= std::hash<std::string>()(OverlayLine());
+    if (ad_.Visible() || PlayingVideo(engine)) extra ^= drawn_ + 1;  // moving pictures always change
+    std::uint64_t signature = FrameSignature(scene, widgets, extra);
+    if (!always && drawnAny_ && signature == lastSignature_) return false;
+    lastSignature_ = signature;
+    drawnAny_ = true;
+    ++drawn_;
+    renderer_.BeginFrame(dw_, dh_);
     renderer_.DrawScene(scene);
-    GameObject* hovered = router_ && routerEngine_ == &engine ? router_->Hovered(dw_, dh_) : nullptr;
-    DrawWidgets(renderer_, engine, CollectWidgets(engine, dw_, dh_, hovered));
+    DrawWidgets(renderer_, engine, widgets);
     if (ad_.Visible()) DrawAdOverlay(renderer_, ad_, app.services().appInfo.productName, dw_, dh_);
     if (overlay_) DrawOverlay();
     renderer_.EndFrame();
+    return true;
   }
 
   void Swap() { SDL_GL_SwapWindow(window_); }
@@ -326,6 +341,8 @@ class Frontend {
         break;
       }
       case SDL_WINDOWEVENT:
+        // Uncovered or resized: what is on screen may be gone, so the next frame is drawn.
+        if (ev.window.event == SDL_WINDOWEVENT_EXPOSED || ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) drawnAny_ = false;
         if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) engine.SendApplicationFocus(true);
         if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) engine.SendApplicationFocus(false);
         if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED && !paused_) paused_ = true, engine.SendApplicationPause(true);
@@ -380,10 +397,23 @@ class Frontend {
     }
   }
 
-  void DrawOverlay() {
+  static bool PlayingVideo(Engine& engine) {
+    bool playing = false;
+    engine.ForEachObject([&](GameObject& go) {
+      if (auto* v = go.GetComponent<VideoPlayer>(); v && v->isPlaying() && go.activeInHierarchy()) playing = true;
+    });
+    return playing;
+  }
+
+  std::string OverlayLine() const {
     char line[160];
-    std::snprintf(line, sizeof line, "frame %.2f ms  |  engine+game %.1f%%  |  physics steps %d", frameAvg_ * 1e3,
+    std::snprintf(line, sizeof line, "frame %.1f ms  |  engine+game %.1f%%  |  physics steps %d", frameAvg_ * 1e3,
                   frameAvg_ > 0 ? 100 * gameAvg_ / frameAvg_ : 0.0, steps_);
+    return line;
+  }
+
+  void DrawOverlay() {
+    std::string line = OverlayLine();
     float s = float(std::max(dh_, 1)) / 1080.f;
     Rect box{12 * s, float(dh_) - 60 * s, 980 * s, 48 * s};
     renderer_.DrawRect(box, {0, 0, 0, 0.6f});
@@ -405,6 +435,9 @@ class Frontend {
   bool paused_ = false;
   bool overlay_ = false;
   double frameAvg_ = 0, gameAvg_ = 0;
+  std::uint64_t lastSignature_ = 0, drawn_ = 0;
+  Ref<GameObject> hovered_;
+  bool drawnAny_ = false;
   int steps_ = 0;
   int ww_ = 0, wh_ = 0, dw_ = 0, dh_ = 0;
 };
@@ -482,9 +515,10 @@ int RunInteractive(const DesktopOptions& o, Frontend& front) {
     front.SubmitAudio(app);
     if (services.appInfo.quitRequested) running = false;
 
-    front.Draw(app, smoother.Correction(), dt);
+    // Checks, screenshots and benchmarks draw every frame; play skips a still screen's repeats.
+    bool drew = front.Draw(app, smoother.Correction(), dt, fixedPace || o.bench > 0);
     if (!o.screenshot.empty() && frame == frames - 1 && !front.SaveScreenshot(o.screenshot)) code = 1;
-    front.Swap();
+    if (drew) front.Swap();
     double frameTime = Seconds(Clock::now() - now);
     front.Measure(std::max(dt, frameTime), game, steps);
     if (o.bench > 0 && frame > 0) {

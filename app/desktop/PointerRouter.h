@@ -21,6 +21,8 @@ class PointerRouter {
   void Wheel(float notches, int w, int h);
 
   bool held() const { return down_; }
+  float x() const { return x_; }
+  float y() const { return y_; }
   // The object under the pointer now (for the hover look); null when none.
   GameObject* Hovered(int w, int h) const;
 

@@ -6,7 +6,10 @@
 #include <set>
 
 #include "app/boot/GameApp.h"
+#include "app/desktop/FrameSignature.h"
 #include "app/desktop/SceneDraw.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 #include "platform/vehicle/VehicleController.h"
 
 namespace sky::desktop {
@@ -80,6 +83,35 @@ TEST_F(GameplayScene, DustRisesOnlyBehindACarOnItsWheelsAtSpeed) {
   app->Tick(16'666'667);
   for (int i = 0; i < 20; ++i) dust.Update(app->engine(), 0.1);
   EXPECT_EQ(dust.size(), 0u);
+}
+
+TEST_F(GameplayScene, AStillFrameKeepsItsSignatureAndAnyChangeShows) {
+  auto sign = [&] {
+    return FrameSignature(CollectScene(app->engine(), 16.f / 9.f), CollectWidgets(app->engine(), 1280, 720));
+  };
+  for (int i = 0; i < 7 * 60; ++i) app->Tick(16'666'667);  // past the countdown, the car at rest
+  std::uint64_t still = sign();
+  EXPECT_EQ(sign(), still);
+  GameObject* pause = app->engine().Find("Canvas/GameplayGUI/PauseButton/Label");
+  ASSERT_NE(pause, nullptr);
+  auto* label = pause->GetComponent<Text>();
+  std::string was = label->text;
+  label->text = was + "!";
+  EXPECT_NE(sign(), still);
+  label->text = was;
+  EXPECT_EQ(sign(), still);
+  // A held button looks different.
+  auto* button = app->engine().Find("Canvas/GameplayGUI/PauseButton")->GetComponent<Button>();
+  button->isPressed = true;
+  EXPECT_NE(sign(), still);
+  button->isPressed = false;
+  EXPECT_EQ(sign(), still);
+  // The car drives off: the picture changes.
+  VehicleInput in;
+  in.throttle = 1;
+  VehicleController::activePlayer.Get()->SetScriptedInput(in);
+  for (int i = 0; i < 10; ++i) app->Tick(16'666'667);
+  EXPECT_NE(sign(), still);
 }
 
 TEST(Billboards, TheSameSignAlwaysShowsTheSameBoard) {
