@@ -51,8 +51,8 @@ class Renderer {
   void DrawShadows(const SceneFrame& f, const glm::mat4& lightViewProj);
   void DrawPuffs(const SceneFrame& f, const glm::mat4& viewProj);
 
-  static constexpr int kShadowSize = 2048;
-  static constexpr float kShadowHalf = 70;  // metres either side of the focus
+  static constexpr int kShadowSize = 1024;
+  static constexpr float kShadowHalf = 45;  // metres either side of the focus
   void DrawQuad(const Rect& r, const Color& bottom, const Color& top, GLuint texture);
 
   int width_ = 0, height_ = 0;

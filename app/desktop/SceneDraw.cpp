@@ -12,6 +12,7 @@
 #include "engine/media/MeshRenderer.h"
 #include "engine/media/ParticleSystem.h"
 #include "engine/physics/PhysicsComponents.h"
+#include "game/play/ResetMechanic.h"
 #include "platform/vehicle/VehicleController.h"
 #include "platform/vehicle/VehicleDynamics.h"
 
@@ -191,6 +192,12 @@ SceneFrame CollectScene(const Engine& engine, float aspect, const PoseCorrection
       f.sky.sunSize = sky->sunSize;
     }
 
+  // While the checkpoint signal shows, the gate just passed lights up.
+  const GameObject* passedGate = nullptr;
+  if (ResetMechanic* rm = ResetMechanic::instance.Get())
+    if (GameObject* signal = rm->checkPointSignal.Get(); signal && signal->activeInHierarchy())
+      if (Transform* t = rm->checkPtTransform.Get()) passedGate = t->gameObject();
+
   bool haveLight = false;
   engine.ForEachObject([&](GameObject& go) {
     if (!go.activeInHierarchy()) return;
@@ -223,6 +230,7 @@ SceneFrame CollectScene(const Engine& engine, float aspect, const PoseCorrection
           item.surface = SurfaceOf(go, *mr);
           if (item.surface == Surface::Billboard) item.picture = BillboardPicture(go.GetName());
           if (item.surface == Surface::Ground) item.castsShadow = false;
+          if (item.surface == Surface::Gate && go.parent() == passedGate) item.glow = 1;
         }
         if (corrected) item.model = correction.transform * item.model;
         item.color = mr->EffectiveColor();

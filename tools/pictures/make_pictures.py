@@ -205,14 +205,7 @@ def coin():
     return c
 
 
-def rewind():
-    c = Canvas(128, 128, CLEAR)
-    c.polygon([(8, 64), (62, 24), (62, 104)], WHITE)
-    c.polygon([(60, 64), (114, 24), (114, 104)], WHITE)
-    return c
-
-
-ICONS = {"lock": lock, "coin": coin, "rewind": rewind}
+ICONS = {"lock": lock, "coin": coin}
 
 BOARDS = {"board_skyline": skyline, "board_arrow": arrow, "board_quillfen": maker,
           "board_fuel": fuel, "board_tyres": tyres, "board_jump": jump}

@@ -114,6 +114,37 @@ TEST_F(GameplayScene, AStillFrameKeepsItsSignatureAndAnyChangeShows) {
   EXPECT_NE(sign(), still);
 }
 
+TEST_F(GameplayScene, TheGateJustPassedLightsWhileItsSignalShows) {
+  for (int i = 0; i < 7 * 60; ++i) app->Tick(16'666'667);
+  GameObject* checkpoint = nullptr;
+  app->engine().ForEachObject([&](GameObject& go) {
+    if (go.activeInHierarchy() && go.GetName() == "Checkpoint2") checkpoint = &go;
+  });
+  ASSERT_NE(checkpoint, nullptr);
+  auto glowing = [&] {
+    SceneFrame f = CollectScene(app->engine(), 16.f / 9.f);
+    int gates = 0, lit = 0;
+    for (const DrawItem& item : f.items)
+      if (item.surface == Surface::Gate) ++gates, lit += item.glow > 0;
+    EXPECT_EQ(gates, 3);
+    return lit;
+  };
+  EXPECT_EQ(glowing(), 0);
+  VehicleController* car = VehicleController::activePlayer.Get();
+  car->Teleport(checkpoint->transform()->position(), car->transform()->rotation());
+  for (int i = 0; i < 3; ++i) app->Tick(16'666'667);
+  EXPECT_EQ(glowing(), 1);
+  // Lit under Checkpoint2, not the others.
+  SceneFrame f = CollectScene(app->engine(), 16.f / 9.f);
+  for (const DrawItem& item : f.items)
+    if (item.surface == Surface::Gate && item.glow > 0) {
+      Vec3 at = Vec3(item.model[3]);
+      EXPECT_LT(glm::length(Vec3(at.x, 0, at.z) - Vec3(checkpoint->transform()->position().x, 0, checkpoint->transform()->position().z)), 0.5f);
+    }
+  for (int i = 0; i < 2 * 60; ++i) app->Tick(16'666'667);  // the signal's 1.5 s are over
+  EXPECT_EQ(glowing(), 0);
+}
+
 TEST(Billboards, TheSameSignAlwaysShowsTheSameBoard) {
   EXPECT_EQ(BillboardPicture("Sign01"), BillboardPicture("Sign01"));
   std::set<std::string> seen;
