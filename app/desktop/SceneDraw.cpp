@@ -94,16 +94,33 @@ float Jitter(std::uint32_t n) {
   return 1.f - float(n & 0x7fffffffu) / 1073741824.f;
 }
 
-// The puffs of a playing particle system: a soft column that rises, spreads and fades.
+// The puffs of a playing particle system: a looping one is a soft column that rises, spreads
+// and fades; a one-shot one (the garage's smoke on a new car) bursts out along the floor.
 void AppendParticles(const GameObject& go, const ParticleSystem& ps, std::vector<Puff>& out) {
-  const int count = 28;
   const double life = std::max(0.5, std::min(double(ps.duration), 3.0));
   const double t = ps.time();
   Vec3 origin = const_cast<GameObject&>(go).transform()->position();
   float scale = std::max(0.2f, const_cast<GameObject&>(go).transform()->lossyScale().x);
+  if (!ps.loop) {
+    const int count = 36;
+    for (int i = 0; i < count; ++i) {
+      auto n = std::uint32_t(i * 7919 + 29);
+      double born = life * 0.25 * double(i) / count;
+      double age = t - born;
+      if (age < 0 || age > life) continue;
+      float k = float(age / life);
+      float angle = 6.2831853f * float(i) / float(count) + Jitter(n) * 0.3f;
+      float reach = (1.2f + 2.4f * std::sqrt(k)) * (0.8f + 0.2f * Jitter(n + 1));
+      Vec3 p = origin + Vec3(std::cos(angle) * reach, 0.15f + float(age) * 0.5f, std::sin(angle) * reach) * scale;
+      Color c = ps.startColor;
+      c.a = c.a * 0.6f * (1 - k) * std::min(1.f, k * 8);
+      out.push_back({p, (0.45f + 1.1f * k) * scale, c});
+    }
+    return;
+  }
+  const int count = 28;
   for (int i = 0; i < count; ++i) {
     double offset = life * double(i) / count;
-    if (!ps.loop && t < offset) continue;
     double age = std::fmod(t + life - offset, life);
     float k = float(age / life);
     auto n = std::uint32_t(i * 7919 + 17);

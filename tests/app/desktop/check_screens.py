@@ -192,6 +192,18 @@ SCREENS = {
         ("back button", "widget", ("Canvas/GarageGUI/BackButton", 0.06, 0.5)),
         ("the car's name", "text", ("Canvas/GarageGUI/CarName", (255, 255, 255))),
     ]),
+    "garage_smoke": dict(script="garage_smoke.scenario", after=0, size=(1280, 720), scene="menu.json", checks=[
+        # Without smoke this floor pixel is (72, 82, 98).
+        ("smoke over the floor beside the stand", "pixel", (860, 350, (104, 112, 125), 14)),
+        ("buy button for the locked car", "widget", ("Canvas/GarageGUI/BuyButton", 0.06, 0.5)),
+        ("its price", "text", ("Canvas/GarageGUI/Price/Text", (255, 210, 74))),
+    ]),
+    "settings": dict(script="settings.scenario", after=0, size=(1280, 720), scene="menu.json", checks=[
+        ("sound slider full: filled near its right end", "fill", ("Canvas/SettingsGUI/Box/SfxSliderRow/SfxSlider", 0.9, (255, 209, 74))),
+        ("music slider at 0.3: filled at 15%", "fill", ("Canvas/SettingsGUI/Box/MusicSliderRow/MusicSlider", 0.15, (255, 209, 74))),
+        ("music slider at 0.3: open track at 60%", "fill", ("Canvas/SettingsGUI/Box/MusicSliderRow/MusicSlider", 0.6, (74, 83, 97))),
+        ("the close button", "widget", ("Canvas/SettingsGUI/Box/CloseButton", 0.06, 0.5)),
+    ]),
     "level_jump": dict(script="level_jump.scenario", after=0, size=(1280, 720), scene="gameplay.json", checks=[
         ("sky", "pixel", (640, 120, (165, 207, 247), 30)),
         ("deck ahead, in sun", "pixel", (700, 620, (160, 187, 197), 30)),
@@ -257,6 +269,12 @@ def check_screen(name, spec, binary, content, screens, out):
             if not near(got, want, 14):
                 failures.append("%s: %s laid out at (%.0f,%.0f %.0fx%.0f), pixel (%d,%d) is %s, expected its colour %s"
                                 % (what, path, left, top, rw, rh, x, y, got, want))
+        elif kind == "fill":
+            path, fx, want = args
+            left, top, rw, rh = widget_rect(scene, path, w, h)
+            got = pixel(img, left + rw * fx, top + rh * 0.5)
+            if not near(got, want, 16):
+                failures.append("%s: %s at %d%% of its width is %s, expected %s" % (what, path, fx * 100, got, want))
         elif kind == "text":
             path, want = args
             sc = scene or load_scene(os.path.join(content, "scenes", name.split("_")[0] + ".json"))
