@@ -88,6 +88,8 @@ void MainMenu::OnDailyReward_C() {
   if (std::optional<int64_t> now = sky::date::Encode(sky::DeviceClock::NowLocalTicks(), sky::DeviceClock::UtcOffsetTicks()))
     sky::PlayerPrefs::SetString("Timestamp", std::to_string(*now));
   SetDailyRewardAvailable(false);
+  game_ui::SetText(dailyRewardToastText, "+" + std::to_string(draw) + " COINS");
+  game_ui::Show(dailyRewardToast, true);
 }
 
 void MainMenu::OnRateGame() { sky::Application::OpenSetting(std::string("store.") + StoreSuffix()); }
@@ -108,6 +110,8 @@ void MainMenu::reflect(sky::Registry& r) {
       .field("LevelsGUI", &MainMenu::LevelsGUI)
       .field("DailyRewardsButton", &MainMenu::DailyRewardsButton)
       .field("SessionCount", &MainMenu::SessionCount)
+      .field("dailyRewardToast", &MainMenu::dailyRewardToast)
+      .field("dailyRewardToastText", &MainMenu::dailyRewardToastText)
       .op("OnWelcomeBonus", &MainMenu::OnWelcomeBonus)
       .op("OnDailyReward", &MainMenu::OnDailyReward)
       .op("OnDailyReward_C", &MainMenu::OnDailyReward_C)

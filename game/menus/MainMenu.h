@@ -7,6 +7,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/ui/Text.h"
 
 namespace sky {
 class Registry;
@@ -22,6 +23,9 @@ class MainMenu : public sky::Component {
   sky::Ref<sky::GameObject> LevelsGUI;
   sky::Ref<sky::GameObject> DailyRewardsButton;
   int32_t SessionCount = 0;
+  // The toast that tells what the daily reward paid ("+1234 COINS").
+  sky::Ref<sky::GameObject> dailyRewardToast;
+  sky::Ref<sky::Text> dailyRewardToastText;
 
   void Awake() override;
   void Start() override;

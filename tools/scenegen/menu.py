@@ -391,7 +391,8 @@ def main():
         {"name": "Sun", "rotation": [50, -30, 0], "components": [{"type": "Light"}]},
         {"name": "MenuController", "components": [
             {"type": "MainMenu", "ExitPopup": MM + "/ExitPopup", "WelcomeBonusPopup": "Canvas/WelcomeBonusPopup",
-             "MainMenuGUI": MM, "LevelsGUI": LV, "DailyRewardsButton": MM + "/DailyRewardButton"},
+             "MainMenuGUI": MM, "LevelsGUI": LV, "DailyRewardsButton": MM + "/DailyRewardButton",
+             "dailyRewardToast": "Canvas/DailyRewardToast", "dailyRewardToastText": "Canvas/DailyRewardToast/Label"},
             {"type": "DataManager"}]},
         {"name": "CoinDisplay", "components": [{"type": "DisplayCurrency", "mCoinsText": [
             MM + "/CoinBar/Coins", LV + "/CoinBar/Coins", GR + "/CoinBar/Coins"]}]},
@@ -407,6 +408,7 @@ def main():
                                           {"type": "RectTransform"}],
          "children": [main_menu_gui(), levels_gui(), garage_gui(vehicles), settings_gui(), welcome_popup(),
                       toast("CoinsToast", "+500 COINS!"), toast("NotEnoughCoinsToast", "NOT ENOUGH COINS"),
+                      toast("DailyRewardToast", "+0 COINS", 2.5),
                       loading_bg()]},
     ]
     doc = {"assets": assets, "objects": objects}
