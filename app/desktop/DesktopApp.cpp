@@ -205,7 +205,7 @@ class Frontend {
     }
     if (app) {
       router(*app).Drag(ww_, wh_);
-      PadDrive(*app);
+      DriveByPad(*app);
     }
     return running;
   }
@@ -369,26 +369,21 @@ class Frontend {
 
   // Left stick steers; the right trigger or the stick forward drives, the left trigger or the
   // stick back brakes. Inside the dead zone the keyboard and buttons have the car again.
-  void PadDrive(GameApp& app) {
+  void DriveByPad(GameApp& app) {
     if (!pendingUp_.empty()) app.engine().input().QueueKey(pendingUp_, false), pendingUp_.clear();
-    float steer = 0, throttle = 0;
+    std::vector<PadAxes> axes;
     for (auto& [id, pad] : pads_) {
       auto axis = [&](SDL_GameControllerAxis a) { return float(SDL_GameControllerGetAxis(pad, a)) / 32767.f; };
-      float sx = axis(SDL_CONTROLLER_AXIS_LEFTX), sy = -axis(SDL_CONTROLLER_AXIS_LEFTY);
-      float gas = axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT), brake = axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT);
-      if (std::abs(sx) > std::abs(steer)) steer = sx;
-      float t = gas - brake;
-      if (std::abs(sy) > std::abs(t)) t = sy;
-      if (std::abs(t) > std::abs(throttle)) throttle = t;
+      axes.push_back({axis(SDL_CONTROLLER_AXIS_LEFTX), -axis(SDL_CONTROLLER_AXIS_LEFTY), axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT),
+                      axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT)});
     }
-    const float dead = 0.15f;
-    auto shaped = [&](float v) { return std::abs(v) < dead ? 0.f : std::clamp((v - std::copysign(dead, v)) / (1 - dead), -1.f, 1.f); };
+    PadDrive drive = ShapePads(axes);
     VehicleController* car = VehicleController::activePlayer.Get();
     if (!car) return;
-    if (shaped(steer) != 0 || shaped(throttle) != 0) {
+    if (drive.active) {
       VehicleInput in;
-      in.steer = shaped(steer);
-      in.throttle = shaped(throttle);
+      in.steer = drive.steer;
+      in.throttle = drive.throttle;
       car->SetScriptedInput(in);
       padDriving_ = true;
     } else if (padDriving_) {
