@@ -169,7 +169,7 @@ void DustTrail::Update(const Engine&, double dt) {
 void DustTrail::Append(SceneFrame& f) const {
   for (const Grain& g : puffs_) {
     float k = float((now_ - g.born) / 1.4);
-    f.puffs.push_back({g.position, 0.3f + 1.0f * k, {0.84f, 0.81f, 0.75f, 0.32f * (1 - k)}});
+    f.puffs.push_back({g.position, 0.25f + 0.8f * k, {0.84f, 0.81f, 0.75f, 0.26f * (1 - k)}});
   }
 }
 
