@@ -148,22 +148,6 @@ Picture ReadFrame(int w, int h) {
 
 // ------------------------------------------------------------------ input helpers
 
-// Escape / the pad's start: pause a running level, or resume a paused one, with the buttons a
-// player would tap.
-void TogglePause(Engine& engine) {
-  Button* pause = nullptr;
-  Button* resume = nullptr;
-  engine.ForEachObject([&](GameObject& go) {
-    if (!go.activeInHierarchy()) return;
-    auto* b = go.GetComponent<Button>();
-    if (!b || !b->interactable) return;
-    if (go.GetName() == "PauseButton" && !pause) pause = b;
-    if (go.GetName() == "Resume" && !resume) resume = b;
-  });
-  if (resume) resume->Press();
-  else if (pause) pause->Press();
-}
-
 RacingLine* ActiveRacingLine(Engine& engine) {
   RacingLine* line = nullptr;
   engine.ForEachObject([&](GameObject& go) {

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Engine.h"
+#include "engine/ui/Button.h"
+
 namespace sky::desktop {
 
 std::string KeyName(SDL_Keycode key) {
@@ -19,6 +22,20 @@ std::string KeyName(SDL_Keycode key) {
   }
   if (key >= SDLK_a && key <= SDLK_z) return std::string(1, char('A' + (key - SDLK_a)));
   return {};
+}
+
+void TogglePause(Engine& engine) {
+  Button* pause = nullptr;
+  Button* resume = nullptr;
+  engine.ForEachObject([&](GameObject& go) {
+    if (!go.activeInHierarchy()) return;
+    auto* b = go.GetComponent<Button>();
+    if (!b || !b->interactable) return;
+    if (go.GetName() == "PauseButton" && !pause) pause = b;
+    if (go.GetName() == "Resume" && !resume) resume = b;
+  });
+  if (resume) resume->Press();
+  else if (pause) pause->Press();
 }
 
 PadDrive ShapePads(const std::vector<PadAxes>& pads) {

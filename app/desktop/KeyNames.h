@@ -5,10 +5,18 @@
 #include <string>
 #include <vector>
 
+namespace sky {
+class Engine;
+}
+
 namespace sky::desktop {
 
 // The engine's name of a key, or empty for keys the game does not read.
 std::string KeyName(SDL_Keycode key);
+
+// Escape and the pad's start: pause a running level, or resume a paused one, by the buttons a
+// player would tap (the active "PauseButton", else the active "Resume").
+void TogglePause(Engine& engine);
 
 // One gamepad's drive axes, each as SDL reports it scaled to -1..1 (triggers 0..1).
 struct PadAxes {

@@ -7,6 +7,7 @@
 
 #include "app/boot/GameApp.h"
 #include "app/desktop/FrameSignature.h"
+#include "app/desktop/KeyNames.h"
 #include "app/desktop/SceneDraw.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
@@ -143,6 +144,21 @@ TEST_F(GameplayScene, TheGateJustPassedLightsWhileItsSignalShows) {
     }
   for (int i = 0; i < 2 * 60; ++i) app->Tick(16'666'667);  // the signal's 1.5 s are over
   EXPECT_EQ(glowing(), 0);
+}
+
+TEST_F(GameplayScene, EscapePausesARunningLevelAndResumesIt) {
+  TogglePause(app->engine());  // during the countdown the pause button is hidden: nothing
+  app->Tick(16'666'667);
+  EXPECT_FALSE(app->engine().Find("Canvas/PauseHUD")->activeInHierarchy());
+  for (int i = 0; i < 7 * 60; ++i) app->Tick(16'666'667);
+  TogglePause(app->engine());
+  app->Tick(16'666'667);
+  EXPECT_TRUE(app->engine().Find("Canvas/PauseHUD")->activeInHierarchy());
+  EXPECT_EQ(app->engine().timeScale, 0.f);
+  TogglePause(app->engine());
+  app->Tick(16'666'667);
+  EXPECT_FALSE(app->engine().Find("Canvas/PauseHUD")->activeInHierarchy());
+  EXPECT_EQ(app->engine().timeScale, 1.f);
 }
 
 TEST(Billboards, TheSameSignAlwaysShowsTheSameBoard) {
