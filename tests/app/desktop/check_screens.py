@@ -204,6 +204,12 @@ SCREENS = {
         ("music slider at 0.3: open track at 60%", "fill", ("Canvas/SettingsGUI/Box/MusicSliderRow/MusicSlider", 0.6, (74, 83, 97))),
         ("the close button", "widget", ("Canvas/SettingsGUI/Box/CloseButton", 0.06, 0.5)),
     ]),
+    "loading": dict(script="loading.scenario", after=0, size=(1280, 720), scene="menu.json", checks=[
+        ("the loading screen covers the window", "widget", ("Canvas/LoadingBG", 0.02, 0.98)),
+        ("its far corner too", "widget", ("Canvas/LoadingBG", 0.99, 0.01)),
+        ("its label", "text", ("Canvas/LoadingBG/Label", (255, 255, 255))),
+        ("its tip", "text", ("Canvas/LoadingBG/Tip", (175, 195, 218))),
+    ]),
     "level_jump": dict(script="level_jump.scenario", after=0, size=(1280, 720), scene="gameplay.json", checks=[
         ("sky", "pixel", (640, 120, (165, 207, 247), 30)),
         ("deck ahead, in sun", "pixel", (700, 620, (160, 187, 197), 30)),
