@@ -256,10 +256,7 @@ class Frontend {
     steps_ = steps;
   }
 
-  bool focused() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0; }
   bool minimized() const { return (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0; }
-  // Nothing for the player to watch change: no pointer held, no 3D camera moving, no ad.
-  bool idle() const { return !router_ || !router_->held(); }
 
  private:
   PointerRouter& router(GameApp& app) {
@@ -421,8 +418,8 @@ class Frontend {
   int ww_ = 0, wh_ = 0, dw_ = 0, dh_ = 0;
 };
 
-// Paces the loop: vsync where the driver holds it, else sleeps to `fps`; a hidden or unfocused
-// window runs at a few frames a second.
+// Paces the loop: vsync where the driver holds it, else sleeps to `fps`; a minimized window
+// runs at a few frames a second.
 class Pacer {
  public:
   explicit Pacer(int fps) : period_(1.0 / std::max(fps, 1)), next_(Clock::now()) {}
@@ -504,7 +501,7 @@ int RunInteractive(const DesktopOptions& o, Frontend& front) {
       benchFrames.push_back(frameTime);
       benchShares.push_back(frameTime > 0 ? game / frameTime : 0);
     }
-    if (!fixedPace && o.bench <= 0) pacer.Wait(front.minimized() || !front.focused());
+    if (!fixedPace && o.bench <= 0) pacer.Wait(front.minimized());
   }
   if (o.bench > 0) {
     std::printf("bench %dx%d level 1, %zu frames: median %.2f ms, p99 %.2f ms, engine+game %.1f%% of the frame\n",

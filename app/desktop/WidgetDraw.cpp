@@ -50,7 +50,8 @@ void DrawSplashFilm(Renderer& r, const Rect& box, double t, double length) {
       r.DrawRect({box.x + (float(i) * 124 + 24) * u, box.y + (30 + float(w) * 60) * u, 14 * u, 18 * u}, {1, 0.85f, 0.4f, 0.8f});
   }
   // The ramp and the car's arc over the skyline.
-  r.DrawRect({box.x + 200 * u, box.y, 420 * u, 60 * u}, {0.85f, 0.45f, 0.12f, 1});
+  for (int s = 0; s < 28; ++s)  // the kicker: thin slices rising to its lip
+    r.DrawRect({box.x + (200 + float(s) * 15) * u, box.y, 15.5f * u, (8 + float(s) * 4.2f) * u}, {0.85f, 0.45f, 0.12f, 1});
   float x = 250 + float(t) * 620;
   float y = 90 + std::max(0.f, std::sin(std::clamp(float(t) / 1.8f, 0.f, 1.f) * 3.14159f)) * 420;
   r.DrawRect({box.x + x * u, box.y + y * u, 150 * u, 48 * u}, {0.92f, 0.18f, 0.14f, 1});
