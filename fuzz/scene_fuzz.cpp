@@ -3,13 +3,13 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/core/CoreTypes.h"
-#include "engine/core/Reflection.h"
+#include "app/boot/GameApp.h"
 #include "engine/scene/SceneLoader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // Every component a real scene may name, game and vehicle ones too, so their fields are fuzzed.
   static bool registered = [] {
-    sky::RegisterCoreTypes(sky::Registry::Get());
+    sky::RegisterAllTypes();
     return true;
   }();
   (void)registered;

@@ -14,9 +14,16 @@
 #include "game/play/GameManger.h"
 #include "game/play/HUDManager.h"
 #include "game/play/LevelManager.h"
+#include "game/play/LevelMusic.h"
 #include "game/play/LightmapChanger.h"
 #include "game/play/TimerController.h"
+#include "game/services/CrossPromotionManager.h"
 #include "game/services/FirebaseAnalyticsManager.h"
+#include "game/services/LocalNotificationsManager.h"
+#include "game/services/NativeTextShare.h"
+#include "game/services/NotificationManager.h"
+#include "game/services/RateManager.h"
+#include "game/services/ShareButton.h"
 #include "game/play/BillboardEffect.h"
 #include "game/play/CarCollisions.h"
 #include "game/play/CheckPoints.h"
@@ -49,6 +56,7 @@ void RegisterGameTypes(sky::Registry& r) {
   TimerController::reflect(r);
   HUDManager::reflect(r);
   AudioManager::reflect(r);
+  LevelMusic::reflect(r);
   FirebaseAnalyticsManager::reflect(r);
   // Checkpoints, resets, rewind and track effects.
   CheckPoints::reflect(r);
@@ -60,4 +68,11 @@ void RegisterGameTypes(sky::Registry& r) {
   BillboardEffect::reflect(r);
   MotorbikeRotation::reflect(r);
   Rotate::reflect(r);
+  // Rating prompt, notifications, sharing and cross-promotion.
+  RateManager::reflect(r);
+  NotificationManager::reflect(r);
+  LocalNotificationsManager::reflect(r);
+  NativeTextShare::reflect(r);
+  ShareButton::reflect(r);
+  CrossPromotionManager::reflect(r);
 }

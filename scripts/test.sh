@@ -22,7 +22,7 @@ done
 if command -v clang++ >/dev/null && [ -f fuzz/CMakeLists.txt ]; then
   echo "== Short fuzz runs"
   cmake --preset fuzz >/dev/null
-  cmake --build build-fuzz -j"$jobs" --target fuzzers
+  cmake --build build-fuzz -j"$jobs"
   for f in build-fuzz/bin/*_fuzz; do
     [ -x "$f" ] || continue
     name=$(basename "$f")

@@ -48,6 +48,10 @@ void GameApp::Launch(int sceneIndex) {
   analytics_ = std::make_unique<analytics::Analytics>(*services_.clock);
   analytics_->SetFileSink(analyticsFile_);
   analytics_->SetWarn([this](const std::string& line) { services_.log->Log(line); });
+  notifications_ = std::make_unique<notifications::SimNotifications>(
+      notificationsFile_, services_.clock->NowLocalTicks(), [this](const std::string& line) { services_.log->Log(line); });
+  javaBridge_ = std::make_unique<share::SimJavaBridge>(shares_, [this](const std::string& line) { services_.log->Log(line); });
+  shareSheet_ = std::make_unique<share::SimShareSheet>(shares_);
   physics_ = std::make_unique<PhysicsModule>();
   engine_ = std::make_unique<Engine>();
   engine_->AddModule(physics_.get());
@@ -73,6 +77,9 @@ void GameApp::Quit() {
   physics_.reset();
   ads_.reset();
   analytics_.reset();
+  notifications_.reset();
+  javaBridge_.reset();
+  shareSheet_.reset();
   Registry::Get().ResetStatics();
   ResetAudioListener();
 }

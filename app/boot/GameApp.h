@@ -11,6 +11,8 @@
 #include "engine/scene/SceneLoader.h"
 #include "platform/ads/MobileAds.h"
 #include "platform/analytics/Analytics.h"
+#include "platform/notifications/SimNotifications.h"
+#include "platform/share/SimShare.h"
 
 namespace sky {
 
@@ -40,6 +42,15 @@ class GameApp {
   // Where later launches append their events (the desktop: UserDataDir() / "analytics.jsonl");
   // empty, the default, keeps them in memory only.
   void SetAnalyticsFile(std::filesystem::path path) { analyticsFile_ = std::move(path); }
+  // The notifications package of the current run, reading and keeping the pending file.
+  notifications::SimNotifications& notifications() { return *notifications_; }
+  // Where pending notifications are kept across launches (the desktop: UserDataDir() /
+  // "notifications.json"); empty, the default, keeps them in memory only.
+  void SetNotificationsFile(std::filesystem::path path) { notificationsFile_ = std::move(path); }
+  // Every share handed to a share sheet by any launch of this app; a front end may hook it.
+  share::ShareRecorder& shares() { return shares_; }
+  // The Java bridge of the current run, which records every call.
+  share::SimJavaBridge& javaBridge() { return *javaBridge_; }
 
   // Starts the app at `sceneIndex` (0 = splash, the normal start).
   void Launch(int sceneIndex);
@@ -57,6 +68,11 @@ class GameApp {
   std::unique_ptr<ads::MobileAds> ads_;
   std::unique_ptr<analytics::Analytics> analytics_;
   std::filesystem::path analyticsFile_;
+  std::unique_ptr<notifications::SimNotifications> notifications_;
+  std::filesystem::path notificationsFile_;
+  share::ShareRecorder shares_;
+  std::unique_ptr<share::SimJavaBridge> javaBridge_;
+  std::unique_ptr<share::SimShareSheet> shareSheet_;
   std::unique_ptr<PhysicsModule> physics_;
   std::unique_ptr<Engine> engine_;
   std::unique_ptr<AdsModule> adsModule_;

@@ -439,8 +439,12 @@ class Pacer {
 Services OpenServices(const DesktopOptions& o) {
   Services services = MakeDesktopServices();
   auto settings = LoadSettings((o.contentRoot / "settings.json").string());
-  if (auto* s = std::get_if<Settings>(&settings)) services.settings = std::move(*s);
-  else services.log->Log(std::get<SettingsError>(settings).Message());
+  if (auto* s = std::get_if<Settings>(&settings)) {
+    for (const std::string& l : s->refusedLinks) services.log->Log(l);
+    services.settings = std::move(*s);
+  } else {
+    services.log->Log(std::get<SettingsError>(settings).Message());
+  }
   return services;
 }
 

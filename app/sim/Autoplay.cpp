@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <fstream>
 #include <limits>
+#include <optional>
 #include <ostream>
 #include <sstream>
 
@@ -11,7 +12,9 @@
 #include "engine/core/Engine.h"
 #include "engine/physics/PhysicsModule.h"
 #include "engine/scene/SceneLoader.h"
+#include "game/play/ResetMechanic.h"
 #include "platform/vehicle/Autopilot.h"
+#include "platform/vehicle/KeyPilot.h"
 #include "platform/vehicle/RacingLine.h"
 #include "platform/vehicle/VehicleController.h"
 
@@ -56,6 +59,14 @@ std::string TemplateName(const std::filesystem::path& file, std::string& error) 
 
 }  // namespace
 
+std::string KeysFigures(int level, const AutoplayResult& r) {
+  char buf[160];
+  std::snprintf(buf, sizeof buf, "course%02d keys: %s %.2f s, resets %d, checkpoints %d/%d", level + 1,
+                r.finished ? "finished" : "not finished", r.finished ? r.finishTime : r.simulated, r.resets, r.checkpoints,
+                r.checkpointCount);
+  return buf;
+}
+
 std::string CourseName(int level) { return Numbered("courses", "course", level); }
 std::string VehicleName(int vehicle) { return Numbered("vehicles", "vehicle", vehicle); }
 
@@ -73,7 +84,9 @@ AutoplayResult RunAutoplay(const AutoplayOptions& opt, std::ostream& out) {
   const std::string course = CourseName(opt.level), vehicle = VehicleName(opt.vehicle);
   const std::string templ = TemplateName(opt.contentRoot / (vehicle + ".json"), error);
   if (templ.empty()) return fail(error);
+  // The game's reset logic rides along, so checkpoints count only as the game registers them.
   Json scene = {{"objects", Json::array({{{"include", course}}, {{"include", vehicle}},
+                                         {{"name", "ResetMechanic"}, {"components", {{{"type", "ResetMechanic"}}}}},
                                          {{"template", templ}, {"name", "PlayerCar"}}})}};
 
   PhysicsModule physics;  // outlives the engine's objects
@@ -107,7 +120,10 @@ AutoplayResult RunAutoplay(const AutoplayOptions& opt, std::ostream& out) {
   dir.y = 0;
   const Quat facing = glm::length(dir) > 1e-3f ? LookRotation(glm::normalize(dir)) : Quat(1, 0, 0, 0);
   car->Teleport(line->WorldStart(), facing);
-  car->EnableAutopilot(*line);
+  std::optional<KeyPilot> keys;
+  if (opt.keys) keys.emplace(*line, opt.reaction, float(Engine::kFixedStepNs) * 1e-9f);
+  else car->EnableAutopilot(*line);
+  const Autopilot& pilot = keys ? keys->autopilot() : *car->autopilot();
 
   std::vector<Ref<GameObject>> checkpoints;
   for (auto& p : line->checkpoints) checkpoints.emplace_back(line->Resolve(p));
@@ -116,60 +132,107 @@ AutoplayResult RunAutoplay(const AutoplayOptions& opt, std::ostream& out) {
   Ref<GameObject> finish(line->Resolve(line->finish));
   result.checkpointCount = int(checkpoints.size());
   std::vector<bool> reached(checkpoints.size(), false);
-  bool atFinish = false;
+  bool atFinish = false, crashed = false;
   const Collider* carCollider = car->gameObject()->GetComponent<Collider>();
 
   int64_t steps = 0;
   auto now = [&] { return double(steps) * double(Engine::kFixedStepNs) * 1e-9; };
-  auto mark = [&](GameObject* hit) {
+  physics.onTriggerEntry = [&](Collider& trigger, Collider& other) {
+    if (&other != carCollider) return;
+    GameObject* hit = trigger.gameObject();
+    for (size_t i = 0; i < obstacles.size(); ++i)
+      if (obstacles[i].Get() == hit) {
+        crashed = true;
+        if (!opt.quiet) out << "note: touched obstacle " << (i + 1) << " (" << hit->GetName() << ") at " << Seconds(now()) << "\n";
+      }
+    if (hit == finish.Get()) atFinish = true;
+  };
+  // A checkpoint counts once the game's own checkpoint logic has made it the reset point.
+  auto countCheckpoint = [&] {
+    ResetMechanic* rm = ResetMechanic::instance.Get();
+    Transform* point = rm ? rm->checkPtTransform.Get() : nullptr;
     for (size_t i = 0; i < checkpoints.size(); ++i)
-      if (checkpoints[i].Get() == hit && !reached[i]) {
+      if (GameObject* g = checkpoints[i].Get(); g && point == g->transform() && !reached[i]) {
         reached[i] = true;
         ++result.checkpoints;
         if (!opt.quiet) out << "checkpoint " << (i + 1) << "/" << checkpoints.size() << " at " << Seconds(now()) << "\n";
       }
-    for (size_t i = 0; i < obstacles.size(); ++i)
-      if (obstacles[i].Get() == hit && !opt.quiet) out << "note: touched obstacle " << (i + 1) << " (" << hit->GetName() << ") at " << Seconds(now()) << "\n";
-    if (hit == finish.Get()) atFinish = true;
-  };
-  physics.onTriggerEntry = [&](Collider& trigger, Collider& other) {
-    if (&other == carCollider) mark(trigger.gameObject());
   };
   // Falling below every waypoint by this much is off the course.
   float lowest = line->WorldStart().y;
   for (size_t i = 0; i < line->waypoints.size(); ++i) lowest = std::min(lowest, line->WorldWaypoint(i).y);
   const float killY = lowest - 15.0f;
+  auto where = [&] {
+    const Vec3 p = car->transform()->position();
+    return "near (" + std::to_string(p.x) + ", " + std::to_string(p.y) + ", " + std::to_string(p.z) + "), after waypoint " +
+           std::to_string(pilot.Segment());
+  };
 
-  const int64_t limit = int64_t(std::ceil(double(line->timeBudget) / 0.02));
-  for (; steps < limit && !atFinish;) {
+  // Keys are pressed and let go the way the front ends queue them, between two frames.
+  DriveKeys held;
+  auto press = [&](const DriveKeys& k) {
+    Input& input = engine.input();
+    auto set = [&](const char* name, bool was, bool is) {
+      if (was != is) input.QueueKey(name, is);
+    };
+    set("Up", held.up, k.up);
+    set("Down", held.down, k.down);
+    set("Left", held.left, k.left);
+    set("Right", held.right, k.right);
+    held = k;
+  };
+
+  const int64_t budget = int64_t(std::ceil(double(line->timeBudget) / 0.02));
+  // A person on keys is slower than the autopilot, and each reset costs a run-up again.
+  auto limit = [&] { return keys ? budget * 2 + int64_t(result.resets) * 1500 : budget; };
+  for (; steps < limit() && !atFinish;) {
+    if (keys) press(keys->Decide(*car->dynamics(), car->steeringRamp()));
     engine.Tick(Engine::kFixedStepNs);
     ++steps;
+    countCheckpoint();
     const Vec3 p = car->transform()->position();
-    // Counted also when the car sits inside a volume it never "entered" (started in it).
-    for (size_t i = 0; i < checkpoints.size(); ++i)
-      if (GameObject* g = checkpoints[i].Get(); g && !reached[i])
-        if (Collider* c = g->GetComponent<Collider>(); c && c->ContainsPoint(p)) mark(g);
     if (GameObject* g = finish.Get())
       if (Collider* c = g->GetComponent<Collider>(); c && c->ContainsPoint(p)) atFinish = true;
-    if (p.y < killY) {
+    if (atFinish) break;
+    if (!keys && p.y < killY) {
       result.simulated = now();
-      return fail("fell off the course at " + Seconds(now()) + " near (" + std::to_string(p.x) + ", " +
-                  std::to_string(p.y) + ", " + std::to_string(p.z) + "), after waypoint " +
-                  std::to_string(car->autopilot()->Segment()));
+      return fail("fell off the course at " + Seconds(now()) + " " + where());
+    }
+    if (keys && (crashed || p.y < killY)) {
+      // What the obstacle pop-up's reset does; with no checkpoint yet the level starts again.
+      crashed = false;
+      ++result.resets;
+      ResetMechanic* rm = ResetMechanic::instance.Get();
+      if (!rm || rm->resetTries <= 0) {
+        result.simulated = now();
+        return fail("out of resets at " + Seconds(now()) + " " + where());
+      }
+      if (rm->checkPtTransform) {
+        rm->ResetCheckPoint();
+      } else {
+        rm->resetTries -= 1;
+        car->Teleport(line->WorldStart(), facing);
+      }
+      if (!opt.quiet) out << "reset " << result.resets << " at " << Seconds(now()) << " " << where() << "\n";
+      press({});
+      keys->Resync(car->transform()->position());
     }
   }
+  if (keys) press({});
   result.simulated = now();
-  if (!atFinish) {
-    const Vec3 p = car->transform()->position();
-    return fail("no finish within the time budget of " + Seconds(line->timeBudget) + "; stopped near (" +
-                std::to_string(p.x) + ", " + std::to_string(p.y) + ", " + std::to_string(p.z) + "), after waypoint " +
-                std::to_string(car->autopilot()->Segment()));
-  }
-  result.finished = true;
+  if (!atFinish) return fail("no finish within " + Seconds(double(limit()) * 0.02) + "; stopped " + where());
   result.finishTime = now();
-  if (!opt.quiet)
+  for (size_t i = 0; i < reached.size(); ++i)
+    if (!reached[i])
+      return fail("finish at " + Seconds(result.finishTime) + " but checkpoint " + std::to_string(i + 1) +
+                  " never became the reset point");
+  result.finished = true;
+  if (!opt.quiet) {
     out << "finish at " << Seconds(result.finishTime) << " (budget " << Seconds(line->timeBudget) << "), checkpoints "
-        << result.checkpoints << "/" << result.checkpointCount << "\n";
+        << result.checkpoints << "/" << result.checkpointCount;
+    if (keys) out << ", resets " << result.resets;
+    out << "\n";
+  }
   return result;
 }
 

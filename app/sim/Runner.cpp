@@ -5,6 +5,7 @@
 #include <map>
 #include <ostream>
 #include <sstream>
+#include <stdlib.h>
 
 #include "app/boot/GameApp.h"
 #include "app/sim/script/Compare.h"
@@ -13,6 +14,7 @@
 #include "engine/core/Reflection.h"
 #include "engine/media/Assets.h"
 #include "engine/media/Camera.h"
+#include "platform/notifications/PendingFile.h"
 #include "platform/vehicle/ChaseCamera.h"
 #include "platform/vehicle/RacingLine.h"
 #include "platform/vehicle/VehicleController.h"
@@ -90,6 +92,7 @@ class SwitchablePrefStore final : public PrefStore {
   void DeleteKey(const std::string& key) override { backend_->DeleteKey(key); }
   void DeleteAll() override { backend_->DeleteAll(); }
   std::vector<std::string> Keys() override { return backend_->Keys(); }
+  std::string TakePlayerNotice() override { return backend_->TakePlayerNotice(); }
 
  private:
   std::unique_ptr<PrefStore> backend_;
@@ -113,11 +116,17 @@ class FileRun {
     RegisterAllTypes();  // statics can be set before launch
     Registry::Get().ResetStatics();
     auto settings = LoadSettings((opt.contentRoot / "settings.json").string());
-    if (auto* s = std::get_if<Settings>(&settings)) services_.settings = std::move(*s);
-    else out_ << "warning: " << std::get<SettingsError>(settings).Message() << "\n";
+    if (auto* s = std::get_if<Settings>(&settings)) {
+      for (const std::string& l : s->refusedLinks) services_.log->Log(l);
+      services_.settings = std::move(*s);
+    } else out_ << "warning: " << std::get<SettingsError>(settings).Message() << "\n";
     if (opt.verbose) services_.log->SetObserver([this](const std::string& line) { out_ << "log: " << line << "\n"; });
   }
-  ~FileRun() { app_.reset(); }
+  ~FileRun() {
+    app_.reset();
+    std::error_code ec;
+    if (!runDir_.empty()) std::filesystem::remove_all(runDir_, ec);
+  }
 
   void Run() {
     sc::Script script = sc::LoadScript(file_);
@@ -154,12 +163,32 @@ class FileRun {
     return app_->engine();
   }
 
-  // The app goes; its analytics events stay readable for the rest of the file.
+  // The app goes; its analytics events and shares stay readable for the rest of the file.
   void EndRun() {
-    if (app_)
+    if (app_) {
       for (const auto& e : app_->analytics().Events()) pastEvents_.push_back(e.name);
+      for (const auto& h : app_->shares().Handed()) pastShares_.push_back(h.text);
+    }
     app_.reset();
   }
+  std::vector<std::string> SharedTexts() const {
+    std::vector<std::string> all = pastShares_;
+    if (app_)
+      for (const auto& h : app_->shares().Handed()) all.push_back(h.text);
+    return all;
+  }
+
+  // Beside the store file under `prefs file`, else a folder of this file's run.
+  std::filesystem::path DataDir() {
+    if (!prefsFile_.empty()) return std::filesystem::absolute(prefsFile_).parent_path();
+    if (runDir_.empty()) {
+      std::string pattern = (std::filesystem::temp_directory_path() / "skyline-sim-XXXXXX").string();
+      if (!mkdtemp(pattern.data())) Fail("cannot make a folder for the run's files in " + pattern);
+      runDir_ = pattern;
+    }
+    return runDir_;
+  }
+  std::filesystem::path NotificationsFile() { return DataDir() / notifications::kPendingFileName; }
   std::vector<std::string> AnalyticsNames() const {
     std::vector<std::string> all = pastEvents_;
     if (app_)
@@ -177,6 +206,7 @@ class FileRun {
       if (const StaticField* s = Registry::Get().FindStatic(name)) s->set(value);
     services_.appInfo.quitRequested = false;
     app_ = std::make_unique<GameApp>(services_, *prefs_, opt_.contentRoot);
+    app_->SetNotificationsFile(NotificationsFile());
     app_->loader().onLoadFailure = [this](const std::string& why) {
       if (sceneFailure_.empty()) sceneFailure_ = why;
     };
@@ -309,7 +339,6 @@ class FileRun {
   // ------------------------------------------------------------ expressions
   sc::Value Eval(const sc::Expr& x) {
     using K = sc::ExprKind;
-    auto missing = [&](const char* what) -> sc::Value { Fail(std::string(what) + " is not part of this build yet"); };
     switch (x.kind) {
       case K::PrefInt: return prefs_->KindOf(x.arg) == PrefKind::Int ? sc::Value(int64_t(prefs_->GetInt(x.arg))) : sc::Absent{};
       case K::PrefFloat: return prefs_->KindOf(x.arg) == PrefKind::Float ? sc::Value(prefs_->GetFloat(x.arg)) : sc::Absent{};
@@ -375,9 +404,16 @@ class FileRun {
         for (auto& u : services_.recordingUrlOpener->Opened()) all += (all.empty() ? "" : ",") + u;
         return all;
       }
-      case K::Notifications: return missing("the notifications package");
-      case K::Share:
-      case K::ShareCount: return missing("the share bridge");
+      case K::Notifications: {
+        auto read = notifications::ReadPendingFile(NotificationsFile());
+        if (auto* bad = std::get_if<notifications::PendingError>(&read)) Fail(bad->message);
+        return int64_t(std::get<notifications::PendingState>(read).pending.size());
+      }
+      case K::Share: {
+        auto all = SharedTexts();
+        return all.empty() ? sc::Value(sc::None{}) : sc::Value(all.back());
+      }
+      case K::ShareCount: return int64_t(SharedTexts().size());
       case K::AdState: {
         Component* c = E().FindComponentByType("GoogleAdMobController", true);
         if (!c) Fail("no live instance of GoogleAdMobController");
@@ -455,6 +491,7 @@ class FileRun {
   }
 
   void Do(const sc::PrefsCmd& c) {
+    prefsFile_ = c.file ? std::filesystem::path(c.path) : std::filesystem::path();
     if (!c.file) {
       prefs_->Switch(MakeMemoryPrefStore());
     } else {
@@ -689,6 +726,9 @@ class FileRun {
   std::unique_ptr<SwitchablePrefStore> prefs_;
   std::unique_ptr<GameApp> app_;
   std::vector<std::string> pastEvents_;  // analytics event names of runs already ended
+  std::vector<std::string> pastShares_;  // texts shared by runs already ended
+  std::filesystem::path prefsFile_;      // the store file under `prefs file`
+  std::filesystem::path runDir_;         // this file's folder for the game's files, made on first use
   int64_t frameNs_ = 16'666'667;
   int line_ = 0;
   std::map<std::string, sc::Value> vars_;

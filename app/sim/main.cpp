@@ -18,6 +18,10 @@ int main(int argc, char** argv) {
   int autoplay = -1, vehicle = 0;
   cli.add_option("--autoplay", autoplay, "let the autopilot drive level LEVEL (0 = course01) and report")->check(CLI::Range(0, 98));
   cli.add_option("--vehicle", vehicle, "vehicle for --autoplay (0 = vehicle01)")->check(CLI::Range(0, 98));
+  bool keys = false;
+  int maxResets = -1;
+  cli.add_flag("--keys", keys, "with --autoplay: drive with on/off keys and a 0.15 s reaction delay, resetting after crashes");
+  cli.add_option("--max-resets", maxResets, "with --autoplay --keys: fail when the run needs more resets")->check(CLI::Range(0, 99));
   cli.add_option("--content", content, "content folder");
   cli.add_flag("--verbose", options.verbose, "echo the game's log lines");
   // A bad command line is an error like a bad script line: exit 2 (help is not an error).
@@ -34,8 +38,17 @@ int main(int argc, char** argv) {
     ao.contentRoot = content;
     ao.level = autoplay;
     ao.vehicle = vehicle;
-    std::cout << "autoplay " << sky::CourseName(autoplay) << " with " << sky::VehicleName(vehicle) << std::endl;
-    return sky::RunAutoplay(ao, std::cout).finished ? 0 : 1;
+    ao.keys = keys;
+    std::cout << "autoplay " << sky::CourseName(autoplay) << " with " << sky::VehicleName(vehicle)
+              << (keys ? " on keys" : "") << std::endl;
+    const sky::AutoplayResult r = sky::RunAutoplay(ao, std::cout);
+    if (keys) std::cout << sky::KeysFigures(autoplay, r) << std::endl;
+    if (!r.finished) return 1;
+    if (maxResets >= 0 && r.resets > maxResets) {
+      std::cout << "FAILED: " << r.resets << " resets, at most " << maxResets << " allowed" << std::endl;
+      return 1;
+    }
+    return 0;
   }
   if (files.empty()) {
     std::cerr << "nothing to do: give scenario files or --autoplay LEVEL\n";

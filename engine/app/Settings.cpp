@@ -5,6 +5,7 @@
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <regex>
 #include <sstream>
 
 #include "engine/app/UrlOpener.h"
@@ -111,7 +112,23 @@ class Reader {
     return false;
   }
 
+  // A string that must be an address the game may open. A bad one is refused on its own (read
+  // as unset, so its button logs that nothing is configured) and the rest of the file still counts.
+  std::string Link(const json& parent, const std::string& path, const char* key, const std::string& prefix) {
+    const json* value = Child(parent, path, key, json::value_t::string, "a string");
+    if (value == nullptr) return {};
+    std::string text = value->get<std::string>();
+    std::string why = UrlWithPrefix(prefix)(text);
+    if (why.empty()) return text;
+    const std::string full = Join(path, key);
+    refused_.push_back(source_ + ": " + full + ": " + why + "; this link is refused, the rest of the file is used");
+    refusedKeys_.push_back(std::regex_replace(full, std::regex(R"(\[(\d+)\])"), ".$1"));
+    return {};
+  }
+
   std::vector<std::string> TakeProblems() { return std::move(problems_); }
+  std::vector<std::string> TakeRefused() { return std::move(refused_); }
+  const std::vector<std::string>& RefusedKeys() const { return refusedKeys_; }
 
  private:
   static std::string Join(const std::string& path, const char* key) { return path.empty() ? key : path + "." + key; }
@@ -125,6 +142,8 @@ class Reader {
 
   std::string source_;
   std::vector<std::string> problems_;
+  std::vector<std::string> refused_;
+  std::vector<std::string> refusedKeys_;  // as Settings::Get takes them
 };
 
 StoreLinks ReadStoreLinks(Reader& r, const json& parent, const std::string& path, const char* key) {
@@ -132,9 +151,9 @@ StoreLinks ReadStoreLinks(Reader& r, const json& parent, const std::string& path
   const json* o = r.Object(parent, path, key);
   if (o == nullptr) return links;
   std::string p = path.empty() ? key : path + "." + key;
-  links.android = r.String(*o, p, "android", UrlWithPrefix("market://"));
-  links.androidWeb = r.String(*o, p, "androidWeb", UrlWithPrefix("https://play.google.com/"));
-  links.ios = r.String(*o, p, "ios", UrlWithPrefix("itms-apps://"));
+  links.android = r.Link(*o, p, "android", "market://");
+  links.androidWeb = r.Link(*o, p, "androidWeb", "https://play.google.com/");
+  links.ios = r.Link(*o, p, "ios", "itms-apps://");
   return links;
 }
 
@@ -185,30 +204,31 @@ Settings ReadSettings(Reader& r, const json& root) {
     if (!r.IsObject(v, p)) return;
     OtherGame game;
     game.name = r.String(v, p, "name");
-    game.links.android = r.String(v, p, "android", UrlWithPrefix("market://"));
-    game.links.androidWeb = r.String(v, p, "androidWeb", UrlWithPrefix("https://play.google.com/"));
-    game.links.ios = r.String(v, p, "ios", UrlWithPrefix("itms-apps://"));
+    game.links.android = r.Link(v, p, "android", "market://");
+    game.links.androidWeb = r.Link(v, p, "androidWeb", "https://play.google.com/");
+    game.links.ios = r.Link(v, p, "ios", "itms-apps://");
     s.moreGames.push_back(game);
   });
   if (const json* o = r.Object(root, "", "social")) {
-    Check web = UrlWithPrefix("https://");
-    s.social.website = r.String(*o, "social", "website", web);
-    s.social.facebook = r.String(*o, "social", "facebook", web);
-    s.social.instagram = r.String(*o, "social", "instagram", web);
-    s.social.x = r.String(*o, "social", "x", web);
-    s.social.youtube = r.String(*o, "social", "youtube", web);
-    s.social.linkedin = r.String(*o, "social", "linkedin", web);
+    s.social.website = r.Link(*o, "social", "website", "https://");
+    s.social.facebook = r.Link(*o, "social", "facebook", "https://");
+    s.social.instagram = r.Link(*o, "social", "instagram", "https://");
+    s.social.x = r.Link(*o, "social", "x", "https://");
+    s.social.youtube = r.Link(*o, "social", "youtube", "https://");
+    s.social.linkedin = r.Link(*o, "social", "linkedin", "https://");
   }
   r.Array(root, "", "crossPromotion", 0, 1, [&](const json& v, const std::string& p) {
     if (!r.IsObject(v, p)) return;
     CrossPromotion promo;
     promo.gameName = r.String(v, p, "gameName");
     promo.imageName = r.String(v, p, "imageName");
-    promo.storeLink = r.String(v, p, "storeLink", UrlWithPrefix(""));
+    promo.storeLink = r.Link(v, p, "storeLink", "");
     s.crossPromotion.push_back(promo);
   });
   ReadAds(r, root, s.ads);
   Flatten(root, "", s.strings);
+  for (const std::string& key : r.RefusedKeys()) s.strings.erase(key);
+  s.refusedLinks = r.TakeRefused();
   return s;
 }
 

@@ -75,6 +75,9 @@ struct Settings {
 
   // Every string leaf, keyed as Get() takes them.
   std::map<std::string, std::string> strings;
+  // Links refused at load, each "<file>: <json.path>: <why>; ...": they read as unset, and the
+  // front ends log these lines.
+  std::vector<std::string> refusedLinks;
 };
 
 // Each problem reads "<file>: <json.path>: <problem>".

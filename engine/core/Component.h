@@ -65,6 +65,7 @@ class Component : public Object {
   bool started_ = false;
   bool enabledNow_ = false;  // OnEnable delivered and not yet matched by OnDisable
   bool queuedForStart_ = false;
+  uint64_t wakeOrder_ = 0;  // when Awake ran, counted per engine; 0 until then
 };
 
 }  // namespace sky

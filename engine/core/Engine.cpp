@@ -8,8 +8,12 @@
 namespace sky {
 
 namespace {
-Engine* gCurrent = nullptr;
+// Live engines, newest last: the facades talk to the newest, whatever order they die in.
+std::vector<Engine*>& LiveEngines() {
+  static std::vector<Engine*> engines;
+  return engines;
 }
+}  // namespace
 
 struct Engine::RoutineEntry {
   Routine::Handle handle;
@@ -30,8 +34,7 @@ struct Engine::DelayedCall {
 };
 
 Engine::Engine() {
-  previous_ = gCurrent;
-  gCurrent = this;
+  LiveEngines().push_back(this);
   surviving_ = std::make_unique<Scene>("DontDestroyOnLoad", -1);
   surviving_->woken_ = true;
   asyncSchedule_ = [](int frame) { return std::min(0.9f, 0.3f * float(frame)); };
@@ -39,15 +42,16 @@ Engine::Engine() {
 
 Engine::~Engine() {
   Shutdown();
-  if (gCurrent == this) gCurrent = previous_;
+  auto& live = LiveEngines();
+  live.erase(std::remove(live.begin(), live.end(), this), live.end());
 }
 
 Engine& Engine::Get() {
-  assert(gCurrent && "no engine running");
-  return *gCurrent;
+  assert(Current() && "no engine running");
+  return *Current();
 }
 
-Engine* Engine::Current() { return gCurrent; }
+Engine* Engine::Current() { return LiveEngines().empty() ? nullptr : LiveEngines().back(); }
 
 void Engine::Log(const std::string& line) const {
   if (logSink) logSink(line);
@@ -108,10 +112,14 @@ std::shared_ptr<AsyncOperation> Engine::LoadSceneAsync(int buildIndex) {
   op->sceneIndex = buildIndex;
   if (buildIndex < 0 || buildIndex >= int(buildList_.size())) {
     Log("Scene with build index " + std::to_string(buildIndex) + " couldn't be loaded: not in the build list");
-    return op;  // never progresses
+    op->refused = true;
+    return op;
   }
   if (pendingScene_ >= 0 || pendingAsync_) {
     Log("A scene load is already pending; request for scene " + std::to_string(buildIndex) + " ignored");
+    // The caller waits on the load that will happen, not on one that never will.
+    if (pendingAsync_) return pendingAsync_;
+    op->refused = true;
     return op;
   }
   pendingAsync_ = op;
@@ -202,12 +210,39 @@ void Engine::ForEachObject(const std::function<void(GameObject&)>& f) const {
 }
 
 Component* Engine::FindComponentByType(const std::string& typeName, bool includeInactive) const {
-  Component* found = nullptr;
-  ForEachObject([&](GameObject& go) {
-    if (found || (!includeInactive && !go.activeInHierarchy())) return;
-    found = go.GetComponentByType(typeName);
-  });
-  return found;
+  return FindFirst(
+      [&](const Component& c) {
+        const TypeInfo* t = Registry::Get().TypeOf(c);
+        return t && t->name == typeName;
+      },
+      includeInactive);
+}
+
+Component* Engine::FindFirst(const std::function<bool(const Component&)>& matches, bool includeInactive) const {
+  for (Scene* s : {surviving_.get(), active_.get()}) {
+    if (!s) continue;
+    // Woken components by wake-up order; those that never woke (inactive) after, in tree order.
+    Component* woken = nullptr;
+    Component* asleep = nullptr;
+    std::function<void(GameObject&)> walk = [&](GameObject& g) {
+      if (!g.IsAlive()) return;
+      if (includeInactive || g.activeInHierarchy()) {
+        for (auto& c : g.components_) {
+          if (!c->IsAlive() || !matches(*c)) continue;
+          if (c->awoken_) {
+            if (!woken || c->wakeOrder_ < woken->wakeOrder_) woken = c.get();
+          } else if (!asleep) {
+            asleep = c.get();
+          }
+        }
+      }
+      for (auto& ch : g.children_) walk(*ch);
+    };
+    for (auto& r : s->roots_) walk(*r);
+    if (woken) return woken;
+    if (asleep) return asleep;
+  }
+  return nullptr;
 }
 
 // ------------------------------------------------------------------ objects
@@ -240,6 +275,7 @@ std::unique_ptr<GameObject> CloneTree(const GameObject& src, CloneMap& map,
                                       std::vector<std::pair<const Component*, Component*>>& pairs) {
   auto copy = std::make_unique<GameObject>(src.GetName());
   copy->tag = src.tag;
+  copy->SetSourceFile(src.SourceFileShared());
   if (!src.activeSelf()) copy->SetActive(false);
   map.map[&src] = copy.get();
   map.map[src.transform()] = copy->transform();
@@ -313,10 +349,12 @@ void Engine::KillComponent(Component& c) {
 void Engine::KillObject(GameObject& obj) {
   if (!obj.IsAlive()) return;
   if (obj.activeInHierarchy_) Deactivate(obj);
-  std::vector<GameObject*> kids;
-  for (auto& ch : obj.children_) kids.push_back(ch.get());
-  for (GameObject* k : kids) KillObject(*k);
-  for (auto& c : obj.components_) KillComponent(*c);
+  // Callbacks below may add components or reparent children: walk handles, re-read by index.
+  std::vector<Ref<GameObject>> kids;
+  for (auto& ch : obj.children_) kids.emplace_back(ch.get());
+  for (auto& k : kids)
+    if (GameObject* ch = k.Get(); ch && ch->parent_ == &obj) KillObject(*ch);
+  for (size_t i = 0; i < obj.components_.size(); ++i) KillComponent(*obj.components_[i]);
   obj.MarkDead();
   if (!obj.parent_ || obj.parent_->IsAlive()) destroyQueue_.push_back(&obj);
 }
@@ -359,6 +397,7 @@ void Engine::WakeComponent(Component& c) {
   GameObject* go = c.owner_;
   if (!c.awoken_) {
     c.awoken_ = true;
+    c.wakeOrder_ = ++wakeCount_;
     if (Scene* s = go->scene_) {
       const TypeInfo* t = c.type_;
       if (!t || t->hasFixedUpdate) s->order_[Scene::kFixed].push_back(&c);
@@ -396,15 +435,19 @@ void Engine::Activate(GameObject& obj) {
 void Engine::Deactivate(GameObject& obj) {
   if (!obj.activeInHierarchy_) return;
   obj.activeInHierarchy_ = false;
-  for (auto& c : obj.components_) {
+  // OnDisable may add components or reparent children: index the live vector, snapshot kids.
+  for (size_t i = 0; i < obj.components_.size(); ++i) {
+    Component* c = obj.components_[i].get();
     if (c->enabledNow_) {
       c->enabledNow_ = false;
       c->OnDisable();
     }
     StopRoutines(*c);
   }
-  for (auto& ch : obj.children_)
-    if (ch->activeInHierarchy_) Deactivate(*ch);
+  std::vector<Ref<GameObject>> kids;
+  for (auto& ch : obj.children_) kids.emplace_back(ch.get());
+  for (auto& k : kids)
+    if (GameObject* ch = k.Get(); ch && ch->parent_ == &obj && ch->activeInHierarchy_) Deactivate(*ch);
   for (auto* m : modules_) m->OnObjectDeactivated(obj);
 }
 
@@ -579,7 +622,6 @@ void Engine::RunStarts() {
 }
 
 void Engine::Tick(int64_t unscaledDeltaNs) {
-  ++frameCount_;
   // 1. Input (the front end has queued events and run its commands just before).
   input_.BeginFrame();
   for (auto* m : modules_) m->OnInputPhase();
@@ -617,6 +659,9 @@ void Engine::Tick(int64_t unscaledDeltaNs) {
   // 6. Destroys, scene switch
   FlushDestroys();
   ActivatePendingScene();
+  // From here on it is the next frame's input: a routine started now that waits a frame
+  // resumes in the frame after the coming one, so the coming frame is drawn in between.
+  ++frameCount_;
 }
 
 // ------------------------------------------------------------------ input and app callbacks

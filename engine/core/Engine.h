@@ -34,6 +34,9 @@ struct AsyncOperation {
   bool allowSceneActivation = true;
   bool isDone = false;
   int framesElapsed = 0;
+  // The request was not taken (unknown scene, or a plain load already pending): it never
+  // progresses. A request made while another async load is pending gets that load's operation.
+  bool refused = false;
 };
 
 struct SceneEntry {
@@ -70,16 +73,15 @@ class Engine {
   void DontDestroyOnLoad(GameObject* obj);
   // Path from a root, surviving scene first, then the active scene.
   GameObject* Find(const std::string& path) const;
+  // The first live component of a type: surviving scene first, then the active one, each in
+  // wake-up order; with includeInactive, components that never woke follow in tree order.
   template <class T>
   T* FindObjectOfType(bool includeInactive = false) const {
-    T* found = nullptr;
-    ForEachObject([&](GameObject& go) {
-      if (found || (!includeInactive && !go.activeInHierarchy())) return;
-      found = go.GetComponent<T>();
-    });
-    return found;
+    return static_cast<T*>(
+        FindFirst([](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; }, includeInactive));
   }
   Component* FindComponentByType(const std::string& typeName, bool includeInactive) const;
+  Component* FindFirst(const std::function<bool(const Component&)>& matches, bool includeInactive) const;
   void ForEachObject(const std::function<void(GameObject&)>& f) const;
 
   // ---- Objects
@@ -105,6 +107,7 @@ class Engine {
 
   // ---- Frame
   void Tick(int64_t unscaledDeltaNs);
+  // The number of the frame running now or, between frames, of the coming one (from 1).
   uint64_t FrameCount() const { return frameCount_; }
   bool InFixedStep() const { return inFixed_; }
 
@@ -130,6 +133,8 @@ class Engine {
   void PointerDown(GameObject& target, const PointerEvent& e);
   void PointerDrag(GameObject& target, const PointerEvent& e);
   void PointerUp(GameObject& target, const PointerEvent& e);
+  // App callbacks go to every live component, woken or not (as the contract has it): a component
+  // on an object that starts hidden still hears that the app pauses or quits.
   void SendApplicationPause(bool paused);
   void SendApplicationFocus(bool focused);
   void SendApplicationQuit();
@@ -181,12 +186,12 @@ class Engine {
   std::vector<Object*> destroyQueue_;
   std::vector<EngineModule*> modules_;
   Input input_;
-  uint64_t frameCount_ = 0;
+  uint64_t frameCount_ = 1;
+  uint64_t wakeCount_ = 0;
   int64_t timeNs_ = 0, unscaledTimeNs_ = 0, fixedTimeNs_ = 0;
   int64_t deltaNs_ = 0, unscaledDeltaNs_ = 0, accumulatorNs_ = 0;
   bool inFixed_ = false;
   bool inResume_ = false;
-  Engine* previous_ = nullptr;
 };
 
 }  // namespace sky

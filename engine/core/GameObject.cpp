@@ -53,6 +53,11 @@ std::string GameObject::Path() const {
   return p;
 }
 
+const std::string& GameObject::SourceFile() const {
+  static const std::string none;
+  return sourceFile_ ? *sourceFile_ : none;
+}
+
 GameObject* GameObject::Root() {
   GameObject* r = this;
   while (r->parent_) r = r->parent_;

@@ -34,6 +34,11 @@ class GameObject : public Object {
   std::string Path() const;  // from the scene root, "Canvas/Menu/Play"
   GameObject* Root();
   Scene* scene() const { return scene_; }
+  // The content file this object was read from ("" for objects made in code); copies keep it,
+  // so a message about a vehicle can name its vehicle file.
+  const std::string& SourceFile() const;
+  void SetSourceFile(std::shared_ptr<const std::string> file) { sourceFile_ = std::move(file); }
+  const std::shared_ptr<const std::string>& SourceFileShared() const { return sourceFile_; }
 
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
   template <class T>
@@ -78,6 +83,7 @@ class GameObject : public Object {
   Transform* transform_ = nullptr;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;  // true once placed in a live scene and woken
+  std::shared_ptr<const std::string> sourceFile_;
 };
 
 }  // namespace sky

@@ -39,7 +39,8 @@ class ObjectRef {
   explicit ObjectRef(const Object* obj);
   Object* Get() const { return index_ ? HandleTable::Get().Resolve(index_, generation_) : nullptr; }
   explicit operator bool() const { return Get() != nullptr; }
-  bool operator==(const ObjectRef& o) const { return index_ == o.index_ && generation_ == o.generation_; }
+  // By target: every handle whose target is gone equals an empty one (and nullptr).
+  bool operator==(const ObjectRef& o) const { return Get() == o.Get(); }
   bool IsSet() const { return index_ != 0; }
 
  private:

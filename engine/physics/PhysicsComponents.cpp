@@ -67,7 +67,16 @@ const std::string& Collider::tag() const {
 }
 
 void Collider::OnEnable() {
-  if (PhysicsModule* m = Module(); m && !userId_) m->Enqueue(*gameObject());
+  PhysicsModule* m = Module();
+  if (!m) return;
+  if (!userId_)
+    m->Enqueue(*gameObject());
+  else
+    m->OnColliderToggled(*this, true);
+}
+
+void Collider::OnDisable() {
+  if (PhysicsModule* m = Module(); m && userId_) m->OnColliderToggled(*this, false);
 }
 
 void Collider::OnDestroy() {

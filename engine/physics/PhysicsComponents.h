@@ -35,6 +35,7 @@ class Collider : public Component {
 
   BodyId body() const { return body_; }
   void OnEnable() override;  // one added to an active object joins at the next step
+  void OnDisable() override;  // switched off or hidden: out of the world
   void OnDestroy() override;
 
  private:

@@ -75,7 +75,7 @@ void PhysicsModule::OnObjectActivated(GameObject& obj) {
     } else if (e->group >= 0) {
       groups_[size_t(e->group)].dirty = true;
     } else {
-      world_->SetInWorld(e->body, true);
+      world_->SetInWorld(e->body, c->enabled());
     }
   }
   if (fresh) pending_.emplace_back(&obj);
@@ -83,10 +83,59 @@ void PhysicsModule::OnObjectActivated(GameObject& obj) {
 
 void PhysicsModule::OnObjectDeactivated(GameObject& obj) {
   for (Collider* c : AliveOf<Collider>(obj))
-    if (Entry* e = EntryOf(*c)) {
-      if (e->group >= 0) groups_[size_t(e->group)].dirty = true;
-      else world_->SetInWorld(e->body, false);
+    if (Entry* e = EntryOf(*c)) TakeOut(*e);
+}
+
+void PhysicsModule::OnColliderToggled(Collider& c, bool on) {
+  Entry* e = EntryOf(c);
+  if (!e) return;
+  if (!on) {
+    TakeOut(*e);
+  } else if (e->group >= 0) {
+    groups_[size_t(e->group)].dirty = true;
+  } else if (GameObject* obj = e->object.Get()) {
+    world_->SetInWorld(e->body, obj->activeInHierarchy());
+  }
+}
+
+void PhysicsModule::TakeOut(Entry& e) {
+  if (e.group >= 0) {
+    Group& g = groups_[size_t(e.group)];
+    GameObject* root = g.root.Get();
+    // The whole course going away: one rebuild drops it. One piece hidden while the course
+    // stays: it leaves the mesh for good, so showing and hiding it again costs no rebuild.
+    if (!root || !root->activeInHierarchy()) {
+      g.dirty = true;
+      return;
     }
+    Separate(e);
+  }
+  world_->SetInWorld(e.body, false);
+}
+
+void PhysicsModule::Separate(Entry& e) {
+  Collider* c = e.collider.Get();
+  GameObject* obj = e.object.Get();
+  if (!c || !obj || e.group < 0) return;
+  Group& g = groups_[size_t(e.group)];
+  g.members.erase(std::remove_if(g.members.begin(), g.members.end(), [&](auto& m) { return m.Get() == c || !m.Get(); }),
+                  g.members.end());
+  g.dirty = true;
+  e.group = -1;
+  BodyDesc d;
+  d.shape = c->MakeShape(obj->transform()->lossyScale());
+  d.friction = c->friction;
+  Pose p = BodyPose(e);
+  d.position = p.position;
+  d.rotation = p.rotation;
+  d.userId = c->userId_;
+  e.body = world_->CreateBody(d);
+  c->body_ = e.body;
+  if (!e.body) {
+    Engine::Get().Log("physics: " + obj->Path() + ": " + world_->LastError());
+    return;
+  }
+  world_->SetInWorld(e.body, obj->activeInHierarchy() && c->enabled());
 }
 
 void PhysicsModule::OnSceneUnloading(Scene& scene) {
@@ -236,7 +285,7 @@ void PhysicsModule::Rebuild(Group& g) {
   g.body = {};
   TriangleMeshShape mesh;
   for (auto& m : g.members)
-    if (Collider* c = m.Get(); c && c->gameObject()->activeInHierarchy()) c->AppendWorldTriangles(mesh);
+    if (Collider* c = m.Get(); c && c->enabled() && c->gameObject()->activeInHierarchy()) c->AppendWorldTriangles(mesh);
   if (mesh.indices.empty()) return;
   BodyDesc d;
   d.shape = std::move(mesh);
@@ -327,11 +376,13 @@ void PhysicsModule::OnFixedStep(double dt) {
   Sync();
   // Code-made changes first: a moved dynamic body is teleported, kinematic ones follow.
   for (auto& [id, e] : entries_) {
-    if (e.group >= 0 || !e.body) continue;
     GameObject* obj = e.object.Get();
     if (!obj || !obj->activeInHierarchy()) continue;
     const Transform* t = obj->transform();
     const bool moved = t->localPosition != e.lastPos || t->localRotation != e.lastRot;
+    // A still piece of a course mesh that code moves leaves the mesh and moves on its own.
+    if (e.group >= 0 && moved) Separate(e);
+    if (e.group >= 0 || !e.body) continue;
     Rigidbody* rb = e.rb.Get();
     if (rb && !world_->IsKinematic(e.body)) {
       if (moved) {
@@ -346,6 +397,8 @@ void PhysicsModule::OnFixedStep(double dt) {
     }
   }
 
+  for (auto& g : groups_)
+    if (g.dirty) Rebuild(g);
   world_->Step(dt);
 
   for (auto& [id, e] : entries_) {

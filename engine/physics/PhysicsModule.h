@@ -61,6 +61,8 @@ class PhysicsModule : public EngineModule {
   void Enqueue(GameObject& obj) { pending_.emplace_back(&obj); }
   void Forget(Collider& c);
   void Forget(Rigidbody& rb);
+  // A collider component switched off or on while its object stays active.
+  void OnColliderToggled(Collider& c, bool on);
 
  private:
   struct Entry {
@@ -85,6 +87,10 @@ class PhysicsModule : public EngineModule {
   void CreateFor(GameObject& obj);
   int GroupFor(GameObject& root, float friction);
   void Rebuild(Group& g);
+  // Out of the world (hidden or switched off); a piece of a course mesh leaves the mesh.
+  void TakeOut(Entry& e);
+  // Gives a piece of a course mesh a static body of its own.
+  void Separate(Entry& e);
   Entry* EntryOf(const Collider& c);
   Pose BodyPose(const Entry& e) const;
   void Record(Entry& e);

@@ -2,6 +2,7 @@
 #include "engine/prefs/PrefStore.h"
 
 #include <map>
+#include <utility>
 #include <variant>
 
 namespace sky {
@@ -9,6 +10,8 @@ namespace {
 
 class MemoryPrefStore final : public PrefStore {
  public:
+  explicit MemoryPrefStore(std::string notice) : notice_(std::move(notice)) {}
+
   int32_t GetInt(const std::string& key, int32_t def) override { return Get<int32_t>(key, def); }
   float GetFloat(const std::string& key, float def) override { return Get<float>(key, def); }
   std::string GetString(const std::string& key, const std::string& def) override {
@@ -36,6 +39,8 @@ class MemoryPrefStore final : public PrefStore {
     return keys;
   }
 
+  std::string TakePlayerNotice() override { return std::exchange(notice_, {}); }
+
  private:
   using Value = std::variant<int32_t, float, std::string>;
 
@@ -48,10 +53,13 @@ class MemoryPrefStore final : public PrefStore {
   }
 
   std::map<std::string, Value> values_;
+  std::string notice_;
 };
 
 }  // namespace
 
-std::unique_ptr<PrefStore> MakeMemoryPrefStore() { return std::make_unique<MemoryPrefStore>(); }
+std::unique_ptr<PrefStore> MakeMemoryPrefStore(std::string playerNotice) {
+  return std::make_unique<MemoryPrefStore>(std::move(playerNotice));
+}
 
 }  // namespace sky

@@ -35,17 +35,26 @@ class PrefStore {
   virtual void DeleteAll() = 0;
   // Sorted bytewise (same order as std::string's operator<).
   virtual std::vector<std::string> Keys() = 0;
+
+  // A short message for the player about their saved progress (it cannot be saved, it comes from
+  // a newer build, it was damaged), handed out once; empty when there is nothing new to tell.
+  // Front ends show it (a toast on the desktop); the store has already logged it.
+  virtual std::string TakePlayerNotice() { return {}; }
 };
 
 using PrefLog = std::function<void(const std::string&)>;
 
-std::unique_ptr<PrefStore> MakeMemoryPrefStore();
+// `playerNotice`, if any, is handed out once by TakePlayerNotice.
+std::unique_ptr<PrefStore> MakeMemoryPrefStore(std::string playerNotice = {});
 
 // Opens (creating if needed) the SQLite store at `file`. A damaged or foreign file is moved aside
-// to "<file>.damaged-<N>" (with its -wal/-shm companions) and a fresh store is created; if no
-// file can be used at all the game gets a memory store. Run-time failures (disk full) are logged
-// with the key; a file deleted while running is written back whole. Each notable event goes to
-// `log`. Never throws.
+// to "<file>.damaged-<N>" (with its -wal/-shm companions) and a fresh store is created; a file
+// written by a newer build is read into memory and left untouched; if no file can be used at all
+// the game gets a memory store. When writes fail (read-only, locked, disk full) the session's
+// values are kept in memory and saved together, in one transaction, once the file takes writes
+// again, so the file never holds a part of them. A file deleted or moved while running is
+// written back whole. Each notable event goes to `log`, and whatever the player should know
+// comes out of TakePlayerNotice. Never throws.
 std::unique_ptr<PrefStore> OpenSqlitePrefStore(const std::filesystem::path& file, PrefLog log);
 
 // $XDG_DATA_HOME/<product>/prefs.sqlite, else $HOME/.local/share/<product>/prefs.sqlite,

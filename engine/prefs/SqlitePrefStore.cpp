@@ -1,7 +1,9 @@
 // SQLite backend: one row per key in a WAL-journaled file, every write its own transaction.
 #include <sqlite3.h>
 
+#include <cstdio>
 #include <cstring>
+#include <map>
 #include <optional>
 #include <set>
 #include <system_error>
@@ -53,6 +55,7 @@ struct StmtUse {
 struct OpenProblem {
   bool damaged = false;
   std::string reason;
+  bool newer = false;  // a later build's format: readable, not ours to change
 };
 
 bool IsDamageCode(int rc) {
@@ -113,10 +116,18 @@ std::optional<OpenProblem> CheckFile(sqlite3* db, bool& fresh) {
   if (fresh) return std::nullopt;
 
   std::string columns;
+  std::set<std::string> names;
   if (auto p = ForEachRow(db, "PRAGMA table_info(prefs)", [&](sqlite3_stmt* s) {
         columns += Text(s, 1) + ":" + Text(s, 2) + ":" + Text(s, 3) + ":" + Text(s, 5) + ",";
+        names.insert(Text(s, 1));
       })) {
     return p;
+  }
+  // A later build may add columns, tables or indexes; what it keeps under key/kind/value is still
+  // the player's progress, so it is read, never set aside.
+  if (version > SchemaVersion && names.count("key") && names.count("kind") && names.count("value")) {
+    return OpenProblem{false, "format " + std::to_string(version) + ", this build knows " + std::to_string(SchemaVersion),
+                       true};
   }
   const bool ours = version == SchemaVersion && objects == std::vector<std::string>{"table prefs"} &&
                     columns == "key:TEXT:1:1,kind:INTEGER:1:0,value::0:0,";
@@ -156,6 +167,10 @@ std::optional<OpenProblem> OpenConnection(const fs::path& file, Connection& c, c
   }
   if (mode != "wal" && log) log("prefs: " + Quote(file) + " runs in journal mode '" + mode + "', not wal");
   if (auto p = Exec(db, "PRAGMA synchronous=NORMAL")) return p;
+  // The -wal grows until a checkpoint and keeps its size after one: checkpoint every 128 pages
+  // (512 KiB) and cut it back to that size, so a long session does not leave megabytes behind.
+  if (auto p = ForEachRow(db, "PRAGMA wal_autocheckpoint=128", [](sqlite3_stmt*) {})) return p;
+  if (auto p = ForEachRow(db, "PRAGMA journal_size_limit=524288", [](sqlite3_stmt*) {})) return p;
   if (fresh) {
     if (auto p = Exec(db, CreateSchema)) return p;
   }
@@ -179,41 +194,88 @@ std::optional<OpenProblem> OpenConnection(const fs::path& file, Connection& c, c
   return std::nullopt;
 }
 
+// What the player reads when saving stops working; `why` is one of the reasons below.
+std::string CannotSaveNotice(const std::string& why) {
+  return "Your progress can't be saved right now (" + why +
+         "). It is kept while the game runs and saved as soon as that is possible again.";
+}
+
+std::string WriteFailureReason(int rc) {
+  switch (rc & 0xff) {
+    case SQLITE_READONLY: return "the save file is read-only";
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return "another copy of the game is using the save file";
+    case SQLITE_FULL: return "the disk is full";
+    default: return "the save file can't be written";
+  }
+}
+
+// A row the game did not write this way (edited by hand, foreign tool) has no value.
+std::optional<Value> DecodeRow(sqlite3_stmt* s, int kindCol, int valueCol) {
+  const bool kindIsInt = sqlite3_column_type(s, kindCol) == SQLITE_INTEGER;
+  const int64_t kind = sqlite3_column_int64(s, kindCol);
+  const int type = sqlite3_column_type(s, valueCol);
+  if (kindIsInt && kind == KindString && type == SQLITE_TEXT) return Text(s, valueCol);
+  if (kindIsInt && type == SQLITE_INTEGER) {
+    const int64_t v = sqlite3_column_int64(s, valueCol);
+    if (kind == KindInt && v >= INT32_MIN && v <= INT32_MAX) return static_cast<int32_t>(v);
+    if (kind == KindFloat && v >= 0 && v <= UINT32_MAX) {
+      const auto bits = static_cast<uint32_t>(v);
+      float f;
+      std::memcpy(&f, &bits, sizeof f);
+      return f;
+    }
+  }
+  return std::nullopt;
+}
+
+void Put(PrefStore& store, const std::string& key, const Value& v) {
+  if (const auto* i = std::get_if<int32_t>(&v)) store.SetInt(key, *i);
+  if (const auto* f = std::get_if<float>(&v)) store.SetFloat(key, *f);
+  if (const auto* t = std::get_if<std::string>(&v)) store.SetString(key, *t);
+}
+
+// Copies every readable row of an open database into `into`; false if the table can't be read.
+bool LoadRows(sqlite3* db, PrefStore& into) {
+  return !ForEachRow(db, "SELECT kind, value, key FROM prefs ORDER BY key", [&](sqlite3_stmt* s) {
+    if (auto v = DecodeRow(s, 0, 1)) Put(into, Text(s, 2), *v);
+  });
+}
+
 class SqlitePrefStore final : public PrefStore {
  public:
   SqlitePrefStore(fs::path file, PrefLog log) : file_(std::move(file)), log_(std::move(log)) {}
 
   // On failure the store must not be used.
-  std::optional<OpenProblem> Open() { return OpenConnection(file_, c_, log_); }
+  std::optional<OpenProblem> Open() {
+    auto problem = OpenConnection(file_, c_, log_);
+    if (!problem && sqlite3_db_readonly(c_.db.get(), "main") == 1) Detach("the save file is read-only");
+    return problem;
+  }
 
-  int32_t GetInt(const std::string& key, int32_t def) override { return Get<int32_t>(key, def, "GetInt"); }
-  float GetFloat(const std::string& key, float def) override { return Get<float>(key, def, "GetFloat"); }
+  int32_t GetInt(const std::string& key, int32_t def) override {
+    return kept_ ? kept_->GetInt(key, def) : Get<int32_t>(key, def, "GetInt");
+  }
+  float GetFloat(const std::string& key, float def) override {
+    return kept_ ? kept_->GetFloat(key, def) : Get<float>(key, def, "GetFloat");
+  }
   std::string GetString(const std::string& key, const std::string& def) override {
-    return Get<std::string>(key, def, "GetString");
+    return kept_ ? kept_->GetString(key, def) : Get<std::string>(key, def, "GetString");
   }
 
-  void SetInt(const std::string& key, int32_t v) override {
-    Upsert(key, KindInt, "SetInt", [v](sqlite3_stmt* s) { return sqlite3_bind_int(s, 3, v); });
-  }
-  // Floats go in as their bit pattern: REAL would turn NaN into NULL and -0 into 0.
-  void SetFloat(const std::string& key, float v) override {
-    uint32_t bits = 0;
-    std::memcpy(&bits, &v, sizeof bits);
-    Upsert(key, KindFloat, "SetFloat", [bits](sqlite3_stmt* s) { return sqlite3_bind_int64(s, 3, bits); });
-  }
-  void SetString(const std::string& key, const std::string& v) override {
-    Upsert(key, KindString, "SetString", [&v](sqlite3_stmt* s) {
-      return sqlite3_bind_text64(s, 3, v.data(), v.size(), SQLITE_STATIC, SQLITE_UTF8);
-    });
-  }
+  void SetInt(const std::string& key, int32_t v) override { Set("SetInt", key, v); }
+  void SetFloat(const std::string& key, float v) override { Set("SetFloat", key, v); }
+  void SetString(const std::string& key, const std::string& v) override { Set("SetString", key, v); }
 
   bool HasKey(const std::string& key) override {
+    if (kept_) return kept_->HasKey(key);
     bool found = false;
     Lookup(key, "HasKey", [&](sqlite3_stmt*) { found = true; });
     return found;
   }
 
   PrefKind KindOf(const std::string& key) override {
+    if (kept_) return kept_->KindOf(key);
     PrefKind kind = PrefKind::None;
     Lookup(key, "KindOf", [&](sqlite3_stmt* s) {
       if (auto v = Decode(key, s)) kind = static_cast<PrefKind>(v->index() + 1);
@@ -223,15 +285,23 @@ class SqlitePrefStore final : public PrefStore {
 
   void DeleteKey(const std::string& key) override {
     kindWarned_.erase(key);
-    Write("DeleteKey", key, c_.del.get(), [&](sqlite3_stmt* s) { return BindKey(s, key); });
+    if (!kept_ && Write("DeleteKey", key, c_.del.get(), [&](sqlite3_stmt* s) { return BindKey(s, key); })) return;
+    Keep(key, std::nullopt);
   }
 
   void DeleteAll() override {
     kindWarned_.clear();
-    Write("DeleteAll", "", c_.delAll.get(), [](sqlite3_stmt*) { return SQLITE_OK; });
+    if (!kept_ && Write("DeleteAll", "", c_.delAll.get(), [](sqlite3_stmt*) { return SQLITE_OK; })) return;
+    const bool retry = kept_ != nullptr;
+    if (!kept_) Detach(WriteFailureReason(lastError_));
+    kept_->DeleteAll();
+    pending_.clear();
+    cleared_ = true;
+    if (retry) TryFlush();
   }
 
   std::vector<std::string> Keys() override {
+    if (kept_) return kept_->Keys();
     std::vector<std::string> keys;
     sqlite3_stmt* s = c_.keys.get();
     StmtUse use{s};
@@ -239,6 +309,16 @@ class SqlitePrefStore final : public PrefStore {
     while ((rc = sqlite3_step(s)) == SQLITE_ROW) keys.push_back(Text(s, 0));
     if (rc != SQLITE_DONE) LogError("Keys", "", rc);
     return keys;
+  }
+
+  std::string TakePlayerNotice() override { return std::exchange(notice_, {}); }
+
+  // Queues a message for the player unless one was already given by this store.
+  void Tell(const std::string& text) {
+    if (told_) return;
+    told_ = true;
+    notice_ = text;
+    Log("prefs: player notice: " + notice_);
   }
 
  private:
@@ -271,20 +351,7 @@ class SqlitePrefStore final : public PrefStore {
 
   // A row the game did not write this way (edited by hand, foreign tool) reads as unset.
   std::optional<Value> Decode(const std::string& key, sqlite3_stmt* s) {
-    const bool kindIsInt = sqlite3_column_type(s, 0) == SQLITE_INTEGER;
-    const int64_t kind = sqlite3_column_int64(s, 0);
-    const int type = sqlite3_column_type(s, 1);
-    if (kindIsInt && kind == KindString && type == SQLITE_TEXT) return Text(s, 1);
-    if (kindIsInt && type == SQLITE_INTEGER) {
-      const int64_t v = sqlite3_column_int64(s, 1);
-      if (kind == KindInt && v >= INT32_MIN && v <= INT32_MAX) return static_cast<int32_t>(v);
-      if (kind == KindFloat && v >= 0 && v <= UINT32_MAX) {
-        const auto bits = static_cast<uint32_t>(v);
-        float f;
-        std::memcpy(&f, &bits, sizeof f);
-        return f;
-      }
-    }
+    if (auto v = DecodeRow(s, 0, 1)) return v;
     Log("prefs: key '" + key + "' in " + Quote(file_) + " has an unreadable row (kind " + Text(s, 0) +
         "); using the default");
     return std::nullopt;
@@ -310,29 +377,96 @@ class SqlitePrefStore final : public PrefStore {
     return names[index];
   }
 
-  template <typename Bind>
-  void Upsert(const std::string& key, int kind, const char* op, Bind&& bindValue) {
+  // Binds key, kind and value to the upsert statement.
+  static int BindUpsert(sqlite3_stmt* s, const std::string& key, const Value& v) {
+    int rc = BindKey(s, key);
+    if (rc == SQLITE_OK) rc = sqlite3_bind_int(s, 2, static_cast<int>(v.index()) + 1);
+    if (rc != SQLITE_OK) return rc;
+    if (const auto* i = std::get_if<int32_t>(&v)) return sqlite3_bind_int(s, 3, *i);
+    // Floats go in as their bit pattern: REAL would turn NaN into NULL and -0 into 0.
+    if (const auto* f = std::get_if<float>(&v)) {
+      uint32_t bits = 0;
+      std::memcpy(&bits, f, sizeof bits);
+      return sqlite3_bind_int64(s, 3, bits);
+    }
+    const auto& t = std::get<std::string>(v);
+    return sqlite3_bind_text64(s, 3, t.data(), t.size(), SQLITE_STATIC, SQLITE_UTF8);
+  }
+
+  void Set(const char* op, const std::string& key, Value v) {
     kindWarned_.erase(key);
-    Write(op, key, c_.upsert.get(), [&](sqlite3_stmt* s) {
-      int rc = BindKey(s, key);
-      if (rc == SQLITE_OK) rc = sqlite3_bind_int(s, 2, kind);
-      return rc == SQLITE_OK ? bindValue(s) : rc;
-    });
+    if (!kept_ && Write(op, key, c_.upsert.get(), [&](sqlite3_stmt* s) { return BindUpsert(s, key, v); })) return;
+    Keep(key, std::move(v));
   }
 
   // One autocommit statement: the write is committed, hence durable, when step returns.
   template <typename Bind>
-  void Write(const char* op, const std::string& key, sqlite3_stmt* s, Bind&& bind) {
+  bool Write(const char* op, const std::string& key, sqlite3_stmt* s, Bind&& bind) {
     {
       StmtUse use{s};
       int rc = bind(s);
       if (rc == SQLITE_OK) rc = sqlite3_step(s);
       if (rc != SQLITE_DONE) {
+        lastError_ = rc;
         LogError(op, key, rc);
-        return;
+        return false;
       }
     }
     RestoreIfMoved(op, key);
+    return true;
+  }
+
+  // The file stopped taking writes: from now on this session's values live in memory (so the
+  // screens stay truthful) and go to the file only all together, never one by one.
+  void Keep(const std::string& key, std::optional<Value> v) {
+    const bool retry = kept_ != nullptr;
+    if (!kept_) Detach(WriteFailureReason(lastError_));
+    if (v) {
+      Put(*kept_, key, *v);
+    } else {
+      kept_->DeleteKey(key);
+    }
+    pending_[key] = std::move(v);
+    if (retry) TryFlush();
+  }
+
+  void Detach(const std::string& why) {
+    kept_ = MakeMemoryPrefStore();
+    if (!LoadRows(c_.db.get(), *kept_)) Log("prefs: cannot read " + Quote(file_) + " either; this session starts from defaults");
+    Log("prefs: cannot write " + Quote(file_) + " (" + why +
+        "); keeping this session's changes in memory until the file takes writes again");
+    Tell(CannotSaveNotice(why));
+  }
+
+  // Writes every change kept in memory in one transaction; on success the file is used again.
+  void TryFlush() {
+    sqlite3* db = c_.db.get();
+    sqlite3_busy_timeout(db, 0);  // the game must not stall a second on every Set while locked
+    bool ok = !Exec(db, "BEGIN IMMEDIATE");
+    if (ok && cleared_) ok = Step(c_.delAll.get(), [](sqlite3_stmt*) { return SQLITE_OK; });
+    for (auto it = pending_.begin(); ok && it != pending_.end(); ++it) {
+      const std::string& key = it->first;
+      const std::optional<Value>& v = it->second;
+      ok = v ? Step(c_.upsert.get(), [&](sqlite3_stmt* s) { return BindUpsert(s, key, *v); })
+             : Step(c_.del.get(), [&](sqlite3_stmt* s) { return BindKey(s, key); });
+    }
+    ok = ok && !Exec(db, "COMMIT");
+    if (!ok && !sqlite3_get_autocommit(db)) Exec(db, "ROLLBACK");
+    sqlite3_busy_timeout(db, 1000);
+    if (!ok) return;
+    Log("prefs: " + Quote(file_) + " takes writes again; saved the " + std::to_string(pending_.size() + (cleared_ ? 1 : 0)) +
+        " change(s) kept in memory");
+    kept_.reset();
+    pending_.clear();
+    cleared_ = false;
+  }
+
+  template <typename Bind>
+  static bool Step(sqlite3_stmt* s, Bind&& bind) {
+    StmtUse use{s};
+    int rc = bind(s);
+    if (rc == SQLITE_OK) rc = sqlite3_step(s);
+    return rc == SQLITE_DONE;
   }
 
   // With WAL, writes to a file deleted under us still "succeed" into the unlinked inode and would
@@ -345,6 +479,8 @@ class SqlitePrefStore final : public PrefStore {
     const fs::path copy = file_.string() + ".restore";
     std::error_code ec;
     fs::remove(copy, ec);
+    // A file moved away keeps its data whole without the journal left at our path.
+    Exec(c_.db.get(), "PRAGMA wal_checkpoint(TRUNCATE)");
     sqlite3_stmt* raw = nullptr;
     sqlite3_prepare_v2(c_.db.get(), "VACUUM INTO ?1", -1, &raw, nullptr);
     StmtPtr vacuum(raw);
@@ -356,9 +492,20 @@ class SqlitePrefStore final : public PrefStore {
     vacuum.reset();
     // The old connection must be gone before a new one looks at the path's -wal.
     c_ = Connection{};
-    fs::rename(copy, file_, ec);
-    if (ec) Log("prefs: cannot move " + Quote(copy) + " to " + Quote(file_) + ": " + ec.message());
-    if (auto p = OpenConnection(ec ? copy : file_, c_, log_)) {
+    // Its -wal and -shm may still sit at the path; opened beside the copy they would be replayed
+    // onto it, page numbers of another file, and damage it.
+    bool clear = true;
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+      const fs::path stale = file_.string() + suffix;
+      if (fs::remove(stale, ec); ec) {
+        Log("prefs: cannot remove the stale " + Quote(stale) + ": " + ec.message());
+        clear = false;
+      }
+    }
+    if (clear) fs::rename(copy, file_, ec);
+    if (!clear || ec) Log("prefs: cannot move " + Quote(copy) + " to " + Quote(file_) + (ec ? ": " + ec.message() : ""));
+    const bool renamed = clear && !ec;
+    if (auto p = OpenConnection(renamed ? file_ : copy, c_, log_)) {
       Log("prefs: cannot reopen " + Quote(file_) + ": " + p->reason + "; keeping settings in memory");
       c_ = Connection{};
       OpenConnection(":memory:", c_, log_);
@@ -369,7 +516,15 @@ class SqlitePrefStore final : public PrefStore {
   PrefLog log_;
   std::set<std::string> kindWarned_;  // keys already reported as read with the wrong getter
   Connection c_;
+  // While the file takes no writes: the session's view, and what it changed since then.
+  std::unique_ptr<PrefStore> kept_;
+  std::map<std::string, std::optional<Value>> pending_;
+  bool cleared_ = false;
+  int lastError_ = SQLITE_OK;
+  bool told_ = false;
+  std::string notice_;
 };
+
 
 // Moves a damaged file and its journal companions to the first free "<file>.damaged-<N>".
 // A hard link refuses to replace an existing name, so nothing earlier is ever overwritten.
@@ -410,9 +565,63 @@ std::optional<fs::path> MoveAside(const fs::path& file, std::string& error) {
   return std::nullopt;
 }
 
+constexpr const char* NoFileNotice =
+    "Your progress can't be loaded or saved on this device; this session starts fresh and won't be kept.";
+constexpr const char* DamagedNotice =
+    "Your saved progress was damaged and could not be read. It has been set aside, and the game starts fresh.";
+constexpr const char* NewerNotice =
+    "Your saved progress comes from a newer version of the game. This version shows it but won't change it: "
+    "what you do now is not kept. Update the game to go on where you left off.";
+
 std::unique_ptr<PrefStore> Fallback(const PrefLog& log, const std::string& why) {
-  if (log) log("prefs: " + why + "; settings will not be kept after this session");
-  return MakeMemoryPrefStore();
+  if (log) {
+    log("prefs: " + why + "; settings will not be kept after this session");
+    log(std::string("prefs: player notice: ") + NoFileNotice);
+  }
+  return MakeMemoryPrefStore(NoFileNotice);
+}
+
+// Reads the values of a file no read-write connection can use (a read-only mount has no room
+// for the -shm). `immutable` promises SQLite nobody writes it, so it needs no journal at all.
+bool ReadOnlyCopy(const fs::path& file, PrefStore& into) {
+  if (std::error_code ec; !fs::is_regular_file(file, ec)) return false;
+  for (const char* uri : {"file:%s?mode=ro", "file:%s?immutable=1"}) {
+    std::string name;
+    for (char ch : file.string()) {
+      if (ch == '%' || ch == '?' || ch == '#') {
+        char buf[4];
+        std::snprintf(buf, sizeof buf, "%%%02X", static_cast<unsigned char>(ch));
+        name += buf;
+      } else {
+        name += ch;
+      }
+    }
+    std::string full = uri;
+    full.replace(full.find("%s"), 2, name);
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(full.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    DbPtr db(raw);
+    bool fresh = false;
+    if (rc == SQLITE_OK && !CheckFile(db.get(), fresh) && !fresh && LoadRows(db.get(), into)) return true;
+  }
+  return false;
+}
+
+// A later build's file: its values, read through a read-only connection, in a memory store, so
+// this build never writes a format it does not know.
+std::unique_ptr<PrefStore> ReadNewer(const fs::path& file, const PrefLog& log, const std::string& format) {
+  auto store = MakeMemoryPrefStore(NewerNotice);
+  sqlite3* raw = nullptr;
+  const int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+  DbPtr db(raw);
+  const bool read = rc == SQLITE_OK && LoadRows(db.get(), *store);
+  if (log) {
+    log("prefs: " + Quote(file) + " was written by a newer version of the game (" + format + "); " +
+        (read ? "using its values for this session" : "cannot read its values, starting on defaults") +
+        " and leaving the file as it is");
+    log(std::string("prefs: player notice: ") + NewerNotice);
+  }
+  return store;
 }
 
 }  // namespace
@@ -426,7 +635,17 @@ std::unique_ptr<PrefStore> OpenSqlitePrefStore(const std::filesystem::path& file
     auto problem = store->Open();
     if (!problem) return store;
     store.reset();  // release the file before moving it
-    if (!problem->damaged) return Fallback(log, "cannot open " + Quote(file) + ": " + problem->reason);
+    if (problem->newer) return ReadNewer(file, log, problem->reason);
+    if (!problem->damaged) {
+      auto kept = MakeMemoryPrefStore(CannotSaveNotice("the save file can't be written"));
+      if (!ReadOnlyCopy(file, *kept)) return Fallback(log, "cannot open " + Quote(file) + ": " + problem->reason);
+      if (log) {
+        log("prefs: cannot open " + Quote(file) + " for writing (" + problem->reason +
+            "); read its values for this session, changes stay in memory");
+        log("prefs: player notice: " + CannotSaveNotice("the save file can't be written"));
+      }
+      return kept;
+    }
 
     std::string error;
     const auto aside = MoveAside(file, error);
@@ -442,6 +661,7 @@ std::unique_ptr<PrefStore> OpenSqlitePrefStore(const std::filesystem::path& file
       store.reset();
       return Fallback(log, "cannot create " + Quote(file) + ": " + again->reason);
     }
+    store->Tell(DamagedNotice);
     return store;
   } catch (const std::exception& e) {
     return Fallback(log, "cannot open " + Quote(file) + ": " + e.what());

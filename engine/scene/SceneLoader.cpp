@@ -48,6 +48,14 @@ std::string ReadContentFile(const std::filesystem::path& path, std::string& erro
   return ss.str();
 }
 
+// `key` of `obj` as a string, `def` when absent; a value of another type is the file's mistake.
+std::string StringKey(const Json& obj, const char* key, const std::string& def, const std::string& where) {
+  auto it = obj.find(key);
+  if (it == obj.end()) return def;
+  if (!it->is_string()) throw LoadFailure(where + ": \"" + key + "\" must be a string");
+  return it->get<std::string>();
+}
+
 const std::set<std::string> kObjectKeys = {"name", "active", "tag", "position", "rotation", "scale", "components", "children"};
 const std::set<std::string> kInstanceKeys = {"template", "name", "active", "tag", "position", "rotation", "scale", "overrides"};
 
@@ -76,6 +84,7 @@ class SceneBuild : public LoadContext {
   void Run(const Json& doc, const std::string& label) {
     std::vector<std::unique_ptr<GameObject>> roots;
     LoadDocument(doc, label, nullptr, &roots, 0);
+    if (roots.empty()) Fail(label, "the scene has no objects (\"objects\" is missing or empty)");
     roots_ = &roots;
     ResolveAll(nullptr);
     built_ = std::move(roots);
@@ -165,7 +174,14 @@ class SceneBuild : public LoadContext {
       const Json& objs = doc["objects"];
       if (!objs.is_array()) Fail(label, "'objects' must be a list");
       std::string base = parent ? parent->Path() : "";
-      for (const Json& o : objs) BuildObject(o, label, parent, rootsOut, base, depth);
+      for (const Json& o : objs) {
+        // Any value of an unexpected type that slips past the checks below is still this file's.
+        try {
+          BuildObject(o, label, parent, rootsOut, base, depth);
+        } catch (const Json::exception& e) {
+          Fail(label + ": " + (base.empty() ? "<root>" : base), "unexpected value: " + JsonErrorText(e));
+        }
+      }
     }
   }
 
@@ -233,24 +249,25 @@ class SceneBuild : public LoadContext {
       if (!o.is_object() || !o.contains("type") || !o["type"].is_string() || !o.contains("fields") || !o["fields"].is_object())
         Fail(at, "needs \"type\" and \"fields\" (\"path\" optional)");
       Json* node = &desc;
-      std::string path = o.value("path", "");
+      std::string path = StringKey(o, "path", "", at);
       size_t start = 0;
       while (!path.empty() && start <= path.size()) {
         size_t slash = path.find('/', start);
         std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
         Json* next = nullptr;
-        if (node->contains("children"))
+        if (node->contains("children") && (*node)["children"].is_array())
           for (auto& ch : (*node)["children"])
-            if (ch.is_object() && ch.value("name", "") == part) next = &ch;
+            if (ch.is_object() && StringKey(ch, "name", "", at + ": template '" + t->first + "'") == part) next = &ch;
         if (!next) Fail(at, "the template has no child '" + path + "'");
         node = next;
         if (slash == std::string::npos) break;
         start = slash + 1;
       }
       Json* comp = nullptr;
-      if (node->contains("components"))
+      if (node->contains("components") && (*node)["components"].is_array())
         for (auto& c : (*node)["components"])
-          if (c.is_object() && c.value("type", "") == o["type"].get<std::string>()) comp = &c;
+          if (c.is_object() && StringKey(c, "type", "", at + ": template '" + t->first + "'") == o["type"].get<std::string>())
+            comp = &c;
       if (!comp) Fail(at, "the template object has no " + o["type"].get<std::string>());
       for (auto it = o["fields"].begin(); it != o["fields"].end(); ++it) (*comp)[it.key()] = it.value();
     }
@@ -278,14 +295,16 @@ class SceneBuild : public LoadContext {
     }
     Json expanded;
     const Json* desc = &descIn;
-    std::string name = descIn.value("name", "GameObject");
-    if (!descIn.contains("name") || !descIn["name"].is_string())
-      if (!descIn.contains("template")) Fail(label + ": " + base, "an object needs a \"name\" string");
+    const std::string at = label + ": " + (base.empty() ? "<root>" : base);
+    std::string name = StringKey(descIn, "name", "GameObject", at);
+    if (!descIn.contains("name") && !descIn.contains("template")) Fail(at, "an object needs a \"name\" string");
     if (descIn.contains("template")) {
       if (depth >= kMaxIncludeDepth) Fail(label, "templates nested too deep (a loop?)");
+      // Unnamed, the copy takes the template's name: say that in messages too.
+      if (!descIn.contains("name") && descIn["template"].is_string()) name = descIn["template"].get<std::string>();
       expanded = ExpandTemplate(descIn, label + ": " + base + (base.empty() ? "" : "/") + name);
       desc = &expanded;
-      name = desc->value("name", "GameObject");
+      name = StringKey(*desc, "name", "GameObject", label + ": template '" + descIn["template"].get<std::string>() + "'");
     }
     std::string path = base.empty() ? name : base + "/" + name;
     std::string where = label + ": " + path;
@@ -297,6 +316,9 @@ class SceneBuild : public LoadContext {
       Fail(where, "more than " + std::to_string(kMaxObjects) + " objects in one scene (includes or templates repeated too often?)");
     auto owned = std::make_unique<GameObject>(name);
     GameObject* go = owned.get();
+    auto& file = fileNames_[label];
+    if (!file) file = std::make_shared<const std::string>(label);
+    go->SetSourceFile(file);
     if (parent)
       parent->AddChild(std::move(owned));
     else
@@ -372,6 +394,7 @@ class SceneBuild : public LoadContext {
   std::set<std::string> building_;
   std::vector<Pending> pending_;
   std::vector<std::string> includeStack_;
+  std::map<std::string, std::shared_ptr<const std::string>> fileNames_;  // one string per file
   size_t objectCount_ = 0;
   std::vector<std::unique_ptr<GameObject>>* roots_ = nullptr;
   std::vector<std::unique_ptr<GameObject>> built_;

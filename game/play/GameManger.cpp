@@ -99,6 +99,7 @@ void GameManger::Awake() {
 
 void GameManger::Start() {
   GameData::PlayedLevel = true;
+  levelStartTime = sky::Time::timeAsDouble();
   StartCoroutine(SwitchCamera());
   UpdateUI();
 }

@@ -41,6 +41,8 @@ class GameManger : public sky::Component {
   int32_t missionCompleteRewardValue = 500;
   int32_t x2RewardValue = 0;
   int32_t missionCompleteFinalRewardValue = 500;
+  // Scaled clock at the level's first frame, when its countdown began; -1 before it.
+  double levelStartTime = -1;
 
   void Awake() override;
   void Start() override;

@@ -6,7 +6,9 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Facades.h"
 #include "engine/core/Reflection.h"
+#include "game/play/RewindManager.h"
 #include "game/state/GameData.h"
+#include "platform/vehicle/VehicleController.h"
 
 sky::Ref<LevelManager> LevelManager::instance;
 
@@ -31,9 +33,21 @@ void LevelManager::Awake() {
     GameData::CurrentVehicle = 0;
   }
 
-  if (size_t(currentLevel) < mLevels.size())
-    if (sky::GameObject* course = mLevels[size_t(currentLevel)].Get()) course->SetActive(true);
+  sky::GameObject* course = size_t(currentLevel) < mLevels.size() ? mLevels[size_t(currentLevel)].Get() : nullptr;
+  if (course) course->SetActive(true);
   InstantiateVehicle(currentVehicle, currentLevel);
+  HandOverCameraPoints(course);
+}
+
+// The recorder rides on the vehicle template, which can't point into a scene: it gets the
+// course's fly-through points (the children of its "CameraPoints" group, in order) from here.
+void LevelManager::HandOverCameraPoints(sky::GameObject* course) {
+  sky::GameObject* group = course ? course->FindChild("CameraPoints") : nullptr;
+  sky::VehicleController* car = sky::VehicleController::activePlayer.Get();
+  RewindManager* recorder = car ? car->gameObject()->GetComponent<RewindManager>() : nullptr;
+  if (!group || !recorder) return;
+  recorder->cameraPoints.clear();
+  for (auto& point : group->children()) recorder->cameraPoints.emplace_back(point.get());
 }
 
 void LevelManager::InstantiateVehicle(int VehicleIndex, int PositionIndex) {

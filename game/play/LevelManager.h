@@ -25,5 +25,9 @@ class LevelManager : public sky::Component {
   // A copy of vehicle template VehicleIndex at start point PositionIndex, axis-aligned.
   void InstantiateVehicle(int VehicleIndex, int PositionIndex);
 
+ private:
+  void HandOverCameraPoints(sky::GameObject* course);
+ public:
+
   static void reflect(sky::Registry& r);
 };

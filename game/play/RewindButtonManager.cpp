@@ -6,6 +6,7 @@
 #include "engine/core/Facades.h"
 #include "engine/core/Reflection.h"
 #include "engine/ui/Rigidbody2D.h"
+#include "game/play/GameManger.h"
 #include "game/play/RewindManager.h"
 
 RewindManager* RewindButtonManager::Recorder() {
@@ -20,7 +21,26 @@ void RewindButtonManager::Tint(const sky::Color& c) {
 void RewindButtonManager::Start() {
   if (sky::Text* t = rewindTriesText.Get()) t->text = std::to_string(rewindTries);
   buttonPressTime = initialButtonPressTime;
-  StartCoroutine(PostRewindTimer());
+  // The opening countdown runs alongside the level's own from its first frame; the button
+  // usually wakes with the driving controls, by which time that countdown is long over.
+  double skip = 0;
+  if (GameManger* gm = GameManger::Agent.Get(); gm && gm->levelStartTime >= 0)
+    skip = sky::Time::timeAsDouble() - gm->levelStartTime;
+  StartCoroutine(PostRewindTimer(skip));
+}
+
+void RewindButtonManager::OnEnable() {
+  if (!countdownDue_) return;
+  countdownDue_ = false;
+  PostRewindPrepp();
+}
+
+// Pause and the victory screen hide the button with the driving controls: a hold ends as a
+// release would, and a countdown cut short leaves no number behind.
+void RewindButtonManager::OnDisable() {
+  if (pressed_) Release(false);
+  if (sky::Text* t = postRewindTimerText.Get())
+    if (t->gameObject()->activeSelf()) t->gameObject()->SetActive(false);
 }
 
 void RewindButtonManager::OnPointerDown(const sky::PointerEvent&) { pressed_ = true; }
@@ -44,10 +64,15 @@ void RewindButtonManager::LimitRewindTime() {
 }
 
 void RewindButtonManager::OnPointerUp(const sky::PointerEvent&) {
-  if (!pressed_) return;
+  if (pressed_) Release(true);
+}
+
+void RewindButtonManager::Release(bool countdownNow) {
   pressed_ = false;
   sky::Debug::Log("Releasing");
-  PostRewindPrepp();
+  // A routine can't start on a hidden object: the countdown waits until the button is back.
+  if (countdownNow) PostRewindPrepp();
+  else countdownDue_ = true;
   if (RewindManager* rec = Recorder()) rec->StopRewind();
   rewindTries -= 1;
   if (sky::Text* t = rewindTriesText.Get()) t->text = std::to_string(rewindTries);
@@ -64,30 +89,36 @@ void RewindButtonManager::DisableButton() {
 
 void RewindButtonManager::PostRewindPrepp() { StartCoroutine(PostRewindTimer()); }
 
-sky::Routine RewindButtonManager::PostRewindTimer() {
+sky::Routine RewindButtonManager::PostRewindTimer(double skip) {
+  static constexpr const char* kBeats[] = {"03", "02", "01", "Go!"};
   sky::Ref<sky::Text> text = postRewindTimerText;
-  auto show = [&](const char* s) {
-    if (sky::Text* t = text.Get()) t->text = s;
-  };
+  int beat = int(skip > 0 ? skip : 0);
+  if (beat >= 4) co_return;
   if (sky::Text* t = text.Get()) t->gameObject()->SetActive(true);
-  show("03");
-  co_await sky::WaitForSeconds(1);
-  show("02");
-  co_await sky::WaitForSeconds(1);
-  show("01");
-  co_await sky::WaitForSeconds(1);
-  show("Go!");
-  co_await sky::WaitForSeconds(1);
+  // The first beat shown lasts what is left of it, the rest a second each.
+  double wait = 1.0 - (skip > 0 ? skip - double(beat) : 0.0);
+  for (; beat < 4; ++beat, wait = 1.0) {
+    if (sky::Text* t = text.Get()) t->text = kBeats[beat];
+    co_await sky::WaitForSeconds(float(wait));
+  }
   if (sky::Text* t = text.Get()) t->gameObject()->SetActive(false);
 }
 
-void RewindButtonManager::WatchAdToRewind() { StartCoroutine(AutoRewind()); }
+namespace {
 
-sky::Routine RewindButtonManager::AutoRewind() {
-  buttonPressTime = 10;
-  if (RewindManager* rec = Recorder()) rec->StartRewind();
+// Runs on the recorder, which lives on the car: pausing hides the button, but not the car, so
+// the rewind still ends once its five scaled seconds have passed.
+sky::Routine AutoRewind(sky::Ref<RewindManager> recorder) {
+  if (RewindManager* rec = recorder.Get()) rec->StartRewind();
   co_await sky::WaitForSeconds(5);
-  if (RewindManager* rec = Recorder()) rec->StopRewind();
+  if (RewindManager* rec = recorder.Get()) rec->StopRewind();
+}
+
+}  // namespace
+
+void RewindButtonManager::WatchAdToRewind() {
+  buttonPressTime = 10;
+  if (RewindManager* rec = Recorder()) rec->StartCoroutine(AutoRewind(sky::Ref<RewindManager>(rec)));
 }
 
 void RewindButtonManager::reflect(sky::Registry& r) {

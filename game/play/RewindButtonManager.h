@@ -23,6 +23,8 @@ class RewindButtonManager : public sky::Component {
   sky::Ref<sky::Text> postRewindTimerText;
 
   void Start() override;
+  void OnEnable() override;
+  void OnDisable() override;
   void OnPointerDown(const sky::PointerEvent&) override;
   void OnDrag(const sky::PointerEvent&) override;
   void OnPointerUp(const sky::PointerEvent&) override;
@@ -33,10 +35,12 @@ class RewindButtonManager : public sky::Component {
  private:
   void LimitRewindTime();
   void DisableButton();
-  sky::Routine PostRewindTimer();
-  sky::Routine AutoRewind();
+  void Release(bool countdownNow);
+  // The countdown, less the first `skip` seconds of it (the part the level already played).
+  sky::Routine PostRewindTimer(double skip = 0);
   static RewindManager* Recorder();
   void Tint(const sky::Color& c);
 
   bool pressed_ = false;  // a press began on the button and is not yet released
+  bool countdownDue_ = false;  // a release came while hidden: its countdown plays once shown
 };

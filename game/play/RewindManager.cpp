@@ -3,6 +3,7 @@
 #include "engine/core/Facades.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflection.h"
+#include "platform/vehicle/ChaseCamera.h"
 
 void RewindManager::Start() {
   buffer_.Clear();
@@ -42,12 +43,19 @@ void RewindManager::Update() {
 sky::Routine RewindManager::CameraTraversal() {
   // Copied: the list may change while the camera is on its way.
   std::vector<sky::Ref<sky::GameObject>> points = cameraPoints;
+  // The chase camera would pull the camera straight back to the car: it rests meanwhile.
+  sky::Ref<sky::ChaseCamera> chase;
+  if (sky::Camera* cam = mainCam.Get()) chase = cam->gameObject()->GetComponent<sky::ChaseCamera>();
+  ++flights_;
+  if (sky::ChaseCamera* c = chase.Get(); c && !points.empty()) c->SetEnabled(false);
   for (auto& p : points) {
     sky::GameObject* point = p.Get();
     sky::Camera* cam = mainCam.Get();
     if (point && cam) cam->transform()->SetPosition(point->transform()->position());
     co_await sky::WaitForSeconds(2);
   }
+  if (--flights_ == 0)
+    if (sky::ChaseCamera* c = chase.Get()) c->SetEnabled(true);
 }
 
 void RewindManager::reflect(sky::Registry& r) {

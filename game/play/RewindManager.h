@@ -42,4 +42,5 @@ class RewindManager : public sky::Component {
  private:
   sky::Routine CameraTraversal();
   RewindBuffer buffer_;
+  int flights_ = 0;  // camera traversals under way
 };

@@ -45,6 +45,18 @@ Vec3 Autopilot::PointAhead(const Vec3& from, float distance) const {
   return at + dir * distance;
 }
 
+void Autopilot::Resync(const Vec3& position) {
+  float best = 1e30f;
+  for (size_t i = 0; i + 1 < points_.size(); ++i) {
+    const float t = std::clamp(Along(points_[i], points_[i + 1], position), 0.0f, 1.0f);
+    const float d = glm::length(glm::mix(points_[i], points_[i + 1], t) - position);
+    if (d < best) {
+      best = d;
+      segment_ = int(i);
+    }
+  }
+}
+
 VehicleInput Autopilot::Drive(const VehicleDynamics& car) {
   VehicleInput in;
   if (points_.size() < 2) return in;

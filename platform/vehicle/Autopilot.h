@@ -18,6 +18,8 @@ class Autopilot {
   VehicleInput Drive(const VehicleDynamics& car);
   // Index of the segment the car is on (waypoint it last passed).
   int Segment() const { return segment_; }
+  // After the car was put back somewhere (a reset): continue from the segment nearest to it.
+  void Resync(const Vec3& position);
   bool Finished() const { return segment_ >= int(points_.size()) - 1; }
   float TargetSpeed() const { return target_; }
 

@@ -1,5 +1,6 @@
 #include "platform/vehicle/ChaseCamera.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Facades.h"
@@ -41,7 +42,7 @@ Pose ChaseCamera::Desired() const {
     const float rise = 1.5f + 3.0f * float(shot_ % 2);
     want = carPos + Vec3(std::sin(angle) * radius, rise, std::cos(angle) * radius);
   } else {
-    want = carPos - heading_ * distance + Vec3(0, height, 0);
+    want = carPos - heading_ * distance + Vec3(0, height + rise_, 0);
   }
   // Never behind a ramp: pull the spot in along the line of sight from the car.
   if (PhysicsModule* physics = PhysicsModule::Find(); physics && mode_ != kTop) {
@@ -66,16 +67,35 @@ void ChaseCamera::LateUpdate() {
   Vec3 fwd = car->transform()->forward();
   fwd.y = 0;
   if (glm::length(fwd) > 0.2f) heading_ = glm::normalize(fwd);  // keep the last heading while pointing up or down
+  const float k = 1.0f - std::exp(-sharpness * dt);
+  const bool flying = car->dynamics() && car->dynamics()->WheelContactCount() == 0;
+  airTime_ = flying ? airTime_ + dt : 0.0f;
+  const float climb = jumpRise * std::clamp(airTime_ / std::max(riseTime, 1e-3f), 0.0f, 1.0f);
+  rise_ += (climb - rise_) * k;
 
   const Pose want = Desired();
-  const float k = 1.0f - std::exp(-sharpness * dt);
   Transform* t = transform();
-  Vec3 pos = glm::mix(t->position(), want.position, k);
+  const Vec3 carNow = car->transform()->position();
+  Vec3 pos;
+  if (mode_ == kFollow) {
+    // Carried along with the car, easing only the offset: no lag that grows with speed. A car
+    // that jumped (a reset) leaves the camera where it was, to swing in from there.
+    const bool jumped = !tracking_ || glm::length(carNow - lastCar_) > 25.0f;
+    const Vec3 offset = t->position() - (jumped ? carNow : lastCar_);
+    pos = carNow + glm::mix(offset, want.position - carNow, k);
+  } else {
+    pos = glm::mix(t->position(), want.position, k);
+  }
+  tracking_ = true;
+  lastCar_ = carNow;
   // The eased spot must not sit inside a ramp either.
   if (PhysicsModule* physics = PhysicsModule::Find(); physics && mode_ != kTop) {
     const Vec3 from = car->transform()->position() + Vec3(0, 1.5f, 0);
     if (glm::length(pos - from) > 1e-3f)
       if (auto hit = physics->Raycast(from, pos)) pos = hit->point - glm::normalize(pos - from) * clearance;
+    // Never down in a deck: keep a clearance over whatever lies right under the camera.
+    if (auto under = physics->Raycast(pos + Vec3(0, 2.0f, 0), pos - Vec3(0, clearance, 0)))
+      pos.y = std::max(pos.y, under->point.y + clearance);
   }
   t->SetPositionAndRotation(pos, glm::slerp(t->rotation(), want.rotation, k));
 }

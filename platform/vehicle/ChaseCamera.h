@@ -1,7 +1,10 @@
 // ChaseCamera: on the main camera. Mode 0 follows behind the vehicle, 4 flies cinematic orbit
 // shots around it (writing 4 again starts the next shot), 5 looks straight down on it. The camera
 // eases from wherever it is toward its target in scaled time, so a placement made by code holds
-// while the game is halted, and it is pulled in front of any ramp between it and the car.
+// while the game is halted, and it is pulled in front of any ramp between it and the car. Behind
+// the car it moves with the car and eases only its place relative to it, so the car keeps its
+// size on screen at any speed; it rises while the car flies, so the landing comes into view, and
+// stays above the deck.
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
@@ -23,6 +26,8 @@ class ChaseCamera : public Component {
   float sharpness = 5;  // 1/s: how fast the camera closes on its target
   float topHeight = 45;
   float clearance = 0.4f;  // metres kept in front of a surface between car and camera
+  float jumpRise = 4.0f;   // metres the follow camera climbs while the car is in the air
+  float riseTime = 0.5f;   // seconds of flight until it has climbed all of it
 
   int mode() const { return mode_; }
   void SetMode(int m);
@@ -39,6 +44,10 @@ class ChaseCamera : public Component {
   int shot_ = 0;
   float shotTime_ = 0;
   Vec3 heading_{0, 0, 1};
+  float airTime_ = 0;
+  float rise_ = 0;  // how far it has climbed for the current flight
+  bool tracking_ = false;
+  Vec3 lastCar_{0, 0, 0};
 };
 
 }  // namespace sky

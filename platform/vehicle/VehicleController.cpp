@@ -1,8 +1,10 @@
 #include "platform/vehicle/VehicleController.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Facades.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflection.h"
 #include "engine/physics/PhysicsModule.h"
@@ -17,6 +19,7 @@ bool TouchDriveInput::accel = false;
 bool TouchDriveInput::brake = false;
 bool TouchDriveInput::left = false;
 bool TouchDriveInput::right = false;
+float TouchDriveInput::stickSteer = 0.0f;
 
 VehicleController::VehicleController() = default;
 VehicleController::~VehicleController() = default;
@@ -35,7 +38,8 @@ void VehicleController::Awake() {
   std::string error;
   dynamics_ = VehicleDynamics::Create(physics->world(), p, transform()->position(), transform()->rotation(), id, &error);
   if (!dynamics_) {
-    Engine::Get().Log("VehicleController on " + gameObject()->Path() + ": " + error);
+    const std::string& file = gameObject()->SourceFile();
+    Engine::Get().Log("VehicleController on " + gameObject()->Path() + (file.empty() ? "" : " (" + file + ")") + ": " + error);
     return;
   }
   physics->AdoptBody(*rb, dynamics_->Chassis(), id);
@@ -63,11 +67,13 @@ void VehicleController::EnableAutopilot(const RacingLine& line) { autopilot_ = s
 void VehicleController::DisableAutopilot() { autopilot_.reset(); }
 
 void VehicleController::Teleport(const Vec3& position, const Quat& rotation) {
+  ramp_.Reset();
   if (Rigidbody* body = rb.Get()) body->Teleport(position, rotation);
   else transform()->SetPositionAndRotation(position, rotation);
 }
 
-VehicleInput VehicleController::ReadPlayerInput() const {
+// Keys, on-screen buttons and a stick all steer through the one ramp, so none is all or nothing.
+VehicleInput VehicleController::ReadPlayerInput(float dt) {
   const Input& keys = Engine::Get().input();
   auto held = [&](const char* a, const char* b) { return keys.GetKey(a) || keys.GetKey(b); };
   const bool accel = held("Up", "W") || TouchDriveInput::accel;
@@ -76,7 +82,9 @@ VehicleInput VehicleController::ReadPlayerInput() const {
   const bool right = held("Right", "D") || TouchDriveInput::right;
   VehicleInput in;
   in.throttle = float(accel) - float(brake);
-  in.steer = float(right) - float(left);
+  const float stick = std::isfinite(TouchDriveInput::stickSteer) ? TouchDriveInput::stickSteer : 0.0f;
+  ramp_.Step(std::clamp(float(right) - float(left) + stick, -1.0f, 1.0f), dt);
+  in.steer = ramp_.Input(*this, Speed());
   return in;
 }
 
@@ -87,7 +95,9 @@ void VehicleController::FixedUpdate() {
   if (controlEnabled) {
     if (scripted_) in = *scripted_;
     else if (autopilot_) in = autopilot_->Drive(*dynamics_);
-    else in = ReadPlayerInput();
+    else in = ReadPlayerInput(Time::deltaTime());
+  } else {
+    ramp_.Reset();
   }
   last_ = in;
   dynamics_->SetInput(in);
@@ -115,7 +125,8 @@ void VehicleController::reflect(Registry& r) {
       SKY_TUNING(rollingResistance) SKY_TUNING(dragCoefficient)
       SKY_TUNING(maxSteeringAngle) SKY_TUNING(steeringAtTopSpeed) SKY_TUNING(steeringSpeed)
       SKY_TUNING(downforceCoefficient) SKY_TUNING(airControlAccel) SKY_TUNING(airLevelingAccel)
-      SKY_TUNING(airAngularDamping) SKY_TUNING(topSpeed) SKY_TUNING(reverseTopSpeed) SKY_TUNING(holdSpeed);
+      SKY_TUNING(airAngularDamping) SKY_TUNING(topSpeed) SKY_TUNING(reverseTopSpeed) SKY_TUNING(holdSpeed)
+      SKY_TUNING(brakeWhenOff);
   // clang-format on
 }
 

@@ -10,6 +10,7 @@
 #include "engine/physics/PhysicsComponents.h"
 #include "platform/vehicle/VehicleDynamics.h"
 #include "platform/vehicle/VehicleParams.h"
+#include "platform/vehicle/SteeringRamp.h"
 
 namespace sky {
 
@@ -18,10 +19,15 @@ class Registry;
 class RacingLine;
 class Autopilot;
 
-// What the on-screen drive buttons hold down right now (filled by DriveButtons).
+// What the on-screen drive buttons hold down right now (filled by DriveButtons), and where a
+// gamepad's stick points (-1 left .. 1 right, filled by the front end that reads one).
 struct TouchDriveInput {
   static bool accel, brake, left, right;
-  static void Clear() { accel = brake = left = right = false; }
+  static float stickSteer;
+  static void Clear() {
+    accel = brake = left = right = false;
+    stickSteer = 0.0f;
+  }
 };
 
 class VehicleController : public Component, public VehicleParams {
@@ -49,6 +55,8 @@ class VehicleController : public Component, public VehicleParams {
   Autopilot* autopilot() const { return autopilot_.get(); }
   // What the car was told in the last fixed step.
   const VehicleInput& LastInput() const { return last_; }
+  // How far the player's keys, buttons or stick have wound the steering in.
+  const SteeringRamp& steeringRamp() const { return ramp_; }
 
   // Position and rotation at once, stopped, wheels back on the ground.
   void Teleport(const Vec3& position, const Quat& rotation);
@@ -64,12 +72,13 @@ class VehicleController : public Component, public VehicleParams {
   static void reflect(Registry& r);
 
  private:
-  VehicleInput ReadPlayerInput() const;
+  VehicleInput ReadPlayerInput(float dt);
 
   std::unique_ptr<VehicleDynamics> dynamics_;
   std::unique_ptr<Autopilot> autopilot_;
   std::optional<VehicleInput> scripted_;
   VehicleInput last_;
+  SteeringRamp ramp_;
 };
 
 // On the scene's ButtonsGUI: its four hold-to-drive buttons feed TouchDriveInput.

@@ -70,6 +70,8 @@ std::string ValidateVehicleParams(const VehicleParams& p) {
     if (!positive(p.topSpeed)) return "VehicleParams.topSpeed must be positive";
     if (!positive(p.reverseTopSpeed)) return "VehicleParams.reverseTopSpeed must be positive";
     if (!nonNegative(p.holdSpeed)) return "VehicleParams.holdSpeed must be 0 or more";
+    if (!Finite(p.brakeWhenOff) || p.brakeWhenOff < 0 || p.brakeWhenOff > 1)
+        return "VehicleParams.brakeWhenOff must be within 0..1";
     return {};
 }
 
@@ -253,7 +255,8 @@ void VehicleDynamics::Update(float dt) {
 
 void VehicleDynamics::ApplyControls(float dt, float speed) {
     const VehicleParams& p = params_;
-    const VehicleInput in = controlEnabled_ ? input_ : VehicleInput{};
+    VehicleInput in = controlEnabled_ ? input_ : VehicleInput{};
+    if (!controlEnabled_) in.brake = p.brakeWhenOff;
     const float absSpeed = std::abs(speed);
     auto curve = [](float ratio) { return std::clamp(1.0f - ratio * ratio, 0.0f, 1.0f); };
 

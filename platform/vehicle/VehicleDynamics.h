@@ -28,7 +28,8 @@ public:
 
     void SetInput(const VehicleInput& input);
     const VehicleInput& Input() const { return input_; }
-    // Off: input is ignored, no engine or brake, steering returns to centre; the car coasts.
+    // Off: input is ignored, no engine, steering returns to centre; the car coasts, or brakes as
+    // hard as its brakeWhenOff says.
     void SetControlEnabled(bool enabled) { controlEnabled_ = enabled; }
     bool ControlEnabled() const { return controlEnabled_; }
 

@@ -48,6 +48,7 @@ struct VehicleParams {
     float topSpeed = 45.0f;        // m/s
     float reverseTopSpeed = 10.0f;  // m/s
     float holdSpeed = 0.4f;        // m/s; slower than this with no throttle, the brakes hold the car
+    float brakeWhenOff = 0.0f;     // 0..1 of the brakes the car applies itself while control is off
 };
 
 // throttle -1..1 (negative brakes, then reverses), steer -1..1 (positive = right, toward +x).

@@ -4,6 +4,7 @@
 #include "engine/physics/PhysicsComponents.h"
 #include "platform/vehicle/ChaseCamera.h"
 #include "platform/vehicle/RacingLine.h"
+#include "platform/vehicle/VehicleAudio.h"
 #include "platform/vehicle/VehicleController.h"
 
 namespace sky {
@@ -13,6 +14,7 @@ void RegisterVehicleTypes(Registry& r) {
   VehicleController::reflect(r);
   DriveButtons::reflect(r);
   ChaseCamera::reflect(r);
+  VehicleAudio::reflect(r);
   RacingLine::reflect(r);
   static bool staticsDone = false;  // a second registration would take current values as resets
   if (!staticsDone) {

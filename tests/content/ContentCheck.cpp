@@ -39,7 +39,84 @@ std::string Below(const GameObject& root, const GameObject& obj) {
 
 bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
+// Where a kicker throws the car: the high edge of a ramp that rises the way the course runs, with
+// nothing to drive on just past it.
+struct Lip {
+  Vec3 point;    // car centre over the middle of the edge
+  Vec3 forward;  // level heading of the flight
+  float angle;   // radians, the ramp's slope
+  float speed;   // m/s the racing line asks for there
+  std::string name;
+};
+
+std::vector<Lip> FindLips(LoadedContent& c, GameObject& root, const RacingLine& line, float carHeight) {
+  std::vector<Lip> lips;
+  Walk(root, [&](GameObject& o) {
+    for (MeshCollider* mc : All<MeshCollider>(o)) {
+      if (mc->shape != "ramp" || mc->isTrigger || mc->size.z <= 0) continue;
+      const Transform& t = *o.transform();
+      const Vec3 edge = t.TransformPoint(Vec3(0, mc->size.y, mc->size.z / 2));
+      Vec3 fwd = t.forward();
+      fwd.y = 0;
+      if (glm::length(fwd) < 1e-3f) continue;
+      fwd = glm::normalize(fwd);
+      // The line's nearest waypoint tells the course direction and the speed there.
+      size_t best = 0;
+      for (size_t i = 1; i < line.waypoints.size(); ++i)
+        if (glm::length(line.WorldWaypoint(i) - edge) < glm::length(line.WorldWaypoint(best) - edge)) best = i;
+      const size_t a = best > 0 ? best - 1 : 0, b = std::min(best + 1, line.waypoints.size() - 1);
+      Vec3 along = line.WorldWaypoint(b) - line.WorldWaypoint(a);
+      along.y = 0;
+      if (glm::length(along) < 1e-3f || glm::dot(glm::normalize(along), fwd) < 0.5f) continue;  // a landing face
+      const Vec3 beyond = edge + fwd * 1.5f;
+      if (c.physics().Raycast(beyond + Vec3(0, 0.5f, 0), beyond - Vec3(0, 1.0f, 0))) continue;  // runs on into a deck
+      const float speed = best < line.speeds.size() ? line.speeds[best] : 0.0f;
+      lips.push_back({edge + Vec3(0, carHeight, 0), fwd, std::atan2(mc->size.y, mc->size.z), speed, Below(root, o)});
+    }
+  });
+  return lips;
+}
+
+// One flight of a car centre from a lip, integrated until it meets anything solid; calls `at`
+// with each point. The reference car's drag (k per metre) slows the slower launches.
+template <class F>
+void Fly(LoadedContent& c, const Lip& lip, float speed, float angle, float k, F&& at) {
+  constexpr float dt = 1.0f / 240.0f;
+  Vec3 p = lip.point;
+  Vec3 v = lip.forward * (speed * std::cos(angle)) + Vec3(0, speed * std::sin(angle), 0);
+  for (float t = 0; t < 12.0f && p.y > lip.point.y - 60.0f; t += dt) {
+    const float sp = glm::length(v);
+    v += (Vec3(0, -9.81f, 0) - v * (k * sp)) * dt;
+    const Vec3 next = p + v * dt;
+    if (t > 0.05f && c.physics().Raycast(p, next)) return;
+    p = next;
+    at(p);
+  }
+}
+
 }  // namespace
+
+CarLimits ReadCarLimits(const std::filesystem::path& contentRoot) {
+  CarLimits out;
+  for (int i = 1; i <= 99; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "vehicles/vehicle%02d.json", i);
+    std::ifstream in(contentRoot / name, std::ios::binary);
+    if (!in) break;
+    std::stringstream ss;
+    ss << in.rdbuf();
+    Json doc = Json::parse(ss.str(), nullptr, false, true);
+    if (doc.is_discarded() || !doc.contains("templates")) continue;
+    for (const Json& comp : doc["templates"][0].value("components", Json::array())) {
+      if (comp.value("type", "") != "VehicleController") continue;
+      const float top = comp.value("topSpeed", 45.0f), mass = comp.value("mass", 1200.0f);
+      const float brake = comp.value("maxBrakeForce", 12000.0f) * comp.value("brakeWhenOff", 0.0f);
+      out.topSpeed = std::max(out.topSpeed, top);
+      out.stopDistance = std::max(out.stopDistance, brake > 0 ? top * top * mass / (2.0f * brake) : 1e6f);
+    }
+  }
+  return out;
+}
 
 std::string VehicleTemplateName(const std::filesystem::path& file, std::string& error) {
   std::ifstream in(file, std::ios::binary);
@@ -114,7 +191,7 @@ float DistanceAlongLine(const RacingLine& line, const Vec3& p) {
   return bestS;
 }
 
-std::vector<std::string> CheckCourse(LoadedContent& c, int level) {
+std::vector<std::string> CheckCourse(LoadedContent& c, int level, const CarLimits& limits) {
   std::vector<std::string> out;
   auto fail = [&](const std::string& what) { out.push_back(c.file() + ": " + what); };
   if (!c.error().empty()) return {c.error()};
@@ -179,20 +256,24 @@ std::vector<std::string> CheckCourse(LoadedContent& c, int level) {
     return box && box->isTrigger ? box : nullptr;
   };
 
-  // Checkpoints: at least three, tall volumes, in course order, before the finish.
+  // Checkpoints: at least three, gates at least as tall as a car, in course order, before the finish.
   if (line->checkpoints.size() < 3) fail("RacingLine.checkpoints: needs at least 3, has " + std::to_string(line->checkpoints.size()));
   float lastS = -1;
+  std::vector<std::pair<std::string, BoxCollider*>> gates;
   for (const std::string& p : line->checkpoints) {
     BoxCollider* box = triggerOf("checkpoints", p);
     if (!box) continue;
-    if (box->size.y < 4 || box->size.y > 8) fail(p + ": BoxCollider.size: a checkpoint is 4 to 8 m high");
+    gates.emplace_back(p, box);
+    if (box->size.y < 4) fail(p + ": BoxCollider.size: a checkpoint is at least 4 m high");
     if (box->size.x < 8) fail(p + ": BoxCollider.size: a checkpoint spans the deck width");
     float s = DistanceAlongLine(*line, box->transform()->position());
     if (s <= lastS) fail("RacingLine.checkpoints: '" + p + "' is not after the one before along the racing line");
     lastS = s;
   }
-  if (BoxCollider* fin = triggerOf("finish", line->finish))
+  if (BoxCollider* fin = triggerOf("finish", line->finish)) {
     if (DistanceAlongLine(*line, fin->transform()->position()) <= lastS) fail("RacingLine.finish: comes before the last checkpoint");
+    gates.emplace_back(line->finish, fin);  // no flight may pass over the finish either
+  }
   for (const std::string& p : line->slowmos) triggerOf("slowmos", p);
 
   // The runner teleports the car to a trigger's position to fire it.
@@ -243,6 +324,83 @@ std::vector<std::string> CheckCourse(LoadedContent& c, int level) {
       else if (std::abs(at.y - deck->point.y - carHeight) > 0.1f)
         fail(Below(root, *t->gameObject()) + ": position: " + std::to_string(at.y - deck->point.y) +
              " m over the deck, not at car height (" + std::to_string(carHeight) + " m)");
+    }
+  }
+
+  // Gates span their deck: just past either side of a checkpoint there is no deck left to drive.
+  for (auto& [path, box] : gates) {
+    const Transform& t = *box->transform();
+    for (float side : {-1.0f, 1.0f}) {
+      const Vec3 beside = t.TransformPoint(Vec3(side * (box->size.x / 2 + 0.3f), 0, 0));
+      if (c.physics().Raycast(beside + Vec3(0, 0.5f, 0), beside - Vec3(0, 1.5f, 0)))
+        fail(path + ": BoxCollider.size: the deck runs on past the checkpoint's side; a car can drive round it");
+    }
+  }
+
+  if (ground) {
+    // Gates: every flight a player can make from every kicker (the reference car slow, nominal
+    // and fast, and the fastest car at its top speed) that passes over the footprint of a
+    // checkpoint or the finish passes through its volume.
+    const float carHeight = start.y - ground->point.y;
+    const float k = 0.35f / 1200.0f;  // the reference car's drag per kg
+    std::vector<Lip> lips = FindLips(c, root, *line, carHeight);
+    if (lips.empty()) fail("no kicker found: a course has jumps");
+    for (const Lip& lip : lips) {
+      struct Launch {
+        const char* label;
+        float speed, angle, drag;
+      };
+      std::vector<Launch> launches = {{"slow", lip.speed * 0.85f, lip.angle * 0.8f, k},
+                                      {"nominal", lip.speed, lip.angle * 0.9f, k},
+                                      {"fast", lip.speed * 1.15f, lip.angle, 0.0f}};
+      if (limits.topSpeed > 0) launches.push_back({"top-speed", limits.topSpeed, lip.angle, 0.0f});
+      for (const Launch& l : launches) {
+        std::set<BoxCollider*> reported;
+        Fly(c, lip, l.speed, l.angle, l.drag, [&](const Vec3& p) {
+          for (auto& [path, box] : gates) {
+            const Vec3 base = box->transform()->position();
+            const float bottom = base.y + box->center.y - box->size.y / 2;
+            const Vec3 foot(p.x, base.y + box->center.y, p.z);
+            if (p.y < bottom || !box->ContainsPoint(foot) || box->ContainsPoint(p) || !reported.insert(box).second) continue;
+            fail(path + ": BoxCollider.size: the " + std::string(l.label) + " flight from " + lip.name + " passes " +
+                 std::to_string(p.y - bottom) + " m over the gate's foot, above its top");
+          }
+        });
+      }
+    }
+  }
+
+  // The fly-through (M): points of the course's own, each in the open air above the decks.
+  GameObject* points = root.FindChild("CameraPoints");
+  if (!points || points->children().size() < 2) fail("CameraPoints: a course carries at least two fly-through points");
+  else
+    for (auto& p : points->children())
+      if (p->transform()->position().y < lowest + 3) fail(Below(root, *p) + ": position: a camera point sits below the decks");
+
+  // Past the finish: no obstacle, and a solid barrier far enough on that every car stops first.
+  GameObject* fin = line->Resolve(line->finish);
+  const float finishS = fin ? DistanceAlongLine(*line, fin->transform()->position()) : 1e30f;
+  for (GameObject* o : obstacles) {
+    if (o->transform()->position().y < lowest - 5) continue;  // the kill zone
+    if (DistanceAlongLine(*line, o->transform()->position()) > finishS)
+      fail(Below(root, *o) + ": tag: an obstacle past the finish turns a win into a crash");
+  }
+  if (fin && ground) {
+    const Vec3 from = fin->transform()->position();
+    Vec3 dir = line->WorldWaypoint(line->waypoints.size() - 1) - line->WorldWaypoint(line->waypoints.size() - 2);
+    dir.y = 0;
+    dir = glm::normalize(dir);
+    const float need = std::max(limits.stopDistance, 20.0f);
+    auto wall = c.physics().Raycast(from, from + dir * (need + 500.0f));
+    const float room = wall ? glm::length(wall->point - from) : 1e9f;
+    if (!wall) fail("Finish: no solid barrier ends the run-out");
+    if (room < need) fail("Finish: the run-out is " + std::to_string(room) + " m, a car needs " + std::to_string(need) + " m to stop");
+    for (float d = 0; d < std::min(room, need); d += 5.0f) {
+      const Vec3 at = from + dir * d;
+      if (!c.physics().Raycast(at, at - Vec3(0, 4, 0))) {
+        fail("Finish: the run-out has no deck " + std::to_string(int(d)) + " m past the line");
+        break;
+      }
     }
   }
 
@@ -307,7 +465,8 @@ std::vector<std::string> CheckVehicle(LoadedContent& c) {
 
 std::string FirstProblem(const std::filesystem::path& contentRoot, const std::string& name, int level) {
   LoadedContent c(contentRoot, name);
-  std::vector<std::string> problems = name.rfind("vehicles/", 0) == 0 ? CheckVehicle(c) : CheckCourse(c, level);
+  std::vector<std::string> problems =
+      name.rfind("vehicles/", 0) == 0 ? CheckVehicle(c) : CheckCourse(c, level, ReadCarLimits(contentRoot));
   return problems.empty() ? std::string() : problems.front();
 }
 

@@ -44,8 +44,17 @@ std::string VehicleTemplateName(const std::filesystem::path& file, std::string& 
 // Arc length, on the ground plan, of the racing line's closest point to `p` (world space).
 float DistanceAlongLine(const RacingLine& line, const Vec3& p);
 
-// Everything wrong with a course (empty: good). `level` is 0-based. Activates the course.
-std::vector<std::string> CheckCourse(LoadedContent& c, int level);
+// What the vehicle files allow a player at most: the fastest top speed and, for stopping, the
+// weakest brakes against mass. Zero when the folder holds no vehicle file.
+struct CarLimits {
+  float topSpeed = 0;     // m/s
+  float stopDistance = 0; // metres the worst-braking car needs from its own top speed, braking itself
+};
+CarLimits ReadCarLimits(const std::filesystem::path& contentRoot);
+
+// Everything wrong with a course (empty: good). `level` is 0-based. Activates the course. The
+// limits size the flights swept through the checkpoints and the run-out past the finish.
+std::vector<std::string> CheckCourse(LoadedContent& c, int level, const CarLimits& limits = {});
 // Everything wrong with a vehicle instance.
 std::vector<std::string> CheckVehicle(LoadedContent& c);
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -10,6 +11,7 @@
 #include <sstream>
 
 #include "ContentCheck.h"
+#include "engine/media/AudioSource.h"
 #include "platform/vehicle/RacingLine.h"
 #include "platform/vehicle/VehicleController.h"
 
@@ -36,7 +38,7 @@ class CourseFile : public ::testing::TestWithParam<int> {};
 
 TEST_P(CourseFile, LoadsAndHoldsTogether) {
   LoadedContent c(kContent, Numbered("courses", "course", GetParam()));
-  std::vector<std::string> problems = CheckCourse(c, GetParam());
+  std::vector<std::string> problems = CheckCourse(c, GetParam(), ReadCarLimits(kContent));
   EXPECT_TRUE(problems.empty()) << Join(problems);
 }
 
@@ -94,6 +96,81 @@ TEST(CourseSet, DifficultyRisesWithTheLevel) {
   EXPECT_GT(lastLength, firstLength * 1.5f);
 }
 
+// ---------------------------------------------------------------- sounds
+// A WAV's sample count over its rate, or a reason it is not a 16-bit PCM WAV file.
+struct WavInfo {
+  double seconds = 0;
+  int channels = 0;
+  std::string problem;
+};
+
+WavInfo ReadWav(const std::filesystem::path& path) {
+  WavInfo info;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return {0, 0, "cannot read it"};
+  auto u32 = [&](std::uint32_t& v) { return bool(in.read(reinterpret_cast<char*>(&v), 4)); };
+  char tag[4];
+  std::uint32_t size = 0;
+  if (!in.read(tag, 4) || std::string(tag, 4) != "RIFF" || !u32(size) || !in.read(tag, 4) || std::string(tag, 4) != "WAVE")
+    return {0, 0, "not a RIFF/WAVE file"};
+  std::uint32_t rate = 0, bits = 0;
+  while (in.read(tag, 4) && u32(size)) {
+    const std::string id(tag, 4);
+    if (id == "fmt ") {
+      std::string fmt(size, '\0');
+      in.read(fmt.data(), std::streamsize(size));
+      auto at16 = [&](size_t o) { return std::uint32_t(std::uint8_t(fmt[o])) | std::uint32_t(std::uint8_t(fmt[o + 1])) << 8; };
+      if (at16(0) != 1) return {0, 0, "not PCM"};
+      info.channels = int(at16(2));
+      rate = at16(4) | at16(6) << 16;
+      bits = at16(14);
+    } else if (id == "data") {
+      if (bits != 16 || rate == 0 || info.channels == 0) return {0, 0, "not 16-bit PCM"};
+      info.seconds = double(size) / double(rate * 2 * std::uint32_t(info.channels));
+      return info;
+    } else {
+      in.seekg(size, std::ios::cur);
+    }
+  }
+  return {0, 0, "no data chunk"};
+}
+
+// Every clip that names a file names a WAV that exists, and says its length right.
+TEST(SoundFiles, EveryClipFileIsA16BitWavOfItsLength) {
+  int clips = 0;
+  for (const char* dir : {"scenes", "vehicles", "prefabs"})
+    for (const auto& f : std::filesystem::directory_iterator(kContent / dir)) {
+      std::ifstream in(f.path());
+      std::stringstream ss;
+      ss << in.rdbuf();
+      Json doc = Json::parse(ss.str(), nullptr, false, true);
+      ASSERT_FALSE(doc.is_discarded()) << f.path();
+      for (const Json& a : doc.value("assets", Json::array())) {
+        if (a.value("kind", "") != "AudioClip" || !a.contains("file")) continue;
+        ++clips;
+        const std::string where = f.path().filename().string() + ": " + a.value("name", "?");
+        const WavInfo wav = ReadWav(kContent / a["file"].get<std::string>());
+        EXPECT_TRUE(wav.problem.empty()) << where << ": " << a["file"] << ": " << wav.problem;
+        EXPECT_NEAR(wav.seconds, a.value("length", -1.0), 1e-3) << where << ": length differs from the file's";
+      }
+    }
+  EXPECT_GE(clips, 10) << "the scenes, cars and menu name their sounds";
+}
+
+// The menu's music, as the menu scene includes it: one looping source on the music group that
+// plays as soon as it wakes.
+TEST(SoundFiles, TheMenuMusicPrefabLoopsOnTheMusicGroupFromWake) {
+  LoadedContent c(kContent, "prefabs/menu_music");
+  ASSERT_TRUE(c.error().empty()) << c.error();
+  auto* source = c.root()->GetComponent<AudioSource>();
+  ASSERT_NE(source, nullptr);
+  EXPECT_EQ(source->output, "BGM");
+  EXPECT_TRUE(source->loop);
+  EXPECT_TRUE(source->isPlaying());
+  ASSERT_TRUE(source->clip);
+  EXPECT_EQ(source->clip->file, "sounds/music_menu.wav");
+}
+
 // ---------------------------------------------------------------- broken files
 // Each case copies a good file into a scratch content folder, breaks one thing, and expects the
 // check to name the file and the field.
@@ -126,6 +203,9 @@ class BrokenFile : public ::testing::TestWithParam<BadCase> {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir / "courses");
     std::filesystem::create_directories(dir / "vehicles");
+    // The vehicles set the flights and stopping distances a course is checked against.
+    for (const auto& f : std::filesystem::directory_iterator(kContent / "vehicles"))
+      std::filesystem::copy_file(f.path(), dir / "vehicles" / f.path().filename());
   }
   void TearDown() override { std::filesystem::remove_all(dir); }
   std::filesystem::path dir;
@@ -147,7 +227,7 @@ TEST_P(BrokenFile, NamesFileAndField) {
     ASSERT_NE(at, std::string::npos) << bc.rawFrom;
     text.replace(at, std::strlen(bc.rawFrom), bc.rawTo);
   }
-  std::ofstream(dir / (std::string(bc.source) + ".json")) << text;
+  std::ofstream(dir / (std::string(bc.source) + ".json"), std::ios::trunc) << text;
 
   std::string problem = FirstProblem(dir, bc.source, 0);
   ASSERT_FALSE(problem.empty()) << bc.label << ": the broken file passed";
@@ -199,6 +279,39 @@ INSTANTIATE_TEST_SUITE_P(
                   pos[1] = pos[1].get<double>() + 3.0;
                 },
                 nullptr, nullptr, {"Checkpoint1", "car height"}},
+        BadCase{"checkpoint as low as a car's roof", "courses/course01",
+                [](Json& d) {
+                  Json& box = Component(FirstChild(CourseRoot(d), "Checkpoints"), "BoxCollider");
+                  box["size"][1] = 6.0;
+                  box["center"][1] = 1.78;
+                },
+                nullptr, nullptr, {"Checkpoint1", "BoxCollider.size", "flight", "above its top"}},
+        BadCase{"checkpoint narrower than its deck", "courses/course01",
+                [](Json& d) { Component(FirstChild(CourseRoot(d), "Checkpoints"), "BoxCollider")["size"][0] = 10.0; },
+                nullptr, nullptr, {"Checkpoint1", "round it"}},
+        BadCase{"barrier moved onto the run-out", "courses/course01",
+                [](Json& d) {
+                  for (Json& g : CourseRoot(d)["children"])
+                    if (g["name"] == "Obstacles")
+                      for (Json& o : g["children"])
+                        if (o["name"] == "Barrier01") o["position"] = {258.0, 56.72, 1050.0};
+                },
+                nullptr, nullptr, {"Barrier01", "past the finish"}},
+        BadCase{"run-out too short to stop", "courses/course01",
+                [](Json& d) {
+                  for (Json& g : CourseRoot(d)["children"])
+                    if (g["name"] == "Track")
+                      for (Json& o : g["children"])
+                        if (o["name"] == "EndWall01") o["position"][2] = o["position"][2].get<double>() - 150.0;
+                },
+                nullptr, nullptr, {"Finish", "run-out", "to stop"}},
+        BadCase{"no fly-through points", "courses/course01",
+                [](Json& d) {
+                  Json& groups = CourseRoot(d)["children"];
+                  for (size_t i = 0; i < groups.size(); ++i)
+                    if (groups[i]["name"] == "CameraPoints") groups.erase(groups.begin() + long(i));
+                },
+                nullptr, nullptr, {"CameraPoints"}},
         BadCase{"start point in the air", "courses/course01",
                 [](Json& d) { Component(CourseRoot(d), "RacingLine")["startPoint"][1] = 90.0; }, nullptr, nullptr,
                 {"RacingLine.startPoint"}},

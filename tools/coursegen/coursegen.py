@@ -26,11 +26,13 @@ import vehicles  # noqa: E402
 
 REPO = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 DECK_T = 2.0          # deck slab thickness
-CP_HEIGHT = 6.0       # trigger volumes: from 0.5 m under the deck to this above it
+CP_HEIGHT = 6.0       # trigger volumes: from 0.5 m under the deck to at least this above it
 SLOW = (0.85, 0.8)    # speed and launch-angle factors of the slowest expected launch
 FAST = (1.15, 1.0)
 NOMINAL = (1.0, 0.9)
 CLEARANCE = 1.0       # metres the slowest car still has over the landing ramp's top edge
+GATE_MARGIN = 2.0     # metres a checkpoint reaches above the highest car centre that can pass it
+RUN_OUT = 240.0       # deck past the finish: the weakest brakes for their mass stop from top speed
 
 
 def r(v, n=3):
@@ -60,7 +62,7 @@ class Course:
         self.max_top = self.y
         self.width = max(8.0, round((16.0 - 0.42 * level) * 2) / 2)
         self.v = 0.0
-        self.groups = {k: [] for k in ("Track", "Checkpoints", "Obstacles", "SlowMotion", "Decor")}
+        self.groups = {k: [] for k in ("Track", "Checkpoints", "Obstacles", "SlowMotion", "Decor", "CameraPoints")}
         self.count = {}
         self.wps = []          # {"pos", "cap", "fixed"}
         self.cp_spots = []     # candidate checkpoint places: (waypoint index, x, y, z, yaw, width)
@@ -71,6 +73,7 @@ class Course:
         self.slowmo_paths = []
         self.obstacle_objs = []
         self.gaps = []
+        self.lips = []         # every kicker's lip: where flights start
         self.wp(self.x, self.y, self.z, cap=8.0)
 
     # ------------------------------------------------------------------ helpers
@@ -184,6 +187,12 @@ class Course:
         return {"name": name, "position": vec(0, height - self.car_h, 0),
                 "components": [{"type": "MeshRenderer", "mesh": mesh, "material": material, "size": vec(*size)}]}
 
+    def camera_point(self, s, up):
+        """A spot for the fly-through camera (M), `s` metres along and `up` metres over the deck;
+        the camera keeps its heading there, so the spots sit behind what they show."""
+        px, pz = self.at(s)
+        self.add("CameraPoints", {"name": self.name("Point"), "position": vec(px, self.y + up, pz)})
+
     def advance(self, s):
         self.x, self.z = self.at(s)
 
@@ -279,6 +288,7 @@ class Course:
         self.straight(max(25.0, need * 1.15 + 10.0), cap=v)
         if self.v < 0.98 * v:
             raise CourseError("run-up too short")
+        self.camera_point(-22.0, 9.0)
         h1 = h * 0.35
         l1 = h1 / math.tan(math.radians(theta / 2))
         l2 = (h - h1) / math.tan(math.radians(theta))
@@ -294,6 +304,7 @@ class Course:
         lipx, lipz = self.at(l1 + l2)
         self.wp(lipx, self.y + h, lipz, fixed=v)
         lip_top = self.y + h
+        self.lips.append({"x": lipx, "z": lipz, "top": lip_top, "yaw": self.yaw, "theta": theta, "v": v})
         if slowmo:
             length = l1 + l2 + 8
             sx, sz = self.at(-1.0)
@@ -395,9 +406,12 @@ class Course:
     def finish_line(self):
         self.brake_for(20.0)
         self.straight(30, cap=20.0)
+        self.camera_point(-28.0, 8.0)
         fx, fz = self.at(0)
         length = 4.0
+        # A gate like the checkpoints: sized to the flights once every kicker is laid (to_json).
         obj = self.trigger_box("Track", "Finish", fx, self.y, fz, (self.width + 2, CP_HEIGHT + 2, length), tag="Destination")
+        self.finish_spot = (fx, self.y, fz, self.yaw, self.width + 2, length)
         self.groups["Track"].pop()  # the finish hangs off the course root
         obj["name"] = "Finish"
         arch_l = self.visual("ArchL", 3.75, (0.6, 7.5, 0.6), "Pillar", mesh="cylinder")
@@ -409,13 +423,15 @@ class Course:
         for side in (-1, 1):
             self.flag(2, side)
             self.spinner(6, side, mesh="sphere", size=(2.5, 2.5, 2.5), height=6, bike=side > 0)
-        self.straight(60, cap=12.0)
-        # end wall: stop before it, or the run counts as a crash
-        ex, ez = self.at(4)
-        obj = self.trigger_box("Obstacles", "EndWall", ex, self.y, ez, (self.width + 4, 4.0, 2.0), tag="Obstacle")
-        obj["children"] = [self.visual("Wall", 1.25, (self.width + 4, 2.5, 2.0), "Barrier")]
-        self.obstacle_objs.append(obj)
+        # Run-out: once the finish takes control away the car brakes itself to rest here. Rails and
+        # the end wall are solid and untagged, so nothing past the line counts as a crash.
+        self.straight(RUN_OUT, cap=12.0)
+        for side in (-1, 1):
+            rx, rz = self.at(-RUN_OUT / 2, side * (self.width / 2 + 0.4))
+            self.box("Track", "Rail", rx, self.y + 0.5, rz, (0.8, 1.0, RUN_OUT), "Barrier")
         self.deck(0, 8)
+        ex, ez = self.at(4)
+        self.box("Track", "EndWall", ex, self.y + 1.25, ez, (self.width + 4, 2.5, 2.0), "Barrier")
         self.wps[-1]["cap"] = 4.0
 
     # ------------------------------------------------------------------ output
@@ -459,6 +475,31 @@ class Course:
             s += seg
         return best_s
 
+    def flights(self):
+        """World points (x, car-centre y, z) of every flight a player can make from every lip:
+        slow, nominal and fast launches of the reference car, and the fastest car at top speed."""
+        top_speed = max(vehicles.params(i)["topSpeed"] for i in range(len(vehicles.CATALOGUE)))
+        for lip in self.lips:
+            fx, fz = self.fwd(lip["yaw"])
+            v, th = lip["v"], lip["theta"]
+            for speed, angle, drag in ((v * SLOW[0], th * SLOW[1], True), (v * NOMINAL[0], th * NOMINAL[1], True),
+                                       (v * FAST[0], th * FAST[1], False), (top_speed, th, False)):
+                yield [(lip["x"] + fx * zz, lip["top"] + self.car_h + yy, lip["z"] + fz * zz)
+                       for zz, yy, _, _ in self.car.path(speed, angle, drag)]
+
+    def gate_height(self, x, top, z, yaw, width, length):
+        """Height from 0.5 m under the deck that holds every flight crossing this gate."""
+        fx, fz = self.fwd(yaw)
+        rx, rz = self.right(yaw)
+        need = CP_HEIGHT
+        for path in self.flights():
+            for px, py, pz in path:
+                along = (px - x) * fx + (pz - z) * fz
+                side = (px - x) * rx + (pz - z) * rz
+                if abs(along) <= length / 2 and abs(side) <= width / 2 and py > top:
+                    need = max(need, py - (top - 0.5) + GATE_MARGIN)
+        return math.ceil(need * 2) / 2
+
     def build_checkpoints(self, count):
         spots = self.cp_spots
         if len(spots) < count:
@@ -467,7 +508,8 @@ class Course:
         paths = []
         for k, i in enumerate(picks):
             _, x, top, z, yaw, width = spots[i]
-            obj = self.trigger_box("Checkpoints", "Checkpoint", x, top, z, (width + 2, CP_HEIGHT, 3.0), yaw=yaw,
+            height = self.gate_height(x, top, z, yaw, width + 2, 3.0)
+            obj = self.trigger_box("Checkpoints", "Checkpoint", x, top, z, (width + 2, height, 3.0), yaw=yaw,
                                    extra=[{"type": "CheckPoints", "disableTime": 1.5}] if self.gc else None)
             obj["name"] = f"Checkpoint{k + 1}"
             obj["children"] = [self.visual("Gate", 5.0, (width + 2, 0.6, 0.3), "Flag")]
@@ -478,6 +520,10 @@ class Course:
         if self.min_top < 40 or self.max_top > 150:
             raise CourseError(f"decks between {self.min_top:.0f} and {self.max_top:.0f} m, not 40..150")
         cps = self.build_checkpoints(cp_count)
+        fx, top, fz, yaw, width, length = self.finish_spot
+        box = self.finish["components"][0]
+        box["size"][1] = max(box["size"][1], self.gate_height(fx, top, fz, yaw, width, length))
+        box["center"][1] = r(-0.5 + box["size"][1] / 2 - self.car_h)
         speeds, budget = self.plan_speeds()
         xs = [p[0] for p in self.pts]
         zs = [p[1] for p in self.pts]
@@ -538,6 +584,7 @@ def level_plan(c):
     bank = 4.0 + 0.3 * L
 
     c.deck(-15, 0)  # pad behind the start point
+    c.camera_point(-14.0, 7.0)
     c.sign(6, -1, "#40A0FF")
     c.flag(2, -1)
     c.flag(2, 1)

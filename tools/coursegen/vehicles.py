@@ -1,8 +1,12 @@
-"""The twenty vehicle templates: tuning, look, name and price.
+"""The twenty vehicle templates: tuning, look, sounds, name and price.
 
 Vehicle 0 keeps the engine's default tuning (the autopilot's reference car); the others differ from
 it in mass, engine, grip, suspension and top speed. Field names follow VehicleParams.
 """
+
+import os
+import wave
+
 
 # VehicleParams defaults, mirrored so the generator can size jumps for vehicle 0.
 DEFAULTS = {
@@ -39,7 +43,10 @@ DEFAULTS = {
     "topSpeed": 45.0,
     "reverseTopSpeed": 10.0,
     "holdSpeed": 0.4,
+    "brakeWhenOff": 0.0,
 }
+# Every car of the game stops itself once the finish takes control away.
+BRAKE_WHEN_OFF = 1.0
 
 PRICES = [0, 1500, 3000, 4500, 6000, 8000, 10000, 12500, 15000, 17500,
           20000, 23000, 26000, 29000, 33000, 37000, 42000, 47000, 53000, 60000]
@@ -133,6 +140,7 @@ VEHICLE_FIELDS = list(DEFAULTS.keys())
 
 def params(index):
     p = dict(DEFAULTS)
+    p["brakeWhenOff"] = BRAKE_WHEN_OFF
     p.update(CATALOGUE[index][4])
     return p
 
@@ -156,12 +164,19 @@ def check(p, label):
             problems.append(key)
     if p["frontAxleZ"] <= p["rearAxleZ"]:
         problems.append("frontAxleZ")
-    for key, lo, hi in (("rollInfluence", 0, 1), ("frontDriveShare", 0, 1), ("maxSteeringAngle", 0, 1.2),
+    for key, lo, hi in (("rollInfluence", 0, 1), ("frontDriveShare", 0, 1), ("brakeWhenOff", 0, 1), ("maxSteeringAngle", 0, 1.2),
                         ("steeringAtTopSpeed", 0, 1)):
         if not lo <= p[key] <= hi:
             problems.append(key)
     if problems:
         raise SystemExit(f"{label}: bad tuning: {', '.join(problems)}")
+
+
+def clip(name, file, tone_hz):
+    """An AudioClip of a WAV file made by tools/soundgen, its length read from the file."""
+    with wave.open(os.path.join(os.path.dirname(__file__), "..", "..", "content", file)) as w:
+        length = round(w.getnframes() / w.getframerate(), 4)
+    return {"kind": "AudioClip", "name": name, "length": length, "file": file, "toneHz": tone_hz}
 
 
 def _box(name, pos, size, material, color=None):
@@ -219,8 +234,13 @@ def vehicle_file(index):
             # (a template can't point into a scene, so its camera points stay empty).
             {"type": "CarCollisions"},
             {"type": "RewindManager", "cameraPoints": []},
+            # Finds its EngineSound, LandingSound and CrashSound children itself: paths in a
+            # template resolve differently when a scene places it than when it is instantiated.
+            {"type": "VehicleAudio"},
         ],
-        "children": parts,
+        "children": parts + [
+            {"name": name, "components": [{"type": "AudioSource", "clip": sound, "output": "SFX", "playOnAwake": False}]}
+            for name, sound in (("EngineSound", "EngineNote"), ("LandingSound", "Landing"), ("CrashSound", "Crash"))],
     }
     return {
         "comment": f"Vehicle {index}: {name} ({shape}). Made by tools/coursegen; edit the generator, not this file.",
@@ -228,6 +248,7 @@ def vehicle_file(index):
             {"kind": "Material", "name": "VehicleBody", "color": "#FFFFFF"},
             {"kind": "Material", "name": "VehicleGlass", "color": "#22303C"},
             {"kind": "Material", "name": "VehicleTyre", "color": "#1A1A1A"},
-        ],
+        ] + [clip(n, f, hz) for n, f, hz in (("EngineNote", "sounds/engine.wav", 80), ("Landing", "sounds/landing.wav", 70),
+                                            ("Crash", "sounds/crash.wav", 55))],
         "templates": [template],
     }

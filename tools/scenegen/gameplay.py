@@ -6,6 +6,9 @@ The object paths here are the ones the controllers' bindings and the scenario sc
 """
 import json
 import os
+import wave
+
+import services
 
 LEVELS = 20
 ROOT = os.path.join(os.path.dirname(__file__), "..", "..")
@@ -169,10 +172,7 @@ def canvas():
                     gm("OnGetExtraResets")], (0.5, 0.5), (0.5, 0.5), (0, 20), (680, 130), "#F2A93BFF"),
             button("Restart", "RESTART", [gm("RevertTimescale"), gm("OnRestart")], (0.5, 0.5), (0.5, 0.5), (0, -150),
                    (400, 110))]),
-        panel("RatePopup", [text("Title", "ENJOYING SKYLINE STUNTS?", (0.5, 0.5), (0.5, 0.5), (0, 120), (1300, 120),
-                                 font=72),
-                            button("Close", "LATER", [call("Canvas/RatePopup", "GameObject", "SetActive", False)],
-                                   (0.5, 0.5), (0.5, 0.5), (0, -120), (360, 100))]),
+        services.rate_popup(),
         text("CheckPointSignal", "CHECKPOINT!", (0.5, 0.5), (0.5, 0.5), (0, 260), (900, 140), font=96,
              color="#7CFF8AFF", active=False),
         panel("LoadingBG", [text("Label", "LOADING...", font=72, size=(800, 120))], color="#0B1020FF"),
@@ -189,17 +189,26 @@ def course_start(level):
 
 
 def sound(name, clip, output="SFX"):
-    return {"name": name, "components": [{"type": "AudioSource", "clip": clip, "output": output}]}
+    """A one-shot: the controllers play it; it must not sound when the level wakes."""
+    return {"name": name, "components": [{"type": "AudioSource", "clip": clip, "output": output, "playOnAwake": False}]}
+
+
+def clip(name, file, tone_hz):
+    """An AudioClip of a WAV file made by tools/soundgen, its length read from the file."""
+    with wave.open(os.path.join(ROOT, "content", file)) as w:
+        length = round(w.getnframes() / w.getframerate(), 4)
+    return {"kind": "AudioClip", "name": name, "length": length, "file": file, "toneHz": tone_hz}
 
 
 def main():
     levels = range(LEVELS)
     assets = [
-        {"kind": "AudioClip", "name": "Beep", "length": 0.35, "toneHz": 660},
-        {"kind": "AudioClip", "name": "GoBeep", "length": 0.6, "toneHz": 990},
-        {"kind": "AudioClip", "name": "Chime", "length": 0.5, "toneHz": 1320},
-        {"kind": "AudioClip", "name": "WinJingle", "length": 2.0, "toneHz": 880},
-        {"kind": "AudioClip", "name": "LoseTone", "length": 1.5, "toneHz": 220},
+        clip("Beep", "sounds/beep.wav", 660),
+        clip("GoBeep", "sounds/go.wav", 990),
+        clip("Chime", "sounds/checkpoint.wav", 1320),
+        clip("WinJingle", "sounds/win.wav", 880),
+        clip("LoseTone", "sounds/lose.wav", 220),
+        clip("LevelMusicLoop", "sounds/music_level.wav", 220),
         {"kind": "SkyMaterial", "name": "Sky1", "top": "#3A78C8", "horizon": "#BFE3FF", "bottom": "#8FA1A4",
          "sun": True},
         {"kind": "SkyMaterial", "name": "Sky2", "top": "#C8783A", "horizon": "#FFD9A8", "bottom": "#9A764C",
@@ -207,12 +216,12 @@ def main():
         {"kind": "SkyMaterial", "name": "Sky3", "top": "#5B6B7D", "horizon": "#D8E2EA", "bottom": "#848587"},
         {"kind": "SkyMaterial", "name": "Sky4", "top": "#2B1E4F", "horizon": "#F2B36B", "bottom": "#7D694C",
          "sun": True},
-    ]
+    ] + services.gameplay_assets()
     objects = [
         {"include": "prefabs/ad_manager"},
         {"include": "prefabs/audio_mixer"},
         {"name": "AnalyticsLogger", "components": [{"type": "FirebaseAnalyticsManager"}]},
-    ]
+    ] + services.gameplay_objects()
     objects += [{"include": "vehicles/vehicle%02d" % (v + 1)} for v in range(20)]
     objects += [
         {"name": "LevelSetup", "components": [
@@ -260,7 +269,11 @@ def main():
                                              for l in levels]},
         {"name": "Sounds", "children": [sound("One", "Beep"), sound("Two", "Beep"), sound("Three", "Beep"),
                                         sound("Go", "GoBeep"), sound("CheckPoint", "Chime"),
-                                        sound("Win", "WinJingle"), sound("Lose", "LoseTone")]},
+                                        sound("Win", "WinJingle"), sound("Lose", "LoseTone"),
+                                        {"name": "Music", "components": [
+                                            {"type": "AudioSource", "clip": "LevelMusicLoop", "output": "BGM",
+                                             "loop": True, "playOnAwake": False, "volume": 0.6},
+                                            {"type": "LevelMusic", "music": "Sounds/Music"}]}]},
         canvas(),
     ]
     doc = {"assets": assets, "objects": objects}

@@ -14,6 +14,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
 from gameplay import rect, text, call, button, panel  # noqa: E402
+import services  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(__file__), "..", "..")
 LEVELS = 20
@@ -120,7 +121,7 @@ def main_menu_gui():
     return {"name": "MainMenuGUI", "components": [rect((0, 0), (1, 1))], "children": [
         text("Title", "Skyline Stunts", (0.5, 1), (0.5, 1), (0, -200), (1400, 180), font=120, color=GOLD),
         text("Subtitle", "GIANT RAMPS. NO LIMITS.", (0.5, 1), (0.5, 1), (0, -320), (1200, 80), font=48),
-        coin_bar(MM), watch, daily] + big + [more, exit_popup]}
+        coin_bar(MM), watch, daily] + big + services.menu_canvas(MM) + [more, exit_popup]}
 
 
 def other_game_names():
@@ -400,6 +401,7 @@ def main():
         {"name": "Sounds", "children": [{"name": "Click", "components": [
             {"type": "AudioSource", "clip": "ClickTone", "output": "SFX", "playOnAwake": False}]}]},
     ]
+    objects += services.menu_objects(MM)
     if os.path.exists(os.path.join(ROOT, "content", "prefabs", "menu_music.json")):
         objects.append({"include": "prefabs/menu_music"})
     objects += [

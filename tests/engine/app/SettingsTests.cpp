@@ -98,15 +98,11 @@ TEST_F(BrokenSettings, EachMissingOrWrongValueIsNamed) {
       {"/product/name", 42, "broken.json: product.name: must be a string"},
       {"/product/bundleId", "", "broken.json: product.bundleId: must not be empty"},
       {"/store/android", std::nullopt, "broken.json: store.android: missing"},
-      {"/store/android", "https://play.google.com/x", "broken.json: store.android: must start with \"market://\""},
-      {"/store/ios", "javascript:alert(1)", "broken.json: store.ios: not an address the game may open"},
       {"/maker", json::array(), "broken.json: maker: must be an object"},
       {"/moreGames", json::object(), "broken.json: moreGames: must be an array"},
       {"/moreGames/3", std::nullopt, "broken.json: moreGames: must have 4 entries, has 3"},
-      {"/moreGames/1/androidWeb", "https://x y", "broken.json: moreGames[1].androidWeb: not an address"},
       {"/moreGames/0", "Rally", "broken.json: moreGames[0]: must be an object"},
       {"/social/x", std::nullopt, "broken.json: social.x: missing"},
-      {"/social/youtube", "http://www.youtube.com/q", "broken.json: social.youtube: must start with \"https://\""},
       {"/crossPromotion", json::array(), "broken.json: crossPromotion: must have at least 1 entries"},
       {"/crossPromotion/0/imageName", true, "broken.json: crossPromotion[0].imageName: must be a string"},
       {"/ads/testDeviceIds/1", 7, "broken.json: ads.testDeviceIds[1]: must be a string"},
@@ -134,12 +130,50 @@ TEST_F(BrokenSettings, EachMissingOrWrongValueIsNamed) {
 TEST_F(BrokenSettings, AllProblemsAreReportedAtOnce) {
   doc_["social"].erase("facebook");
   doc_["ads"]["rewardedKeyword"] = 1;
-  doc_["store"]["ios"] = "file:///etc/passwd";
+  doc_["ads"]["bannerSlots"][0]["position"] = "middle";
   SettingsResult result = ParseSettings(doc_.dump(), "broken.json");
   ASSERT_TRUE(std::holds_alternative<SettingsError>(result));
   const SettingsError& error = std::get<SettingsError>(result);
   ASSERT_EQ(error.problems.size(), 3u) << error.Message();
   for (const std::string& p : error.problems) EXPECT_EQ(p.rfind("broken.json: ", 0), 0u) << p;
+}
+
+// One bad address must not cost the player every other link: it alone is refused and named.
+TEST_F(BrokenSettings, OneBadLinkIsRefusedByNameAndTheRestIsKept) {
+  struct Case {
+    const char* pointer;
+    const char* link;
+    const char* dottedKey;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"/store/android", "https://play.google.com/x", "store.android",
+       "broken.json: store.android: must start with \"market://\"; this link is refused"},
+      {"/store/ios", "javascript:alert(1)", "store.ios", "broken.json: store.ios: not an address the game may open"},
+      {"/moreGames/1/androidWeb", "https://x y", "moreGames.1.androidWeb", "broken.json: moreGames[1].androidWeb: not an address"},
+      {"/social/youtube", "http://www.youtube.com/q", "social.youtube",
+       "broken.json: social.youtube: must start with \"https://\""},
+      {"/crossPromotion/0/storeLink", "file:///etc/passwd", "crossPromotion.0.storeLink",
+       "broken.json: crossPromotion[0].storeLink: not an address"},
+  };
+  const json original = doc_;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pointer);
+    doc_ = original;
+    doc_[json::json_pointer(c.pointer)] = c.link;
+    SettingsResult result = ParseSettings(doc_.dump(), "broken.json");
+    ASSERT_TRUE(std::holds_alternative<Settings>(result)) << Problems(result);
+    const Settings& s = std::get<Settings>(result);
+    ASSERT_EQ(s.refusedLinks.size(), 1u);
+    EXPECT_NE(s.refusedLinks[0].find(c.message), std::string::npos) << s.refusedLinks[0];
+    EXPECT_EQ(s.Get(c.dottedKey), std::nullopt);
+    // Rate and More Games still have somewhere to go.
+    EXPECT_EQ(s.Get("store.android").has_value(), std::string(c.dottedKey) != "store.android");
+    EXPECT_EQ(s.Get("moreGames.2.ios"), original["moreGames"][2]["ios"].get<std::string>());
+    EXPECT_EQ(s.Get("social.linkedin"), original["social"]["linkedin"].get<std::string>());
+  }
+  doc_ = original;
+  EXPECT_TRUE(std::get<Settings>(ParseSettings(doc_.dump(), "broken.json")).refusedLinks.empty());
 }
 
 TEST(Settings, UnreadableOrMalformedFilesAreReportedWithTheirName) {
@@ -181,6 +215,22 @@ TEST(Settings, LoadsFromDiskWithComments) {
   SettingsResult result = LoadSettings(path.string());
   std::filesystem::remove(path);
   EXPECT_EQ(Loaded(result).product.name, "Skyline Stunts");
+}
+
+// Every input the settings fuzzer keeps is parsed or refused with a reason, never thrown.
+TEST(Settings, FuzzCorpusParsesOrReports) {
+  const std::filesystem::path dir = std::filesystem::path(SKY_CONTENT_DIR) / "../fuzz/corpus/settings";
+  ASSERT_TRUE(std::filesystem::is_directory(dir));
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    SettingsResult result;
+    ASSERT_NO_THROW(result = ParseSettings(ReadFile(entry.path().string()), entry.path().filename().string()));
+    if (const auto* error = std::get_if<SettingsError>(&result)) {
+      EXPECT_FALSE(error->problems.empty()) << entry.path();
+    }
+    ++files;
+  }
+  EXPECT_GT(files, 0);
 }
 
 }  // namespace

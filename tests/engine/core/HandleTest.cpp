@@ -164,21 +164,59 @@ TEST_F(Handles, ObjectDestroyedInItsOwnAwakeLeavesTheRestOfTheWakeUpAlone) {
   EXPECT_EQ(engine->ActiveScene()->roots().size(), 1u);
 }
 
-TEST_F(Handles, FindFirstLiveComponentSurvivingSceneFirst) {
-  Probe *inScene = nullptr, *survivor = nullptr, *hidden = nullptr;
+TEST_F(Handles, FindFirstLiveComponentSurvivingSceneFirstInWakeUpOrder) {
+  Probe *inScene = nullptr, *survivor = nullptr, *hidden = nullptr, *later = nullptr;
   StartA([&](sky::Engine&, sky::Scene& s) {
     hidden = AddProbe(Root(s, "Hidden", false), "hidden");
     inScene = AddProbe(Root(s, "InScene"), "inScene");
+    later = AddProbe(Root(s, "Later"), "later");
     survivor = AddProbe(Root(s, "Survivor"), "survivor");
   });
   EXPECT_EQ(engine->FindObjectOfType<Probe>(), inScene);
-  EXPECT_EQ(engine->FindObjectOfType<Probe>(true), hidden);
+  // One that never woke comes after every woken one.
+  EXPECT_EQ(engine->FindObjectOfType<Probe>(true), inScene);
+  // A panel shown later wakes later, though it sits first in the tree.
+  hidden->gameObject()->SetActive(true);
+  engine->Destroy(inScene);
+  EXPECT_EQ(engine->FindObjectOfType<Probe>(), later);
+  EXPECT_EQ(engine->FindComponentByType("Probe", true), later);
   sky::DontDestroyOnLoad(survivor->gameObject());
   EXPECT_EQ(engine->FindObjectOfType<Probe>(), survivor);
   EXPECT_EQ(engine->FindComponentByType("Probe", false), survivor);
   engine->Destroy(survivor);
-  EXPECT_EQ(engine->FindObjectOfType<Probe>(), inScene);
+  engine->Destroy(later);
+  EXPECT_EQ(engine->FindObjectOfType<Probe>(), hidden);
   EXPECT_EQ(engine->FindComponentByType("Nope", true), nullptr);
+}
+
+TEST_F(Handles, ComparingAHandleWithNullptrLooksAtItsTarget) {
+  GameObject* go = nullptr;
+  StartA([&](sky::Engine&, sky::Scene& s) { go = Root(s, "Go"); });
+  sky::Ref<GameObject> ref(go), same(go), empty;
+  EXPECT_FALSE(ref == nullptr);
+  EXPECT_TRUE(ref == same);
+  EXPECT_TRUE(empty == nullptr);
+  engine->Destroy(go);
+  EXPECT_TRUE(ref == nullptr);
+  EXPECT_TRUE(ref == empty);
+  Frames(1);
+  EXPECT_TRUE(ref == nullptr);
+}
+
+// Tools and tests make engines side by side; the facades must never reach a dead one.
+TEST(Engines, DestroyedOutOfCreationOrderLeaveNoDanglingCurrent) {
+  sky::Engine* outer = sky::Engine::Current();
+  auto a = std::make_unique<sky::Engine>();
+  auto b = std::make_unique<sky::Engine>();
+  EXPECT_EQ(sky::Engine::Current(), b.get());
+  a.reset();
+  EXPECT_EQ(sky::Engine::Current(), b.get());
+  b.reset();
+  EXPECT_EQ(sky::Engine::Current(), outer);
+  auto c = std::make_unique<sky::Engine>();
+  auto d = std::make_unique<sky::Engine>();
+  d.reset();
+  EXPECT_EQ(sky::Engine::Current(), c.get());
 }
 
 }  // namespace

@@ -56,7 +56,7 @@ TEST_F(Delayed, RunAfterRoutinesAndBeforeLateUpdate) {
   a->logFrames = true;
   a->Invoke("Ping", 0.01);
   a->StartCoroutine([]() -> sky::Routine {
-    co_await sky::NextFrame();
+    co_await sky::WaitUntil([] { return true; });
     Note("routine");
   }());
   engine->Tick(10'000'000);

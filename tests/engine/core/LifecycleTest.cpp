@@ -200,5 +200,59 @@ TEST_F(Lifecycle, ApplicationCallbacksReachEveryLiveComponent) {
   EXPECT_EQ(log, (Log{"a.Pause", "hidden.Pause", "a.Quit", "hidden.Quit"}));
 }
 
+// OnDisable may change the very lists the engine is walking: add a component to its own object,
+// move a child out, destroy a sibling. Each way, every component hears OnDisable once and the
+// walk neither reads freed memory nor skips anyone.
+enum class Meddle { AddComponent, ReparentChildOut, DestroySibling };
+
+class DisableThatMeddles : public CoreTest, public ::testing::WithParamInterface<Meddle> {};
+
+TEST_P(DisableThatMeddles, DeactivateAndDestroyWalkSafely) {
+  for (bool destroy : {false, true}) {
+    SCOPED_TRACE(destroy ? "Destroy" : "SetActive(false)");
+    GameObject *obj = nullptr, *kid = nullptr, *other = nullptr;
+    Probe* first = nullptr;
+    StartA([&](sky::Engine&, sky::Scene& s) {
+      obj = Root(s, "Obj");
+      first = AddProbe(obj, "first");
+      AddProbe(obj, "second");
+      kid = Kid(obj, "Kid");
+      AddProbe(kid, "kid");
+      AddProbe(Kid(obj, "Kid2"), "kid2");
+      other = Root(s, "Other");
+    });
+    Frames(1);
+    first->onDisable = [&, meddle = GetParam()](Probe&) {
+      switch (meddle) {
+        case Meddle::AddComponent:
+          for (int i = 0; i < 16; ++i) AddProbe(obj, "added" + std::to_string(i));  // forces reallocation
+          break;
+        case Meddle::ReparentChildOut: kid->SetParent(other); break;
+        case Meddle::DestroySibling: sky::Destroy(obj->children()[1].get()); break;
+      }
+    };
+    log.clear();
+    if (destroy)
+      engine->Destroy(obj);
+    else
+      obj->SetActive(false);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "first.OnDisable"), 1);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "second.OnDisable"), 1);
+    EXPECT_FALSE(AnyContains(log, "added0.Awake"));
+    if (GetParam() == Meddle::ReparentChildOut) {
+      // Moved out before the walk reached it: it lives on under its new parent.
+      EXPECT_EQ(kid->parent(), other);
+      EXPECT_FALSE(Has(log, "kid.OnDestroy"));
+    } else {
+      EXPECT_EQ(std::count(log.begin(), log.end(), "kid.OnDisable"), 1);
+    }
+    Frames(2);
+    engine->Shutdown();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, DisableThatMeddles,
+                         ::testing::Values(Meddle::AddComponent, Meddle::ReparentChildOut, Meddle::DestroySibling));
+
 }  // namespace
 }  // namespace skytest

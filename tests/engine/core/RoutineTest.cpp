@@ -57,6 +57,10 @@ TEST_F(Routines, RunAtOnceUpToTheFirstWait) {
   }());
   EXPECT_EQ(log, (Log{"before"}));
   EXPECT_EQ(engine->RoutineCount(), 1u);
+  // Started between frames, as a tap or a scenario line is: the coming frame is that
+  // routine's own, so a frame is drawn before it goes on.
+  Frames(1);
+  EXPECT_FALSE(Has(log, "after"));
   Frames(1);
   EXPECT_TRUE(Has(log, "after"));
   Frames(1);
@@ -105,7 +109,7 @@ TEST_F(Routines, ResumeInTheOrderTheyWereStarted) {
   p->StartCoroutine(Ticker("p"));
   p->logFrames = false;
   log.clear();
-  Frames(2);
+  Frames(3);
   EXPECT_EQ(Lines(), (Log{"o1", "k1", "p1", "o2", "k2", "p2"}));
 }
 
@@ -146,7 +150,7 @@ TEST_P(RoutineEnds, WithItsOwner) {
     kid->SetActive(true);
     obj->SetActive(true);
   }
-  Frames(2);
+  Frames(3);
   EXPECT_FALSE(TickerRan("k"));
   EXPECT_TRUE(Has(log, "o5"));
 }
@@ -163,7 +167,7 @@ TEST_F(Routines, RoutineThatDeactivatesItsOwnObjectEndsThere) {
     co_await sky::NextFrame();
     Note("never");
   }(kid));
-  Frames(1);
+  Frames(2);
   EXPECT_EQ(IndexOf(log, "k.OnDisable") + 1, IndexOf(log, "rest of step"));
   kid->SetActive(true);
   Frames(3);
@@ -191,7 +195,7 @@ TEST_F(Routines, RoutineStartedFromARoutineWaitsItsOwnTurn) {
   }(other));
   p->logFrames = false;
   log.clear();
-  Frames(2);
+  Frames(3);
   EXPECT_EQ(Lines(), (Log{"inner0", "outer", "inner1"}));
 }
 

@@ -110,8 +110,13 @@ TEST_P(SecondRequest, WhileOneIsPendingIsIgnoredAndLogged) {
   EXPECT_NE(engineLog[0].find("ignored"), std::string::npos) << engineLog[0];
   Frames(5);
   EXPECT_EQ(engine->ActiveScene()->name(), "B");
-  if (second) {
+  // A second async request waits on the first one's load; after a plain load it never ends.
+  if (second && firstOp) {
+    EXPECT_EQ(second, firstOp);
+    EXPECT_TRUE(second->isDone);
+  } else if (second) {
     EXPECT_FALSE(second->isDone);
+    EXPECT_TRUE(second->refused);
   }
 }
 

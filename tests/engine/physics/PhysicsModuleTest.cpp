@@ -171,6 +171,78 @@ TEST_F(PhysicsScene, BadColliderDataIsReportedAndSkipped) {
   EXPECT_NE(engineLog[0].find("MeshCollider.indices"), std::string::npos);
 }
 
+TEST_F(TriggerScene, TriggerSwitchedOffAfterCreationLeavesTheWorld) {
+  Steps(1);
+  Collider* trigger = gate->GetComponent<Collider>();
+  ASSERT_TRUE(physics.world().IsInWorld(trigger->body()));
+  trigger->SetEnabled(false);
+  Steps(60);
+  EXPECT_TRUE(entries.empty());
+  EXPECT_FALSE(physics.world().IsInWorld(trigger->body()));
+  trigger->SetEnabled(true);
+  ball->transform()->localPosition = {0, 3, 0};
+  Steps(60);
+  EXPECT_EQ(entries, (std::vector<std::string>{"gateA<Ball", "gateB<Ball", "ball<Gate"}));
+}
+
+// Still pieces of a course share one mesh; one that code moves, hides or switches off must be
+// felt where it is now, and flipping it again must not rebuild the rest of the course.
+class CoursePiece : public PhysicsScene {
+ protected:
+  void SetUp() override {
+    PhysicsScene::SetUp();
+    Start([&](Scene& s) {
+      GameObject* course = Add(s, "Course", {0, 0, 0});
+      deckA = Add(s, "DeckA", {0, 0, 0}, course);
+      Box(deckA, {10, 1, 10});
+      deckB = Add(s, "DeckB", {0, 0, 10}, course);
+      Box(deckB, {10, 1, 10});
+    });
+    Steps(1);
+  }
+  bool SolidAt(float x, float z) { return RayHits({x, 10, z}, {x, -10, z}); }
+  GameObject* deckA = nullptr;
+  GameObject* deckB = nullptr;
+};
+
+TEST_F(CoursePiece, MovedByCodeCollidesAtItsNewPlace) {
+  ASSERT_TRUE(SolidAt(0, 10));
+  deckB->transform()->localPosition = {40, 0, 10};
+  Steps(1);
+  EXPECT_FALSE(SolidAt(0, 10));
+  EXPECT_TRUE(SolidAt(40, 10));
+  EXPECT_TRUE(SolidAt(0, 0));
+  deckB->transform()->localPosition = {80, 0, 10};
+  Steps(1);
+  EXPECT_TRUE(SolidAt(80, 10));
+  EXPECT_FALSE(SolidAt(40, 10));
+}
+
+TEST_F(CoursePiece, HiddenOrSwitchedOffIsGoneAndFlippingAgainRebuildsNothing) {
+  for (bool viaComponent : {false, true}) {
+    SCOPED_TRACE(viaComponent ? "collider switched off" : "object hidden");
+    Collider* b = deckB->GetComponent<Collider>();
+    auto set = [&](bool on) {
+      if (viaComponent)
+        b->SetEnabled(on);
+      else
+        deckB->SetActive(on);
+      Steps(1);
+    };
+    set(false);
+    EXPECT_FALSE(SolidAt(0, 10));
+    EXPECT_TRUE(SolidAt(0, 0));
+    const BodyId courseMesh = deckA->GetComponent<Collider>()->body();
+    set(true);
+    EXPECT_TRUE(SolidAt(0, 10));
+    set(false);
+    EXPECT_FALSE(SolidAt(0, 10));
+    set(true);
+    EXPECT_TRUE(SolidAt(0, 10));
+    EXPECT_TRUE(deckA->GetComponent<Collider>()->body() == courseMesh);
+  }
+}
+
 TEST(RigidbodyFields, MassMustBePositiveAndFinite) {
   RegisterPhysicsTestTypes();
   Rigidbody rb;

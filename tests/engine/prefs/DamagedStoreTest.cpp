@@ -96,6 +96,9 @@ TEST_P(DamagedStoreTest, MovedAsideUntouchedAndStartsOnDefaults) {
 
   EXPECT_TRUE(store->Keys().empty());
   EXPECT_EQ(store->GetString("key.1", "default"), "default");
+  // The player learns once that the game starts fresh, rather than wondering where it all went.
+  EXPECT_NE(store->TakePlayerNotice(), "");
+  EXPECT_EQ(store->TakePlayerNotice(), "");
   store->SetInt("coins", 3);
   store.reset();
   EXPECT_EQ(Open()->GetInt("coins"), 3);

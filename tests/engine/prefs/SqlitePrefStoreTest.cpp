@@ -122,23 +122,26 @@ TEST_F(SqlitePrefStoreTest, ReadWithTheWrongGetterLogsTheKeyOnce) {
   EXPECT_EQ(log_.size(), 2u);
 }
 
-TEST_F(SqlitePrefStoreTest, DiskFullIsLoggedWithTheKeyAndKeepsTheOldValue) {
+// A full disk is logged with the key; the session goes on with what the player did, and it all
+// reaches the file once there is space again.
+TEST_F(SqlitePrefStoreTest, DiskFullIsLoggedWithTheKeyAndSavedOnceThereIsSpace) {
   auto store = Open();
   store->SetInt("coins", 5);
   skytest::FaultVfs::FailWrites(true);
   store->SetInt("coins", 6);
   store->SetString("fresh", "x");
   store->DeleteAll();
-  skytest::FaultVfs::FailWrites(false);
+  store->SetInt("coins", 8);
   EXPECT_TRUE(LogHas("SetInt 'coins' failed"));
-  EXPECT_TRUE(LogHas("SetString 'fresh' failed"));
-  EXPECT_TRUE(LogHas("DeleteAll failed"));
-  EXPECT_EQ(store->GetInt("coins"), 5);
+  EXPECT_TRUE(LogHas("the disk is full"));
+  EXPECT_EQ(store->GetInt("coins"), 8);
   EXPECT_FALSE(store->HasKey("fresh"));
-  store->SetInt("coins", 7);  // recovers once space is back
-  EXPECT_EQ(store->GetInt("coins"), 7);
+  skytest::FaultVfs::FailWrites(false);
+  store->SetString("after", "y");
   store.reset();
-  EXPECT_EQ(Open()->GetInt("coins"), 7);
+  auto reopened = Open();
+  EXPECT_EQ(reopened->Keys(), (std::vector<std::string>{"after", "coins"}));
+  EXPECT_EQ(reopened->GetInt("coins"), 8);
 }
 
 // Deleting the file under a running game must not quietly turn later Sets into lost writes.

@@ -85,9 +85,25 @@ sqlite3_vfs shim;
 std::atomic<long> steps{0};
 std::atomic<long> killAt{0};
 std::atomic<bool> failWrites{false};
+std::atomic<bool> readOnlyOpens{false};
+std::atomic<bool> readOnlyMedium{false};
+std::atomic<long> mainSyncs{0}, walSyncs{0}, journalSyncs{0};
+
+enum class FileRole { Main, Wal, Journal };
+
+FileRole RoleOf(const char* name) {
+  const std::string n = name ? name : "";
+  auto ends = [&](const std::string& tail) {
+    return n.size() >= tail.size() && n.compare(n.size() - tail.size(), tail.size(), tail) == 0;
+  };
+  if (ends("-wal")) return FileRole::Wal;
+  if (ends("-journal")) return FileRole::Journal;
+  return FileRole::Main;
+}
 
 struct ShimFile {
   sqlite3_file base;
+  FileRole role;
   sqlite3_file* inner() { return reinterpret_cast<sqlite3_file*>(this + 1); }
 };
 
@@ -108,6 +124,11 @@ int Write(sqlite3_file* f, const void* b, int n, sqlite3_int64 o) {
 int Truncate(sqlite3_file* f, sqlite3_int64 s) { return Inner(f)->pMethods->xTruncate(Inner(f), s); }
 int Sync(sqlite3_file* f, int fl) {
   Step();
+  switch (reinterpret_cast<ShimFile*>(f)->role) {
+    case FileRole::Main: ++mainSyncs; break;
+    case FileRole::Wal: ++walSyncs; break;
+    case FileRole::Journal: ++journalSyncs; break;
+  }
   return Inner(f)->pMethods->xSync(Inner(f), fl);
 }
 int FileSize(sqlite3_file* f, sqlite3_int64* s) { return Inner(f)->pMethods->xFileSize(Inner(f), s); }
@@ -134,6 +155,11 @@ const sqlite3_io_methods methods = {3,        Close,         Read,        Write,
 int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* outFlags) {
   auto* sf = reinterpret_cast<ShimFile*>(f);
   sf->base.pMethods = nullptr;
+  sf->role = RoleOf(name);
+  const bool forced = readOnlyMedium || (readOnlyOpens && (flags & SQLITE_OPEN_MAIN_DB));
+  if (forced && (flags & SQLITE_OPEN_READWRITE)) {
+    flags = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READONLY;
+  }
   const int rc = real->xOpen(real, name, sf->inner(), flags, outFlags);
   if (sf->inner()->pMethods) sf->base.pMethods = &methods;
   return rc;
@@ -154,11 +180,23 @@ void FaultVfs::Install() {
 
 void FaultVfs::KillBeforeStep(long n) { killAt = n; }
 void FaultVfs::FailWrites(bool on) { failWrites = on; }
+void FaultVfs::ReadOnlyOpens(bool on) { readOnlyOpens = on; }
+void FaultVfs::ReadOnlyMedium(bool on) { readOnlyMedium = on; }
 long FaultVfs::Steps() { return steps; }
+long FaultVfs::Syncs(const std::string& suffix) {
+  if (suffix == "-wal") return walSyncs;
+  if (suffix == "-journal") return journalSyncs;
+  return mainSyncs;
+}
 void FaultVfs::Reset() {
   steps = 0;
   killAt = 0;
   failWrites = false;
+  readOnlyOpens = false;
+  readOnlyMedium = false;
+  mainSyncs = 0;
+  walSyncs = 0;
+  journalSyncs = 0;
 }
 
 }  // namespace skytest

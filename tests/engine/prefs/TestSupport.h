@@ -46,7 +46,16 @@ struct FaultVfs {
   static void KillBeforeStep(long n);
   // While set, every xWrite fails as if the disk were full.
   static void FailWrites(bool on);
+  // While set, main database files are opened read-only whatever the caller asks, as for a file
+  // the user may not write.
+  static void ReadOnlyOpens(bool on);
+  // While set, every file (journals too) opens read-only and none can be made, as on a
+  // read-only mount.
+  static void ReadOnlyMedium(bool on);
   static long Steps();
+  // xSync calls that reached a file whose name ends in `suffix` ("" counts the main files:
+  // names that end in neither "-wal" nor "-shm" nor "-journal").
+  static long Syncs(const std::string& suffix);
   static void Reset();
 };
 

@@ -146,6 +146,23 @@ TEST_F(SceneLoaderTest, IncludesPlaceAnotherFilesObjects) {
   EXPECT_EQ(ProbeAt("X")->other.Get(), engine->Find("Courses/Ramp"));
 }
 
+// Messages about an object at run time (a vehicle whose parameters are refused) can name the
+// file it came from, through includes, templates and copies.
+TEST_F(SceneLoaderTest, ObjectsKnowTheFileTheyWereReadFrom) {
+  Write("courses/car.json", R"({"templates": [{"name": "Car", "children": [{"name": "Body"}]}],
+                                "objects": [{"name": "Parked"}, {"name": "Spawner", "components": [
+                                  {"type": "Probe", "other": {"template": "Car"}}]}]})");
+  ASSERT_EQ(Load(R"({"objects": [{"name": "Here"}, {"include": "courses/car"}]})"), "");
+  const std::string scene = (root / "s.json").string(), car = (root / "courses/car.json").string();
+  EXPECT_EQ(engine->Find("Here")->SourceFile(), scene);
+  EXPECT_EQ(engine->Find("Parked")->SourceFile(), car);
+  GameObject* copy = engine->Instantiate(ProbeAt("Spawner")->other.Get(), Vec3(0), Quat(1, 0, 0, 0));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->SourceFile(), car);
+  EXPECT_EQ(copy->Child("Body")->SourceFile(), car);
+  EXPECT_EQ(engine->CreateObject("Made")->SourceFile(), "");
+}
+
 // Each broken file gives an error naming the file, the object path and the field, and no scene.
 TEST_F(SceneLoaderTest, BrokenFilesNameWhatIsWrong) {
   struct Case {
@@ -176,6 +193,49 @@ TEST_F(SceneLoaderTest, BrokenFilesNameWhatIsWrong) {
     for (const char* m : c.mentions) EXPECT_NE(err.find(m), std::string::npos) << "error '" << err << "' should mention " << m;
     EXPECT_TRUE(engine->ActiveScene()->roots().empty()) << c.text;
   }
+}
+
+// A mistake inside an included file is that file's: its name and the key, never "not valid JSON"
+// against the scene that includes it.
+TEST_F(SceneLoaderTest, WrongTypesInAnIncludedFileNameThatFileAndTheKey) {
+  struct Case {
+    const char* include;
+    std::vector<const char*> mentions;
+  };
+  const Case cases[] = {
+      {R"({"objects": [{"name": 7}]})", {"c1.json", "\"name\" must be a string"}},
+      {R"({"objects": [{"name": "Ramp", "children": [{"name": ["x"]}]}]})", {"c1.json", "Ramp", "\"name\" must be a string"}},
+      {R"({"templates": [{"name": "T", "children": [{"name": "K", "components": [{"type": "Probe"}]}]}],
+          "objects": [{"template": "T", "overrides": [{"path": 5, "type": "Probe", "fields": {}}]}]})",
+       {"c1.json", "T", "\"path\" must be a string"}},
+      {R"({"templates": [{"name": "T", "children": [{"name": 4}]}],
+          "objects": [{"template": "T", "overrides": [{"path": "K", "type": "Probe", "fields": {}}]}]})",
+       {"c1.json", "T", "\"name\" must be a string"}},
+      {R"({"templates": [{"name": "T", "components": [{"type": 1}]}],
+          "objects": [{"template": "T", "overrides": [{"type": "Probe", "fields": {}}]}]})",
+       {"c1.json", "T", "\"type\" must be a string"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.include);
+    Write("courses/c1.json", c.include);
+    std::string err = Load(R"({"objects": [{"name": "Courses", "children": [{"include": "courses/c1"}]}]})");
+    for (const char* m : c.mentions) EXPECT_NE(err.find(m), std::string::npos) << "error '" << err << "' should mention " << m;
+    EXPECT_EQ(err.find("not valid JSON"), std::string::npos) << err;
+    EXPECT_EQ(err.find("s.json"), std::string::npos) << err;
+  }
+}
+
+// A scene with nothing in it would leave the game on a blank screen for good.
+TEST_F(SceneLoaderTest, SceneWithoutObjectsIsRefusedNamingTheFile) {
+  for (const char* text : {"{}", R"({"objects": []})", R"({"comment": "todo", "assets": []})"}) {
+    SCOPED_TRACE(text);
+    std::string err = Load(text);
+    EXPECT_NE(err.find("s.json"), std::string::npos) << err;
+    EXPECT_NE(err.find("no objects"), std::string::npos) << err;
+  }
+  // An included file may be empty: a course with nothing yet is still a scene with its parent.
+  Write("courses/c1.json", "{}");
+  EXPECT_EQ(Load(R"({"objects": [{"name": "Courses", "children": [{"include": "courses/c1"}]}]})"), "");
 }
 
 TEST_F(SceneLoaderTest, TemplateNestingItselfIsRefused) {

@@ -1,5 +1,7 @@
 // The chase camera: shots, halted time, and staying out of ramps.
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "VehicleSceneUtil.h"
 
@@ -53,6 +55,32 @@ TEST_P(CameraModes, EaseTowardTheirTargetAroundTheCar) {
 }
 
 INSTANTIATE_TEST_SUITE_P(All, CameraModes, ::testing::Values(ModeCase{0, 1.5f}, ModeCase{4, 0.5f}, ModeCase{5, 30.0f}));
+
+// Behind the car the camera keeps its distance whatever the speed, so the car keeps its size on
+// screen: 9 m back and 3.5 m up is 9.66 m away.
+TEST_F(VehicleScene, TheFollowCameraKeepsItsDistanceAtAnySpeed) {
+  Start();
+  car->SetScriptedInput({1, 0, 0, false});
+  std::vector<std::pair<float, float>> seen;  // speed, distance
+  for (float speed : {8.0f, 20.0f, 30.0f}) {
+    while (car->Speed() < speed) Steps(1);
+    seen.emplace_back(car->Speed(), glm::length(cam->transform()->position() - CarPos()));
+  }
+  for (auto [speed, dist] : seen) EXPECT_NEAR(dist, 9.66f, 0.6f) << "at " << speed << " m/s";
+}
+
+TEST_F(VehicleScene, TheFollowCameraRisesWhileTheCarFlies) {
+  Start();
+  Seconds(2);
+  const float grounded = cam->transform()->position().y - CarPos().y;
+  EXPECT_NEAR(grounded, 3.5f, 0.3f);
+  car->Teleport(CarPos() + Vec3(0, 40, 0), car->transform()->rotation());
+  Seconds(1.2);  // falling, about 7 m still to go
+  ASSERT_EQ(car->dynamics()->WheelContactCount(), 0);
+  EXPECT_GT(cam->transform()->position().y - CarPos().y, 3.5f + 3.0f) << "no higher for the landing";
+  Seconds(3);  // down again: back to its height
+  EXPECT_NEAR(cam->transform()->position().y - CarPos().y, 3.5f, 0.5f);
+}
 
 TEST_F(VehicleScene, TheCameraNeverEndsInsideARamp) {
   // A tall ramp right behind the car, where the follow camera wants to be.

@@ -47,8 +47,40 @@ INSTANTIATE_TEST_SUITE_P(
         InputCase{"TouchButtons", [](VehicleScene&) {
                     TouchDriveInput::accel = true;
                     TouchDriveInput::right = true;
-                  }, 1}),
+                  }, 1},
+        InputCase{"GamepadStick", [](VehicleScene&) {
+                    TouchDriveInput::accel = true;
+                    TouchDriveInput::stickSteer = -0.7f;
+                  }, -1}),
     CaseName{});
+
+// A person's key hold is never exact: a tenth of a second more on the steering key at speed must
+// turn the car a few degrees more, not throw it across the deck.
+float HeadingAfterHold(double holdSeconds) {
+  struct Run : VehicleScene {
+    void TestBody() override {}
+  } s;
+  s.SetUp();
+  s.Start();
+  s.car->SetScriptedInput({1, 0, 0, false});
+  while (s.car->Speed() < 22.0f) s.Steps(1);
+  s.car->ClearScriptedInput();
+  s.engine->input().QueueKey("Right", true);
+  s.Seconds(holdSeconds);
+  s.engine->input().QueueKey("Right", false);
+  s.Seconds(1.0);
+  const Vec3 f = s.car->transform()->forward();
+  s.TearDown();
+  return glm::degrees(std::atan2(f.x, f.z));
+}
+
+TEST(KeySteering, ATenthOfASecondMoreTurnsALittleMore) {
+  const float short_ = HeadingAfterHold(0.8), long_ = HeadingAfterHold(0.9);
+  EXPECT_GT(short_, 10.0f) << "the key barely steers";
+  EXPECT_LT(long_, 35.0f) << "0.9 s turned the car " << long_ << " degrees";
+  EXPECT_GT(long_, short_);
+  EXPECT_LT(long_ - short_, 4.0f) << "0.8 s gave " << short_ << " degrees, 0.9 s " << long_;
+}
 
 TEST_F(VehicleScene, DriveButtonsFeedTouchInputFromTheirHeldButtons) {
   Button* accel = nullptr;

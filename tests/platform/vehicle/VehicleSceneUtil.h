@@ -34,6 +34,7 @@ class VehicleScene : public ::testing::Test {
     engine->SetSceneBuilder([this](Engine&, Scene& s, const SceneEntry&) { Build(s); });
   }
   void TearDown() override {
+    TouchDriveInput::Clear();
     engine.reset();
     Registry::Get().ResetStatics();
   }

@@ -1,0 +1,98 @@
+#include "SimNotifications.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <system_error>
+
+#include "SafeFile.h"
+
+namespace sky::notifications {
+
+namespace {
+
+// "<file>.damaged-N" with the first N that is free.
+std::filesystem::path MoveAside(const std::filesystem::path& file, std::string& why) {
+  std::error_code ec;
+  for (int n = 1; n < 1000; ++n) {
+    std::filesystem::path aside = file;
+    aside += ".damaged-" + std::to_string(n);
+    if (std::filesystem::exists(aside, ec)) continue;
+    std::filesystem::rename(file, aside, ec);
+    if (ec) {
+      why = ec.message();
+      return {};
+    }
+    return aside;
+  }
+  why = "no free name to move it to";
+  return {};
+}
+
+}  // namespace
+
+SimNotifications::SimNotifications(std::filesystem::path file, int64_t nowLocal, Warn warn)
+    : file_(std::move(file)), warn_(std::move(warn)) {
+  if (file_.empty()) return;
+  auto read = ReadPendingFile(file_);
+  if (auto* bad = std::get_if<PendingError>(&read)) {
+    std::string why;
+    std::filesystem::path aside = MoveAside(file_, why);
+    if (aside.empty()) {
+      // It stays where it is, and nothing is written over it during this run.
+      WarnLine("notifications: " + bad->message + "; kept as it is (" + why + "), none pending this run");
+      file_.clear();
+    } else {
+      WarnLine("notifications: " + bad->message + "; moved aside to " + aside.string() + ", none pending");
+    }
+    return;
+  }
+  state_ = std::move(std::get<PendingState>(read));
+  for (const auto& p : state_.pending)
+    if (p.notification.fireTimeLocal <= nowLocal) fellDue_.push_back(p);
+  std::stable_sort(fellDue_.begin(), fellDue_.end(), [](const auto& a, const auto& b) {
+    return a.notification.fireTimeLocal < b.notification.fireTimeLocal;
+  });
+}
+
+void SimNotifications::RegisterNotificationChannel(const NotificationChannel& channel) {
+  auto same = std::find_if(state_.channels.begin(), state_.channels.end(),
+                           [&](const NotificationChannel& c) { return c.id == channel.id; });
+  if (same != state_.channels.end()) *same = channel;
+  else state_.channels.push_back(channel);
+  Save();
+}
+
+int SimNotifications::SendNotification(const Notification& notification, const std::string& channelId) {
+  bool known = std::any_of(state_.channels.begin(), state_.channels.end(),
+                           [&](const NotificationChannel& c) { return c.id == channelId; });
+  // As on the phone: a notification on a channel that was never registered is dropped.
+  if (!known) {
+    WarnLine("notifications: no channel '" + channelId + "'; '" + notification.title + "' dropped");
+    return -1;
+  }
+  if (state_.nextId == INT32_MAX) {
+    WarnLine("notifications: out of ids; '" + notification.title + "' dropped");
+    return -1;
+  }
+  int id = state_.nextId++;
+  state_.pending.push_back(PendingNotification{id, channelId, notification});
+  Save();
+  return id;
+}
+
+void SimNotifications::CancelAllNotifications() {
+  state_.pending.clear();
+  Save();
+}
+
+void SimNotifications::Save() {
+  if (file_.empty()) return;
+  std::string why = WriteFileSafely(file_, FormatPending(state_));
+  if (!why.empty()) WarnLine("notifications: not saved: " + why);
+}
+
+void SimNotifications::WarnLine(const std::string& line) const {
+  if (warn_) warn_(line);
+}
+
+}  // namespace sky::notifications
