@@ -70,14 +70,57 @@ std::uint32_t Adler32(const std::uint8_t* data, size_t size) {
   return (b << 16) | a;
 }
 
+namespace {
+
+std::uint32_t Le32(const std::string& s, size_t at) {
+  return std::uint32_t(std::uint8_t(s[at])) | std::uint32_t(std::uint8_t(s[at + 1])) << 8 |
+         std::uint32_t(std::uint8_t(s[at + 2])) << 16 | std::uint32_t(std::uint8_t(s[at + 3])) << 24;
+}
+
+// Uncompressed 24- or 32-bit Windows bitmaps, bottom-up or top-down (the cross-promotion art).
+bool ParseBmp(const std::string& s, const std::string& name, Picture& out, std::string& error) {
+  auto fail = [&](const std::string& why) {
+    error = name + ": " + why;
+    return false;
+  };
+  if (s.size() < 54) return fail("bitmap header is cut short");
+  std::uint32_t offset = Le32(s, 10);
+  auto width = std::int32_t(Le32(s, 18)), height = std::int32_t(Le32(s, 22));
+  int bits = std::uint8_t(s[28]) | std::uint8_t(s[29]) << 8;
+  std::uint32_t compression = Le32(s, 30);
+  if (compression != 0 && !(compression == 3 && bits == 32)) return fail("compressed bitmaps are not read");
+  if (bits != 24 && bits != 32) return fail("only 24- and 32-bit bitmaps are read, not " + std::to_string(bits));
+  bool topDown = height < 0;
+  int h = topDown ? -height : height;
+  if (width <= 0 || h <= 0 || width > kMaxSide || h > kMaxSide) return fail("size out of range");
+  size_t bytes = size_t(bits / 8), row = (size_t(width) * bytes + 3) & ~size_t(3);
+  if (offset > s.size() || s.size() - offset < row * size_t(h)) return fail("pixel data is cut short");
+  out.width = width;
+  out.height = h;
+  out.rgba.assign(size_t(width) * size_t(h) * 4, 255);
+  for (int y = 0; y < h; ++y) {
+    size_t src = offset + row * size_t(topDown ? y : h - 1 - y);
+    for (int x = 0; x < width; ++x) {
+      const char* p = s.data() + src + size_t(x) * bytes;
+      std::uint8_t* d = out.rgba.data() + (size_t(y) * size_t(width) + size_t(x)) * 4;
+      d[0] = std::uint8_t(p[2]), d[1] = std::uint8_t(p[1]), d[2] = std::uint8_t(p[0]);
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 bool ParsePicture(const std::string& s, const std::string& name, Picture& out, std::string& error) {
+  if (s.compare(0, 2, "BM") == 0) return ParseBmp(s, name, out, error);
   auto fail = [&](const std::string& why) {
     error = name + ": " + why;
     return false;
   };
   size_t at = 0;
   std::string magic, w;
-  if (!Word(s, at, magic) || (magic != "P6" && magic != "P7")) return fail("not a binary PPM (P6) or PAM (P7) picture");
+  if (!Word(s, at, magic) || (magic != "P6" && magic != "P7"))
+    return fail("not a binary PPM (P6), PAM (P7) or BMP picture");
   int width = 0, height = 0, depth = 3, maxval = 0;
   if (magic == "P6") {
     std::string ws, hs, ms;

@@ -1,5 +1,6 @@
 // Pictures on disk: the generated billboard and icon images (binary PPM "P6" or PAM "P7" with
-// RGB or RGB_ALPHA, 8 bits), and PNG output for screenshots. No GL or SDL here.
+// RGB or RGB_ALPHA, 8 bits; uncompressed 24/32-bit BMP), and PNG output for screenshots. No GL
+// or SDL here.
 #pragma once
 #include <cstdint>
 #include <filesystem>
@@ -14,7 +15,7 @@ struct Picture {
   std::vector<std::uint8_t> rgba;
 };
 
-// Reads a PPM/PAM file. False with `error` naming the file and what is wrong.
+// Reads a PPM, PAM or BMP file. False with `error` naming the file and what is wrong.
 bool LoadPicture(const std::filesystem::path& file, Picture& out, std::string& error);
 bool ParsePicture(const std::string& bytes, const std::string& name, Picture& out, std::string& error);
 

@@ -324,9 +324,15 @@ GLuint Renderer::PictureTexture(const std::string& name) {
   if (!added) return it->second;
   Picture p;
   std::string error;
-  if (!LoadPicture(pictureFolder_ / (name + ".pam"), p, error) && !LoadPicture(pictureFolder_ / (name + ".ppm"), p, error)) {
-    if (std::filesystem::exists(pictureFolder_ / (name + ".pam")) || std::filesystem::exists(pictureFolder_ / (name + ".ppm")))
-      std::cerr << "skyline-stunts: " << error << "\n";
+  bool found = false, loaded = false;
+  for (const char* ext : {".pam", ".ppm", ".bmp"}) {
+    std::filesystem::path file = pictureFolder_ / (name + ext);
+    if (!std::filesystem::exists(file)) continue;
+    found = true;
+    if ((loaded = LoadPicture(file, p, error))) break;
+  }
+  if (!loaded) {
+    if (found) std::cerr << "skyline-stunts: " << error << "\n";
     return 0;
   }
   GLuint tex = 0;

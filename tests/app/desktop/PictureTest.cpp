@@ -65,6 +65,29 @@ TEST(PictureFile, ReadsRgbAndRgbaPictures) {
   EXPECT_EQ(p.rgba, (std::vector<std::uint8_t>{1, 2, 3, 4}));
 }
 
+TEST(PictureFile, ReadsBottomUpAndTopDownBitmaps) {
+  // 2 x 2, 24-bit, rows padded to 8 bytes; stored bottom row first: blue, green / red, white.
+  auto bmp = [](std::int32_t height) {
+    std::string s = "BM";
+    auto le = [&](std::uint32_t v, int n) {
+      for (int i = 0; i < n; ++i) s.push_back(char((v >> (8 * i)) & 0xff));
+    };
+    le(54 + 16, 4), le(0, 4), le(54, 4), le(40, 4), le(2, 4), le(std::uint32_t(height), 4), le(1, 2), le(24, 2);
+    le(0, 4), le(16, 4), le(0, 4), le(0, 4), le(0, 4), le(0, 4);
+    s += std::string("\xff\x00\x00\x00\xff\x00\x00\x00", 8);  // blue, green (BGR), padding
+    s += std::string("\x00\x00\xff\xff\xff\xff\x00\x00", 8);  // red, white, padding
+    return s;
+  };
+  Picture p;
+  std::string error;
+  ASSERT_TRUE(ParsePicture(bmp(2), "up.bmp", p, error)) << error;
+  EXPECT_EQ(p.rgba, (std::vector<std::uint8_t>{255, 0, 0, 255, 255, 255, 255, 255, 0, 0, 255, 255, 0, 255, 0, 255}));
+  ASSERT_TRUE(ParsePicture(bmp(-2), "down.bmp", p, error)) << error;
+  EXPECT_EQ(p.rgba, (std::vector<std::uint8_t>{0, 0, 255, 255, 0, 255, 0, 255, 255, 0, 0, 255, 255, 255, 255, 255}));
+  EXPECT_FALSE(ParsePicture(bmp(2).substr(0, 60), "short.bmp", p, error));
+  EXPECT_EQ(error, "short.bmp: pixel data is cut short");
+}
+
 TEST(PictureFile, BrokenFilesAreRefusedNamingTheFileAndTheFault) {
   struct Case {
     const char* what;

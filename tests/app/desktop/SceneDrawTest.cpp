@@ -43,9 +43,9 @@ TEST_F(GameplayScene, CoursePiecesAreDressedByWhatTheyAre) {
       EXPECT_FALSE(item.castsShadow);
     }
   }
-  // Course 1: 24 decks and 12 banked boxes with colliders, 12 ramps, 3 gates, one banner, one
+  // Course 1: 39 decks and banked boxes with colliders, 12 ramps, 3 gates, one banner, one
   // ground, three signs; one car with four wheels.
-  EXPECT_EQ(counts[Surface::Deck], 36);
+  EXPECT_EQ(counts[Surface::Deck], 39);
   EXPECT_EQ(counts[Surface::Ramp], 12);
   EXPECT_EQ(counts[Surface::Gate], 3);
   EXPECT_EQ(counts[Surface::Finish], 1);
