@@ -169,6 +169,11 @@ SCREENS = {
         ("no band at the top", "pixel", (512, 3, (58, 110, 165), 12)),
         ("no band at the bottom", "pixel", (512, 764, (58, 110, 165), 12)),
     ]),
+    # Not a picture: the menu music (a WAV file on the music group) reaches the sound card,
+    # here SDL's file-writing driver (48 kHz mono floats).
+    "menu_music": dict(script="main_menu.scenario", after=1.5, size=(640, 360), audio=True, checks=[
+        ("the menu music plays", "sound", (0.05,)),
+    ]),
     "level_map": dict(script="level_map.scenario", after=0, size=(1280, 720), scene="menu.json", checks=[
         ("mission 1, unlocked and chosen", "widget", ("Canvas/LevelsGUI/Map/Content/Level01", 0.1, 0.3)),
         ("mission 2 under its lock", "widget", ("Canvas/LevelsGUI/Map/Content/Level02/Lock", 0.1, 0.3)),
@@ -243,7 +248,11 @@ def check_screen(name, spec, binary, content, screens, out):
         os.remove(png)
     cmd = [binary, "--content", content, "--script", os.path.join(screens, spec["script"]),
            "--screenshot", png, "--after", str(spec["after"]), "--size", str(w), "--height", str(h)]
-    run = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=600)
+    env = dict(os.environ)
+    sound = os.path.join(out, name + ".f32")
+    if spec.get("audio"):
+        env.update(SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=sound)
+    run = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=600, env=env)
     if run.returncode == SKIP:
         return None, ["no OpenGL 3.3 window could be made: " + run.stdout.strip().splitlines()[-1:][0]]
     if run.returncode != 0:
@@ -277,6 +286,13 @@ def check_screen(name, spec, binary, content, screens, out):
             if not near(got, want, 14):
                 failures.append("%s: %s laid out at (%.0f,%.0f %.0fx%.0f), pixel (%d,%d) is %s, expected its colour %s"
                                 % (what, path, left, top, rw, rh, x, y, got, want))
+        elif kind == "sound":
+            least, = args
+            data = open(sound, "rb").read() if os.path.exists(sound) else b""
+            n = len(data) // 4
+            peak = max((abs(v) for v in struct.unpack("<%df" % n, data[:n * 4])), default=0.0)
+            if not peak > least:
+                failures.append("%s: the output's peak is %.4f (%d samples), expected above %g" % (what, peak, n, least))
         elif kind == "fill":
             path, fx, want = args
             left, top, rw, rh = widget_rect(scene, path, w, h)
