@@ -241,16 +241,16 @@ def near(got, want, tol):
     return all(abs(a - b) <= tol for a, b in zip(got, want))
 
 
-def check_screen(name, spec, binary, content, screens, out):
-    w, h = spec["size"]
+def check_screen(name, screen, binary, content, screens, out):
+    w, h = screen["size"]
     png = os.path.join(out, name + ".png")
     if os.path.exists(png):
         os.remove(png)
-    cmd = [binary, "--content", content, "--script", os.path.join(screens, spec["script"]),
-           "--screenshot", png, "--after", str(spec["after"]), "--size", str(w), "--height", str(h)]
+    cmd = [binary, "--content", content, "--script", os.path.join(screens, screen["script"]),
+           "--screenshot", png, "--after", str(screen["after"]), "--size", str(w), "--height", str(h)]
     env = dict(os.environ)
     sound = os.path.join(out, name + ".f32")
-    if spec.get("audio"):
+    if screen.get("audio"):
         env.update(SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=sound)
     run = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=600, env=env)
     if run.returncode == SKIP:
@@ -262,8 +262,8 @@ def check_screen(name, spec, binary, content, screens, out):
     if (img[0], img[1]) != (w, h):
         failures.append("size %dx%d, expected %dx%d" % (img[0], img[1], w, h))
         return False, failures
-    scene = load_scene(os.path.join(content, "scenes", spec["scene"])) if "scene" in spec else None
-    for what, kind, args in spec["checks"]:
+    scene = load_scene(os.path.join(content, "scenes", screen["scene"])) if "scene" in screen else None
+    for what, kind, args in screen["checks"]:
         if kind == "pixel":
             x, y, want, tol = args
             got = pixel(img, x, y)
