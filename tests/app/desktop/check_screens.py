@@ -174,6 +174,10 @@ SCREENS = {
     "menu_music": dict(script="main_menu.scenario", after=1.5, size=(640, 360), audio=True, checks=[
         ("the menu music plays", "sound", (0.05,)),
     ]),
+    # A broken script: exit 2 with the runner's ERROR line naming file and line, and no PNG.
+    "broken_script": dict(script="broken.scenario", after=0, size=(640, 360), exit=2, checks=[
+        ("the error names the file and line", "output", ("ERROR ", "broken.scenario:4: no object at path 'Canvas/NoSuchButton'")),
+    ]),
     "level_map": dict(script="level_map.scenario", after=0, size=(1280, 720), scene="menu.json", checks=[
         ("mission 1, unlocked and chosen", "widget", ("Canvas/LevelsGUI/Map/Content/Level01", 0.1, 0.3)),
         ("mission 2 under its lock", "widget", ("Canvas/LevelsGUI/Map/Content/Level02/Lock", 0.1, 0.3)),
@@ -255,6 +259,16 @@ def check_screen(name, screen, binary, content, screens, out):
     run = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=600, env=env)
     if run.returncode == SKIP:
         return None, ["no OpenGL 3.3 window could be made: " + run.stdout.strip().splitlines()[-1:][0]]
+    if "exit" in screen:
+        failures = []
+        if run.returncode != screen["exit"]:
+            failures.append("exited %d, expected %d:\n%s" % (run.returncode, screen["exit"], run.stdout))
+        if os.path.exists(png):
+            failures.append("a screenshot was written for a run that failed")
+        for what, kind, (start, text) in screen["checks"]:
+            if not any(line.startswith(start) and text in line for line in run.stdout.splitlines()):
+                failures.append("%s: no line starting %r containing %r in:\n%s" % (what, start, text, run.stdout))
+        return not failures, failures
     if run.returncode != 0:
         return False, ["%s exited %d:\n%s" % (" ".join(cmd), run.returncode, run.stdout)]
     img = load_png(png)
