@@ -183,6 +183,13 @@ void Renderer::DrawScene(const SceneFrame& f) {
   glClearColor(sky.background.r, sky.background.g, sky.background.b, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   if (!f.hasCamera) return;
+  if (!sky.gradient) {
+    // A plain background reads as a lit backdrop: a shade lighter at the top, darker below.
+    const Color& b = sky.background;
+    DrawGradient({0, 0, float(width_), float(height_)}, {b.r * 0.72f, b.g * 0.72f, b.b * 0.72f, 1},
+                 {std::min(1.f, b.r * 1.18f), std::min(1.f, b.g * 1.18f), std::min(1.f, b.b * 1.18f), 1});
+    glClear(GL_DEPTH_BUFFER_BIT);
+  }
   glm::mat4 viewProj = f.projection * f.view;
   Color fog = sky.gradient ? sky.horizon : sky.background;
   if (sky.gradient) {

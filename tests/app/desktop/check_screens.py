@@ -166,8 +166,8 @@ SCREENS = {
         ("play button face", "widget", ("Canvas/MainMenuGUI/PlayButton", 0.06, 0.8)),
         ("exit button in the bottom-right corner", "widget", ("Canvas/MainMenuGUI/ExitButton", 0.08, 0.5)),
         ("watch-for-coins button at the top-right", "widget", ("Canvas/MainMenuGUI/WatchAdButton", 0.04, 0.5)),
-        ("no band at the top", "pixel", (512, 3, (58, 110, 165), 12)),
-        ("no band at the bottom", "pixel", (512, 764, (58, 110, 165), 12)),
+        ("no band at the top: the backdrop, lit from above", "pixel", (512, 3, (68, 130, 194), 12)),
+        ("no band at the bottom: the backdrop, in shade", "pixel", (512, 764, (42, 79, 119), 12)),
     ]),
     # Not a picture: the menu music (a WAV file on the music group) reaches the sound card,
     # here SDL's file-writing driver (48 kHz mono floats).
