@@ -169,7 +169,7 @@ float Percentile(std::vector<double> v, double q) {
 class Frontend {
  public:
   Frontend(const DesktopOptions& o, SDL_Window* window, Renderer& renderer, AudioOut& audio)
-      : o_(o), window_(window), renderer_(renderer), audio_(audio), clips_(o.contentRoot) {}
+      : window_(window), renderer_(renderer), audio_(audio), clips_(o.contentRoot) {}
   ~Frontend() {
     for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
   }
@@ -396,7 +396,6 @@ class Frontend {
     renderer_.DrawText(line, 30 * s, {box.x + 12 * s, box.y, box.width - 24 * s, box.height}, 0, {0.6f, 1, 0.6f, 1});
   }
 
-  const DesktopOptions& o_;
   SDL_Window* window_;
   Renderer& renderer_;
   AudioOut& audio_;
