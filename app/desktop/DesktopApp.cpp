@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cmath>
 #include <cstdio>
 #include <iostream>
@@ -180,7 +181,9 @@ class Frontend {
     bool running = true;
     SDL_Event ev;
     Sizes();
+    hadInput_ = false;
     while (SDL_PollEvent(&ev)) {
+      hadInput_ = true;
       if (ev.type == SDL_QUIT) running = false;
       if (ev.type == SDL_CONTROLLERDEVICEADDED) OpenPad(ev.cdevice.which);
       if (ev.type == SDL_CONTROLLERDEVICEREMOVED) ClosePad(ev.cdevice.which);
@@ -256,6 +259,8 @@ class Frontend {
     steps_ = steps;
   }
 
+  // Whether the last PollEvents had any event (the player moved, pressed, plugged a pad in).
+  bool hadInput() const { return hadInput_; }
   bool minimized() const { return (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0; }
 
  private:
@@ -408,6 +413,7 @@ class Frontend {
   std::string pendingUp_;
   bool padDriving_ = false;
   bool paused_ = false;
+  bool hadInput_ = false;
   bool overlay_ = false;
   double frameAvg_ = 0, gameAvg_ = 0;
   std::uint64_t lastSignature_ = 0, drawn_ = 0;
@@ -422,8 +428,10 @@ class Frontend {
 class Pacer {
  public:
   explicit Pacer(int fps) : period_(1.0 / std::max(fps, 1)), next_(Clock::now()) {}
-  void Wait(bool background) {
-    double period = background ? 0.1 : period_;
+  // `stillFrames`: how many frames in a row showed nothing new; after half a second of that the
+  // loop halves its pace until the picture moves or the player does something.
+  void Wait(bool background, int stillFrames) {
+    double period = background ? 0.1 : stillFrames > 30 ? period_ * 2 : period_;
     next_ += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(period));
     Clock::time_point now = Clock::now();
     if (next_ < now - std::chrono::milliseconds(100)) next_ = now;  // fell far behind: don't race to catch up
@@ -461,6 +469,7 @@ int RunInteractive(const DesktopOptions& o, Frontend& front) {
     GameData::CurrentVehicle = o.vehicle.value_or(0);
     scene = 2;
   }
+  if (o.idle > 0) scene = 1;
   app.Launch(scene);
   PlayerSmoother smoother(app.engine());
   app.engine().AddModule(&smoother);
@@ -471,7 +480,12 @@ int RunInteractive(const DesktopOptions& o, Frontend& front) {
   if (!o.screenshot.empty()) frames = std::max(1, int(std::ceil(o.after * 60 - 1e-9)) + 1);
   std::vector<double> benchFrames, benchShares;
   Clock::time_point start = Clock::now(), last = start;
+  // The idle figure leaves out the menu's first second (its load and first frames).
+  std::clock_t idleCpu0 = 0;
+  Clock::time_point idleWall0;
+  bool idleMeasuring = false;
   Pacer pacer(o.maxFps);
+  int stillFrames = 0;
   bool running = true;
   int code = 0;
   for (int frame = 0; running && (frames < 0 || frame < frames); ++frame) {
@@ -484,6 +498,10 @@ int RunInteractive(const DesktopOptions& o, Frontend& front) {
       if (VehicleController* car = VehicleController::activePlayer.Get(); car && !car->autopilot())
         if (RacingLine* line = ActiveRacingLine(app.engine())) car->EnableAutopilot(*line);
       if (Seconds(now - start) >= o.bench) running = false;
+    }
+    if (o.idle > 0) {
+      if (!idleMeasuring && Seconds(now - start) >= 1) idleMeasuring = true, idleCpu0 = std::clock(), idleWall0 = now;
+      if (Seconds(now - start) >= o.idle + 1) running = false;
     }
 
     front.UpdateAd(app, dt, false);
@@ -498,18 +516,24 @@ int RunInteractive(const DesktopOptions& o, Frontend& front) {
     bool drew = front.Draw(app, smoother.Correction(), dt, fixedPace || o.bench > 0);
     if (!o.screenshot.empty() && frame == frames - 1 && !front.SaveScreenshot(o.screenshot)) code = 1;
     if (drew) front.Swap();
+    stillFrames = drew || front.hadInput() ? 0 : stillFrames + 1;
     double frameTime = Seconds(Clock::now() - now);
     front.Measure(std::max(dt, frameTime), game, steps);
     if (o.bench > 0 && frame > 0) {
       benchFrames.push_back(frameTime);
       benchShares.push_back(frameTime > 0 ? game / frameTime : 0);
     }
-    if (!fixedPace && o.bench <= 0) pacer.Wait(front.minimized());
+    if (!fixedPace && o.bench <= 0) pacer.Wait(front.minimized(), stillFrames);
   }
   if (o.bench > 0) {
     std::printf("bench %dx%d level 1, %zu frames: median %.2f ms, p99 %.2f ms, engine+game %.1f%% of the frame\n",
                 o.width, o.height, benchFrames.size(), Percentile(benchFrames, 0.5) * 1e3,
                 Percentile(benchFrames, 0.99) * 1e3, Percentile(benchShares, 0.5) * 100);
+  }
+  if (idleMeasuring) {
+    double cpu = double(std::clock() - idleCpu0) / CLOCKS_PER_SEC, wall = Seconds(Clock::now() - idleWall0);
+    std::printf("idle main menu %dx%d, %.1f s: %.1f%% of one core (the process, GL driver threads included)\n", o.width,
+                o.height, wall, wall > 0 ? 100 * cpu / wall : 0.0);
   }
   app.engine().RemoveModule(&smoother);
   app.Quit();

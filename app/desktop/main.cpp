@@ -29,6 +29,8 @@ int main(int argc, char** argv) {
   cli.add_option("--script", script, "play this scenario in the window, as skyline-sim reads it");
   cli.add_option("--bench", o.bench, "let the autopilot drive level 1 for SECONDS and print frame times")
       ->check(CLI::Range(0.5, 3600.0));
+  cli.add_option("--idle", o.idle, "leave the main menu still for SECONDS and print the share of a core it used")
+      ->check(CLI::Range(2.0, 3600.0));
   cli.add_option("--max-fps", o.maxFps, "frame limiter where vsync does not pace the loop")->check(CLI::Range(10, 1000));
   CLI11_PARSE(cli, argc, argv);
   o.height = height > 0 ? height : o.width * 9 / 16;
