@@ -4,28 +4,42 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <chrono>
+#include <ctime>
 #include <cmath>
+#include <cstdio>
 #include <iostream>
+#include <map>
+#include <optional>
+#include <thread>
 #include <vector>
 
 #include "app/boot/GameApp.h"
 #include "app/desktop/AdOverlay.h"
 #include "app/desktop/AudioOut.h"
 #include "app/desktop/CanvasMap.h"
+#include "app/desktop/FrameSignature.h"
 #include "app/desktop/KeyNames.h"
+#include "app/desktop/Picture.h"
+#include "app/desktop/PointerRouter.h"
 #include "app/desktop/Renderer.h"
 #include "app/desktop/SceneDraw.h"
 #include "app/desktop/ToneMixer.h"
+#include "app/desktop/WidgetDraw.h"
+#include "app/sim/Runner.h"
+#include "engine/media/VideoPlayer.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/Slider.h"
-#include "engine/ui/Text.h"
 #include "game/state/GameData.h"
+#include "platform/vehicle/RacingLine.h"
 #include "platform/vehicle/VehicleController.h"
 
 namespace sky::desktop {
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 // ------------------------------------------------------------------ smoothing
 
@@ -36,6 +50,7 @@ class PlayerSmoother : public EngineModule {
   explicit PlayerSmoother(Engine& engine) : engine_(engine) {}
 
   void OnFixedStep(double) override {
+    ++stepsThisFrame_;
     VehicleController* car = VehicleController::activePlayer.Get();
     if (!car) {
       valid_ = false;
@@ -46,15 +61,16 @@ class PlayerSmoother : public EngineModule {
     cur_ = now;
     car_ = Ref<VehicleController>(car);
     valid_ = true;
-    ++stepsThisFrame_;
   }
 
   // After each frame: mirrors the engine's accumulator (gains the frame's scaled time, capped,
-  // loses a step per fixed step).
-  void EndFrame() {
+  // loses a step per fixed step). Returns the frame's fixed step count.
+  int EndFrame() {
     int64_t gained = std::min(engine_.DeltaNs(), Engine::kMaxDeltaNs);
     accNs_ = std::max<int64_t>(0, accNs_ + gained - stepsThisFrame_ * Engine::kFixedStepNs);
+    int steps = stepsThisFrame_;
     stepsThisFrame_ = 0;
+    return steps;
   }
 
   PoseCorrection Correction() const {
@@ -82,41 +98,7 @@ class PlayerSmoother : public EngineModule {
   int64_t accNs_ = 0;
 };
 
-// ------------------------------------------------------------------ widgets
-
-int AlignOf(const Text& t) {
-  std::string a = t.alignment();
-  return a == "center" ? 1 : a == "right" ? 2 : 0;
-}
-
-Color Scaled(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
-
-void DrawWidgets(Renderer& r, const std::vector<Widget>& widgets, int w, int h) {
-  for (const Widget& wd : widgets) {
-    CanvasMapping map = CanvasMapping::Fit(wd.referenceResolution, w, h);
-    Rect box = map.ToWindow(wd.rect->WorldRect());
-    if (wd.image) {
-      Rect fill = box;
-      fill.width *= wd.image->fillAmount();
-      if (wd.image->color.a > 0) r.DrawRect(fill, wd.image->color);
-    }
-    if (wd.rawImage) {
-      const Color& c = wd.rawImage->color;
-      // No image files yet: a named texture (a video frame, a poster) shows as a dim panel.
-      if (wd.rawImage->texture.empty()) r.DrawRect(box, c);
-      else r.DrawGradient(box, Scaled(c, 0.06f), Scaled(c, 0.2f));
-    }
-    if (wd.slider && !wd.image) {
-      float t = wd.slider->normalizedValue();
-      Rect track{box.x, box.y + box.height * 0.35f, box.width, box.height * 0.3f};
-      r.DrawRect(track, {0, 0, 0, 0.5f});
-      r.DrawRect({track.x, track.y, track.width * t, track.height}, {0.3f, 0.7f, 1, 1});
-      r.DrawRect({box.x + box.width * t - box.height * 0.25f, box.y, box.height * 0.5f, box.height}, {1, 1, 1, 1});
-    }
-    if (wd.text && !wd.text->text.empty())
-      r.DrawText(wd.text->text, float(wd.text->fontSize) * map.scale, box, AlignOf(*wd.text), wd.text->color);
-  }
-}
+// ------------------------------------------------------------------ ad overlay
 
 void DrawAdOverlay(Renderer& r, const AdOverlay& ad, const std::string& product, int w, int h) {
   CanvasMapping map = CanvasMapping::Fit({AdOverlay::kCanvasWidth, AdOverlay::kCanvasHeight}, w, h);
@@ -150,48 +132,469 @@ bool OverlayCloseHit(int w, int h, float x, float y) {
   return p.x >= c.x && p.x <= c.x + c.width && p.y >= c.y && p.y <= c.y + c.height;
 }
 
-void SaveScreenshot(const std::filesystem::path& file, int w, int h) {
-  std::vector<unsigned char> pixels(size_t(w) * size_t(h) * 4);
+// The back buffer as a picture, rows top to bottom.
+Picture ReadFrame(int w, int h) {
+  Picture p;
+  p.width = w;
+  p.height = h;
+  std::vector<std::uint8_t> gl(size_t(w) * size_t(h) * 4);
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
-  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ABGR8888);
-  if (!s) return;
-  for (int row = 0; row < h; ++row)
-    std::memcpy(static_cast<unsigned char*>(s->pixels) + size_t(row) * size_t(s->pitch),
-                pixels.data() + size_t(h - 1 - row) * size_t(w) * 4, size_t(w) * 4);
-  if (SDL_SaveBMP(s, file.string().c_str()) != 0) std::cerr << "screenshot: " << SDL_GetError() << "\n";
-  SDL_FreeSurface(s);
+  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, gl.data());
+  p.rgba.resize(gl.size());
+  const size_t row = size_t(w) * 4;
+  for (int y = 0; y < h; ++y) std::copy_n(gl.data() + size_t(h - 1 - y) * row, row, p.rgba.data() + size_t(y) * row);
+  for (size_t i = 3; i < p.rgba.size(); i += 4) p.rgba[i] = 255;  // the window is opaque
+  return p;
 }
 
-// ------------------------------------------------------------------ pointer
+// ------------------------------------------------------------------ input helpers
 
-// The press in progress: its target gets a drag every frame and the release.
-struct PointerState {
-  bool down = false;
-  Ref<GameObject> target;
-  Ref<Button> button;
-  Ref<Slider> slider;
-  float x = 0, y = 0;  // window, top-left origin
+RacingLine* ActiveRacingLine(Engine& engine) {
+  RacingLine* line = nullptr;
+  engine.ForEachObject([&](GameObject& go) {
+    if (!line && go.activeInHierarchy())
+      if (auto* l = go.GetComponent<RacingLine>(); l && l->enabled()) line = l;
+  });
+  return line;
+}
+
+float Percentile(std::vector<double> v, double q) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  size_t i = size_t(std::clamp(q * double(v.size() - 1), 0.0, double(v.size() - 1)));
+  return float(v[i]);
+}
+
+// ------------------------------------------------------------------ the window's front end
+
+class Frontend {
+ public:
+  Frontend(const DesktopOptions& o, SDL_Window* window, Renderer& renderer, AudioOut& audio)
+      : window_(window), renderer_(renderer), audio_(audio), clips_(o.contentRoot) {}
+  ~Frontend() {
+    for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
+  }
+
+  // Drains the window's events into the app (or, with no app, only watches for quit).
+  // False when the window was closed.
+  bool PollEvents(GameApp* app) {
+    bool running = true;
+    SDL_Event ev;
+    Sizes();
+    hadInput_ = false;
+    while (SDL_PollEvent(&ev)) {
+      hadInput_ = true;
+      if (ev.type == SDL_QUIT) running = false;
+      if (ev.type == SDL_CONTROLLERDEVICEADDED) OpenPad(ev.cdevice.which);
+      if (ev.type == SDL_CONTROLLERDEVICEREMOVED) ClosePad(ev.cdevice.which);
+      if (ev.type == SDL_KEYDOWN && !ev.key.repeat && ev.key.keysym.sym == SDLK_F3) overlay_ = !overlay_;
+      if (app) Handle(*app, ev);
+    }
+    if (app) {
+      router(*app).Drag(ww_, wh_);
+      DriveByPad(*app);
+    }
+    return running;
+  }
+
+  // Scene, widgets, the ad on screen and the overlay, into the back buffer.
+  // `dt`: real seconds since the last drawn frame (for the dust). Unless `always`, a frame that
+  // would look exactly like the last one drawn is skipped; returns whether it drew.
+  bool Draw(GameApp& app, const PoseCorrection& correction, double dt, bool always = true) {
+    Sizes();
+    Engine& engine = app.engine();
+    SceneFrame scene = CollectScene(engine, dh_ > 0 ? float(dw_) / float(dh_) : 1.f, correction);
+    if (dt > 0) dust_.Update(engine, dt);
+    dust_.Append(scene);
+    // The hover look follows the pointer one frame late: one widget walk a frame, not two.
+    std::vector<Widget> widgets = CollectWidgets(engine, dw_, dh_, hovered_.Get());
+    bool ours = router_ && routerEngine_ == &engine;
+    hovered_ = Ref<GameObject>(ours ? HitTest(widgets, router_->x(), router_->y()).target : nullptr);
+    std::uint64_t extra = (std::uint64_t(dw_) << 32) ^ std::uint64_t(dh_) ^ (ad_.Visible() ? 0x9e3779b97f4a7c15ull : 0);
+    if (overlay_) extra ^= std::hash<std::string>()(OverlayLine());
+    if (ad_.Visible() || PlayingVideo(engine)) extra ^= drawn_ + 1;  // moving pictures always change
+    std::uint64_t signature = FrameSignature(scene, widgets, extra);
+    if (!always && drawnAny_ && signature == lastSignature_) return false;
+    lastSignature_ = signature;
+    drawnAny_ = true;
+    ++drawn_;
+    renderer_.BeginFrame(dw_, dh_);
+    renderer_.DrawScene(scene);
+    DrawWidgets(renderer_, engine, widgets);
+    if (ad_.Visible()) DrawAdOverlay(renderer_, ad_, app.services().appInfo.productName, dw_, dh_);
+    if (overlay_) DrawOverlay();
+    renderer_.EndFrame();
+    return true;
+  }
+
+  void Swap() { SDL_GL_SwapWindow(window_); }
+
+  bool SaveScreenshot(const std::filesystem::path& file) {
+    std::string error;
+    if (!SavePng(file, ReadFrame(dw_, dh_), error)) {
+      std::cerr << "skyline-stunts: screenshot: " << error << "\n";
+      return false;
+    }
+    std::cout << "screenshot " << file.string() << " (" << dw_ << "x" << dh_ << ")" << std::endl;
+    return true;
+  }
+
+  // Runs the rewarded "video" on screen; a scripted run finishes it with `ad earn` instead.
+  void UpdateAd(GameApp& app, double dt, bool scripted) {
+    AdOverlay::Outcome outcome = ad_.Update(app.ads().ShowingAd().get(), dt);
+    if (scripted) return;
+    if (outcome == AdOverlay::Outcome::Earned) app.ads().FinishShowing(true);
+    if (outcome == AdOverlay::Outcome::Closed) app.ads().FinishShowing(false);
+  }
+
+  void SubmitAudio(GameApp& app) { audio_.Submit(SnapshotVoices(app.engine(), &clips_)); }
+  // For frames that are played but not drawn: the dust still flies.
+  void AdvanceEffects(GameApp& app, double dt) { dust_.Update(app.engine(), dt); }
+
+  // The figures the F3 overlay shows.
+  void Measure(double frameSeconds, double gameSeconds, int steps) {
+    const double k = 0.1;
+    frameAvg_ = frameAvg_ <= 0 ? frameSeconds : frameAvg_ * (1 - k) + frameSeconds * k;
+    gameAvg_ = gameAvg_ <= 0 ? gameSeconds : gameAvg_ * (1 - k) + gameSeconds * k;
+    steps_ = steps;
+  }
+
+  // Whether the last PollEvents had any event (the player moved, pressed, plugged a pad in).
+  bool hadInput() const { return hadInput_; }
+  bool minimized() const { return (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0; }
+
+ private:
+  PointerRouter& router(GameApp& app) {
+    if (!router_ || routerEngine_ != &app.engine()) {
+      router_.emplace(app.engine());
+      routerEngine_ = &app.engine();
+    }
+    return *router_;
+  }
+
+  void Sizes() {
+    SDL_GetWindowSize(window_, &ww_, &wh_);
+    SDL_GL_GetDrawableSize(window_, &dw_, &dh_);
+  }
+
+  // Window points to drawable pixels (they differ on high-DPI screens).
+  float Px(float x) const { return ww_ > 0 ? x * float(dw_) / float(ww_) : x; }
+  float Py(float y) const { return wh_ > 0 ? y * float(dh_) / float(wh_) : y; }
+
+  void Handle(GameApp& app, const SDL_Event& ev) {
+    Engine& engine = app.engine();
+    PointerRouter& pointer = router(app);
+    switch (ev.type) {
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: {
+        if (ev.key.repeat) break;
+        bool down = ev.type == SDL_KEYDOWN;
+        if (ad_.Visible()) {
+          if (down && ev.key.keysym.sym == SDLK_ESCAPE) ad_.RequestClose();
+          break;
+        }
+        if (down && ev.key.keysym.sym == SDLK_ESCAPE) TogglePause(engine);
+        std::string name = KeyName(ev.key.keysym.sym);
+        if (!name.empty()) engine.input().QueueKey(name, down);
+        break;
+      }
+      case SDL_MOUSEBUTTONDOWN:
+        if (ev.button.button != SDL_BUTTON_LEFT) break;
+        if (ad_.Visible()) {
+          if (OverlayCloseHit(dw_, dh_, Px(float(ev.button.x)), Py(float(ev.button.y)))) ad_.RequestClose();
+          break;
+        }
+        pointer.Down(Px(float(ev.button.x)), Py(float(ev.button.y)), dw_, dh_);
+        break;
+      case SDL_MOUSEMOTION: pointer.Move(Px(float(ev.motion.x)), Py(float(ev.motion.y))); break;
+      case SDL_MOUSEBUTTONUP:
+        if (ev.button.button == SDL_BUTTON_LEFT) pointer.Up(Px(float(ev.button.x)), Py(float(ev.button.y)), dw_, dh_);
+        break;
+      case SDL_MOUSEWHEEL:
+        if (!ad_.Visible()) pointer.Wheel(float(ev.wheel.y), dw_, dh_);
+        break;
+      case SDL_CONTROLLERBUTTONDOWN:
+      case SDL_CONTROLLERBUTTONUP: {
+        bool down = ev.type == SDL_CONTROLLERBUTTONDOWN;
+        if (ev.cbutton.button == SDL_CONTROLLER_BUTTON_START && down) {
+          if (ad_.Visible()) ad_.RequestClose();
+          else TogglePause(engine);
+        }
+        // The rewind is held like the Return key.
+        if (ev.cbutton.button == SDL_CONTROLLER_BUTTON_A || ev.cbutton.button == SDL_CONTROLLER_BUTTON_RIGHTSHOULDER)
+          engine.input().QueueKey("Return", down);
+        if (ev.cbutton.button == SDL_CONTROLLER_BUTTON_Y && down) engine.input().QueueKey("M", true), pendingUp_ = "M";
+        break;
+      }
+      case SDL_WINDOWEVENT:
+        // Uncovered or resized: what is on screen may be gone, so the next frame is drawn.
+        if (ev.window.event == SDL_WINDOWEVENT_EXPOSED || ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) drawnAny_ = false;
+        if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) engine.SendApplicationFocus(true);
+        if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) engine.SendApplicationFocus(false);
+        if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED && !paused_) paused_ = true, engine.SendApplicationPause(true);
+        if (ev.window.event == SDL_WINDOWEVENT_RESTORED && paused_) paused_ = false, engine.SendApplicationPause(false);
+        break;
+      default: break;
+    }
+  }
+
+  void OpenPad(int index) {
+    if (!SDL_IsGameController(index)) return;
+    if (SDL_GameController* pad = SDL_GameControllerOpen(index)) {
+      SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
+      if (!pads_.emplace(id, pad).second) SDL_GameControllerClose(pad);
+      else std::cerr << "gamepad: " << SDL_GameControllerName(pad) << "\n";
+    }
+  }
+  void ClosePad(SDL_JoystickID id) {
+    auto it = pads_.find(id);
+    if (it == pads_.end()) return;
+    SDL_GameControllerClose(it->second);
+    pads_.erase(it);
+  }
+
+  // Left stick steers; the right trigger or the stick forward drives, the left trigger or the
+  // stick back brakes. Inside the dead zone the keyboard and buttons have the car again.
+  void DriveByPad(GameApp& app) {
+    if (!pendingUp_.empty()) app.engine().input().QueueKey(pendingUp_, false), pendingUp_.clear();
+    std::vector<PadAxes> axes;
+    for (auto& [id, pad] : pads_) {
+      auto axis = [&](SDL_GameControllerAxis a) { return float(SDL_GameControllerGetAxis(pad, a)) / 32767.f; };
+      axes.push_back({axis(SDL_CONTROLLER_AXIS_LEFTX), -axis(SDL_CONTROLLER_AXIS_LEFTY), axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT),
+                      axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT)});
+    }
+    PadDrive drive = ShapePads(axes);
+    VehicleController* car = VehicleController::activePlayer.Get();
+    if (!car) return;
+    if (drive.active) {
+      VehicleInput in;
+      in.steer = drive.steer;
+      in.throttle = drive.throttle;
+      car->SetScriptedInput(in);
+      padDriving_ = true;
+    } else if (padDriving_) {
+      car->ClearScriptedInput();
+      padDriving_ = false;
+    }
+  }
+
+  static bool PlayingVideo(Engine& engine) {
+    bool playing = false;
+    engine.ForEachObject([&](GameObject& go) {
+      if (auto* v = go.GetComponent<VideoPlayer>(); v && v->isPlaying() && go.activeInHierarchy()) playing = true;
+    });
+    return playing;
+  }
+
+  std::string OverlayLine() const {
+    char line[160];
+    std::snprintf(line, sizeof line, "frame %.1f ms  |  engine+game %.1f%%  |  physics steps %d", frameAvg_ * 1e3,
+                  frameAvg_ > 0 ? 100 * gameAvg_ / frameAvg_ : 0.0, steps_);
+    return line;
+  }
+
+  void DrawOverlay() {
+    std::string line = OverlayLine();
+    float s = float(std::max(dh_, 1)) / 1080.f;
+    Rect box{12 * s, float(dh_) - 60 * s, 980 * s, 48 * s};
+    renderer_.DrawRect(box, {0, 0, 0, 0.6f});
+    renderer_.DrawText(line, 30 * s, {box.x + 12 * s, box.y, box.width - 24 * s, box.height}, 0, {0.6f, 1, 0.6f, 1});
+  }
+
+  SDL_Window* window_;
+  Renderer& renderer_;
+  AudioOut& audio_;
+  ClipBank clips_;
+  AdOverlay ad_;
+  DustTrail dust_;
+  std::optional<PointerRouter> router_;
+  Engine* routerEngine_ = nullptr;  // the router's engine: a relaunch makes a new one
+  std::map<SDL_JoystickID, SDL_GameController*> pads_;
+  std::string pendingUp_;
+  bool padDriving_ = false;
+  bool paused_ = false;
+  bool hadInput_ = false;
+  bool overlay_ = false;
+  double frameAvg_ = 0, gameAvg_ = 0;
+  std::uint64_t lastSignature_ = 0, drawn_ = 0;
+  Ref<GameObject> hovered_;
+  bool drawnAny_ = false;
+  int steps_ = 0;
+  int ww_ = 0, wh_ = 0, dw_ = 0, dh_ = 0;
 };
 
-PointerEvent EventAt(const Widget* w, int ww, int wh, float x, float y) {
-  Vec2 ref = w ? w->referenceResolution : Vec2(1920, 1080);
-  Vec2 p = CanvasMapping::Fit(ref, ww, wh).ToCanvas(x, y);
-  return {p.x, p.y};
+// Paces the loop: vsync where the driver holds it, else sleeps to `fps`; a minimized window
+// runs at a few frames a second.
+class Pacer {
+ public:
+  explicit Pacer(int fps) : period_(1.0 / std::max(fps, 1)), next_(Clock::now()) {}
+  // `stillFrames`: how many frames in a row showed nothing new; after half a second of that the
+  // loop halves its pace until the picture moves or the player does something.
+  void Wait(bool background, int stillFrames) {
+    double period = background ? 0.1 : stillFrames > 30 ? period_ * 2 : period_;
+    next_ += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(period));
+    Clock::time_point now = Clock::now();
+    if (next_ < now - std::chrono::milliseconds(100)) next_ = now;  // fell far behind: don't race to catch up
+    if (next_ > now) std::this_thread::sleep_until(next_);
+  }
+
+ private:
+  double period_;
+  Clock::time_point next_;
+};
+
+Services OpenServices(const DesktopOptions& o) {
+  Services services = MakeDesktopServices();
+  auto settings = LoadSettings((o.contentRoot / "settings.json").string());
+  if (auto* s = std::get_if<Settings>(&settings)) {
+    for (const std::string& l : s->refusedLinks) services.log->Log(l);
+    services.settings = std::move(*s);
+  } else {
+    services.log->Log(std::get<SettingsError>(settings).Message());
+  }
+  return services;
 }
 
-void SlideTo(Slider& s, int ww, int wh, float x, float y) {
-  auto* rt = s.gameObject()->GetComponent<RectTransform>();
-  if (!rt) return;
-  Canvas* c = rt->FindCanvas();
-  Vec2 p = CanvasMapping::Fit(c ? c->referenceResolution : Vec2(1920, 1080), ww, wh).ToCanvas(x, y);
-  s.SetValue(SliderValueAt(s, rt->WorldRect(), p.x));
+// The game as a player has it: the real clock, the saved store, until the window closes (or
+// `frames` / the screenshot time is up).
+int RunInteractive(const DesktopOptions& o, Frontend& front) {
+  Services services = OpenServices(o);
+  std::unique_ptr<PrefStore> prefs =
+      OpenSqlitePrefStore(DefaultPrefsPath(services.appInfo.productName), [&](const std::string& line) { services.log->Log(line); });
+  GameApp app(services, *prefs, o.contentRoot);
+  if (std::string dir = UserDataDir(); !dir.empty()) app.SetAnalyticsFile(std::filesystem::path(dir) / "analytics.jsonl");
+  int scene = o.scene;
+  if (o.level || o.vehicle || o.bench > 0) {
+    GameData::CurrentLevel = o.level.value_or(0);
+    GameData::CurrentVehicle = o.vehicle.value_or(0);
+    scene = 2;
+  }
+  if (o.idle > 0) scene = 1;
+  app.Launch(scene);
+  PlayerSmoother smoother(app.engine());
+  app.engine().AddModule(&smoother);
+
+  // Checks and screenshots run at a fixed pace, so a run is the same on any machine.
+  const bool fixedPace = o.frames >= 0 || !o.screenshot.empty();
+  int frames = o.frames;
+  if (!o.screenshot.empty()) frames = std::max(1, int(std::ceil(o.after * 60 - 1e-9)) + 1);
+  std::vector<double> benchFrames, benchShares;
+  Clock::time_point start = Clock::now(), last = start;
+  // The idle figure leaves out the menu's first second (its load and first frames).
+  std::clock_t idleCpu0 = 0;
+  Clock::time_point idleWall0;
+  bool idleMeasuring = false;
+  Pacer pacer(o.maxFps);
+  int stillFrames = 0;
+  bool running = true;
+  int code = 0;
+  for (int frame = 0; running && (frames < 0 || frame < frames); ++frame) {
+    running = front.PollEvents(&app);
+    Clock::time_point now = Clock::now();
+    double dt = std::min(0.1, Seconds(now - last));
+    last = now;
+    if (fixedPace) dt = 1.0 / 60.0;
+    if (o.bench > 0) {
+      if (VehicleController* car = VehicleController::activePlayer.Get(); car && !car->autopilot())
+        if (RacingLine* line = ActiveRacingLine(app.engine())) car->EnableAutopilot(*line);
+      if (Seconds(now - start) >= o.bench) running = false;
+    }
+    if (o.idle > 0) {
+      if (!idleMeasuring && Seconds(now - start) >= 1) idleMeasuring = true, idleCpu0 = std::clock(), idleWall0 = now;
+      if (Seconds(now - start) >= o.idle + 1) running = false;
+    }
+
+    front.UpdateAd(app, dt, false);
+    Clock::time_point tick0 = Clock::now();
+    app.Tick(int64_t(dt * 1e9));
+    double game = Seconds(Clock::now() - tick0);
+    int steps = smoother.EndFrame();
+    front.SubmitAudio(app);
+    if (services.appInfo.quitRequested) running = false;
+
+    // Checks, screenshots and benchmarks draw every frame; play skips a still screen's repeats.
+    bool drew = front.Draw(app, smoother.Correction(), dt, fixedPace || o.bench > 0);
+    if (!o.screenshot.empty() && frame == frames - 1 && !front.SaveScreenshot(o.screenshot)) code = 1;
+    if (drew) front.Swap();
+    stillFrames = drew || front.hadInput() ? 0 : stillFrames + 1;
+    double frameTime = Seconds(Clock::now() - now);
+    front.Measure(std::max(dt, frameTime), game, steps);
+    if (o.bench > 0 && frame > 0) {
+      benchFrames.push_back(frameTime);
+      benchShares.push_back(frameTime > 0 ? game / frameTime : 0);
+    }
+    if (!fixedPace && o.bench <= 0) pacer.Wait(front.minimized(), stillFrames);
+  }
+  if (o.bench > 0) {
+    std::printf("bench %dx%d level 1, %zu frames: median %.2f ms, p99 %.2f ms, engine+game %.1f%% of the frame\n",
+                o.width, o.height, benchFrames.size(), Percentile(benchFrames, 0.5) * 1e3,
+                Percentile(benchFrames, 0.99) * 1e3, Percentile(benchShares, 0.5) * 100);
+  }
+  if (idleMeasuring) {
+    double cpu = double(std::clock() - idleCpu0) / CLOCKS_PER_SEC, wall = Seconds(Clock::now() - idleWall0);
+    std::printf("idle main menu %dx%d, %.1f s: %.1f%% of one core (the process, GL driver threads included)\n", o.width,
+                o.height, wall, wall > 0 ? 100 * cpu / wall : 0.0);
+  }
+  app.engine().RemoveModule(&smoother);
+  app.Quit();
+  return code;
+}
+
+// A scenario played in the window: the runner drives the game frame by frame, the window shows
+// every frame; then `after` more seconds and the screenshot.
+int RunScripted(const DesktopOptions& o, Frontend& front) {
+  RunnerOptions ro;
+  ro.contentRoot = o.contentRoot;
+  bool open = true;
+  int code = 0;
+  int frame = 0;
+  // Headed for a screenshot, the window shows every few frames only: the picture is the point.
+  const int every = o.screenshot.empty() ? 1 : 12;
+  ro.afterFrame = [&](GameApp& app) {
+    open = front.PollEvents(nullptr) && open;
+    front.UpdateAd(app, 1.0 / 60.0, true);
+    front.SubmitAudio(app);
+    front.AdvanceEffects(app, 1.0 / 60.0);
+    if (++frame % every == 0) {
+      front.Draw(app, {}, 0);
+      front.Swap();
+    }
+  };
+  bool reachedEnd = false;
+  ro.atEnd = [&](GameApp& app) {
+    reachedEnd = true;
+    int frames = int(std::ceil(o.after * 60 - 1e-9));
+    for (int i = 0; i < frames && open; ++i) {
+      open = front.PollEvents(nullptr);
+      front.UpdateAd(app, 1.0 / 60.0, true);
+      app.Tick(16'666'667);
+      front.SubmitAudio(app);
+      front.AdvanceEffects(app, 1.0 / 60.0);
+      if (i + 1 < frames && (i + 1) % every == 0) {
+        front.Draw(app, {}, 0);
+        front.Swap();
+      }
+    }
+    front.Draw(app, {}, 0);
+    if (!o.screenshot.empty() && !front.SaveScreenshot(o.screenshot)) code = 1;
+    front.Swap();
+  };
+  script::Tally tally;
+  RunScenarioFile(o.script.string(), ro, tally, std::cout);
+  std::cout << tally.Summary() << std::endl;
+  if (tally.ExitCode() != 0) return tally.ExitCode();
+  if (!reachedEnd && !o.screenshot.empty()) {
+    std::cerr << "skyline-stunts: " << o.script.string() << " left no app running (end it without `app quit`)\n";
+    return 1;
+  }
+  return code;
 }
 
 }  // namespace
 
 int RunDesktop(const DesktopOptions& o) {
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0 &&
+      SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     std::cerr << "skyline-stunts: no display: " << SDL_GetError() << "\n";
     return kNoDisplay;
   }
@@ -209,11 +612,15 @@ int RunDesktop(const DesktopOptions& o) {
     SDL_Quit();
     return kNoDisplay;
   }
-  if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
+  // Benchmarks and scripted runs go as fast as they can; play waits for the display.
+  bool unpaced = o.bench > 0 || !o.script.empty() || !o.screenshot.empty() || o.frames >= 0;
+  if (unpaced) SDL_GL_SetSwapInterval(0);
+  else if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
 
   int code = 0;
   {
     auto renderer = std::make_unique<Renderer>();
+    renderer->SetPictureFolder(o.contentRoot / "images");
     std::string error;
     if (!renderer->Init(o.fontFile.string(), error)) {
       std::cerr << "skyline-stunts: " << error << "\n";
@@ -221,133 +628,8 @@ int RunDesktop(const DesktopOptions& o) {
     } else {
       AudioOut audio;
       if (!audio.Open(error)) std::cerr << "skyline-stunts: " << error << " (running silent)\n";
-
-      Services services = MakeDesktopServices();
-      auto settings = LoadSettings((o.contentRoot / "settings.json").string());
-      if (auto* s = std::get_if<Settings>(&settings)) {
-        for (const std::string& l : s->refusedLinks) services.log->Log(l);
-        services.settings = std::move(*s);
-      } else services.log->Log(std::get<SettingsError>(settings).Message());
-      std::unique_ptr<PrefStore> prefs =
-          OpenSqlitePrefStore(DefaultPrefsPath(services.appInfo.productName), [&](const std::string& line) { services.log->Log(line); });
-
-      GameApp app(services, *prefs, o.contentRoot);
-      if (std::string dir = UserDataDir(); !dir.empty()) app.SetAnalyticsFile(std::filesystem::path(dir) / "analytics.jsonl");
-      int scene = o.scene;
-      if (o.level || o.vehicle) {
-        GameData::CurrentLevel = o.level.value_or(0);
-        GameData::CurrentVehicle = o.vehicle.value_or(0);
-        scene = 2;
-      }
-      app.Launch(scene);
-      PlayerSmoother smoother(app.engine());
-      app.engine().AddModule(&smoother);
-
-      AdOverlay ad;
-      PointerState pointer;
-      uint64_t last = SDL_GetPerformanceCounter();
-      const double freq = double(SDL_GetPerformanceFrequency());
-      bool running = true;
-      bool minimized = false;
-      for (int frame = 0; running && (o.frames < 0 || frame < o.frames); ++frame) {
-        Engine& engine = app.engine();
-        int ww = 0, wh = 0, dw = 0, dh = 0;
-        SDL_GetWindowSize(window, &ww, &wh);
-        SDL_GL_GetDrawableSize(window, &dw, &dh);
-        std::vector<Widget> widgets = CollectWidgets(engine);
-
-        SDL_Event ev;
-        while (SDL_PollEvent(&ev)) {
-          switch (ev.type) {
-            case SDL_QUIT: running = false; break;
-            case SDL_KEYDOWN:
-            case SDL_KEYUP: {
-              if (ev.key.repeat) break;
-              bool down = ev.type == SDL_KEYDOWN;
-              if (ad.Visible()) {
-                if (down && ev.key.keysym.sym == SDLK_ESCAPE) ad.RequestClose();
-                break;
-              }
-              std::string name = KeyName(ev.key.keysym.sym);
-              if (!name.empty()) engine.input().QueueKey(name, down);
-              break;
-            }
-            case SDL_MOUSEBUTTONDOWN: {
-              if (ev.button.button != SDL_BUTTON_LEFT) break;
-              if (ad.Visible()) {
-                if (OverlayCloseHit(ww, wh, float(ev.button.x), float(ev.button.y))) ad.RequestClose();
-                break;
-              }
-              float x = float(ev.button.x), y = float(ev.button.y);
-              Hit hit = HitTest(widgets, ww, wh, x, y);
-              pointer = PointerState{true, Ref<GameObject>(hit.target), Ref<Button>(hit.button), Ref<Slider>(hit.slider), x, y};
-              if (hit.target) {
-                const Widget* w = nullptr;
-                for (const Widget& c : widgets)
-                  if (c.object == hit.target) w = &c;
-                engine.PointerDown(*hit.target, EventAt(w, ww, wh, x, y));
-                if (Slider* s = pointer.slider.Get()) SlideTo(*s, ww, wh, x, y);
-              }
-              break;
-            }
-            case SDL_MOUSEMOTION:
-              pointer.x = float(ev.motion.x);
-              pointer.y = float(ev.motion.y);
-              break;
-            case SDL_MOUSEBUTTONUP: {
-              if (ev.button.button != SDL_BUTTON_LEFT || !pointer.down) break;
-              float x = float(ev.button.x), y = float(ev.button.y);
-              pointer.down = false;
-              if (GameObject* g = pointer.target.Get()) {
-                engine.PointerUp(*g, EventAt(nullptr, ww, wh, x, y));
-                // A click: released over the button it went down on.
-                if (Button* b = pointer.button.Get(); b && HitTest(CollectWidgets(engine), ww, wh, x, y).target == g) b->Press();
-              }
-              pointer.target = {};
-              break;
-            }
-            case SDL_WINDOWEVENT:
-              if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) engine.SendApplicationFocus(true);
-              if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) engine.SendApplicationFocus(false);
-              if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED && !minimized) minimized = true, engine.SendApplicationPause(true);
-              if (ev.window.event == SDL_WINDOWEVENT_RESTORED && minimized) minimized = false, engine.SendApplicationPause(false);
-              break;
-            default: break;
-          }
-        }
-        if (pointer.down)
-          if (GameObject* g = pointer.target.Get()) {
-            engine.PointerDrag(*g, EventAt(nullptr, ww, wh, pointer.x, pointer.y));
-            if (Slider* s = pointer.slider.Get()) SlideTo(*s, ww, wh, pointer.x, pointer.y);
-          }
-
-        uint64_t nowTicks = SDL_GetPerformanceCounter();
-        double dt = std::min(0.1, double(nowTicks - last) / freq);
-        last = nowTicks;
-        // A fixed pace for checks, so a scripted run is the same on any machine.
-        if (o.frames >= 0) dt = 1.0 / 60.0;
-
-        switch (ad.Update(app.ads().ShowingAd().get(), dt)) {
-          case AdOverlay::Outcome::Earned: app.ads().FinishShowing(true); break;
-          case AdOverlay::Outcome::Closed: app.ads().FinishShowing(false); break;
-          case AdOverlay::Outcome::None: break;
-        }
-
-        app.Tick(int64_t(dt * 1e9));
-        smoother.EndFrame();
-        audio.Submit(SnapshotVoices(engine));
-        if (services.appInfo.quitRequested) running = false;
-
-        renderer->BeginFrame(dw, dh);
-        renderer->DrawScene(CollectScene(engine, dh > 0 ? float(dw) / float(dh) : 1.f, smoother.Correction()));
-        DrawWidgets(*renderer, CollectWidgets(engine), dw, dh);
-        if (ad.Visible()) DrawAdOverlay(*renderer, ad, services.appInfo.productName, dw, dh);
-        renderer->EndFrame();
-        if (!o.screenshot.empty() && o.frames >= 0 && frame == o.frames - 1) SaveScreenshot(o.screenshot, dw, dh);
-        SDL_GL_SwapWindow(window);
-      }
-      app.engine().RemoveModule(&smoother);
-      app.Quit();
+      Frontend front(o, window, *renderer, audio);
+      code = o.script.empty() ? RunInteractive(o, front) : RunScripted(o, front);
     }
   }
   SDL_GL_DeleteContext(gl);

@@ -1,4 +1,5 @@
-// The desktop run: window, GL context, audio, the game app and the main loop.
+// The desktop run: window, GL context, audio, the game app and the main loop; or a scenario
+// played in the window; or a timed benchmark drive.
 #pragma once
 #include <filesystem>
 #include <optional>
@@ -12,11 +13,18 @@ struct DesktopOptions {
   int scene = 0;
   std::optional<int> level, vehicle;  // either starts at the gameplay scene
   int width = 1280, height = 720;
-  int frames = -1;                    // quit after this many frames (checks); -1 runs until closed
-  std::filesystem::path screenshot;   // BMP of the last frame, with `frames`
+  int frames = -1;                    // quit after this many frames; -1 runs until closed
+  // With `after`: play (the script, if any), then `after` more seconds, save a PNG and quit.
+  std::filesystem::path screenshot;
+  double after = 0;
+  std::filesystem::path script;       // a scenario played in the window, as the runner reads it
+  double bench = 0;                   // > 0: the autopilot drives level 1 this long; print figures
+  double idle = 0;                    // > 0: the menu sits still this long; print the CPU it used
+  int maxFps = 60;                    // the frame limiter's pace where vsync does not hold it
 };
 
-// Exit codes: 0 done, 1 failed to start, kNoDisplay when no GL 3.3 context can be made.
+// Exit codes: 0 done, 1 failed (or a script check failed), 2 a script error, kNoDisplay when no
+// GL 3.3 context can be made.
 constexpr int kNoDisplay = 77;
 int RunDesktop(const DesktopOptions& options);
 

@@ -1,5 +1,11 @@
 #include "app/desktop/KeyNames.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Engine.h"
+#include "engine/ui/Button.h"
+
 namespace sky::desktop {
 
 std::string KeyName(SDL_Keycode key) {
@@ -16,6 +22,37 @@ std::string KeyName(SDL_Keycode key) {
   }
   if (key >= SDLK_a && key <= SDLK_z) return std::string(1, char('A' + (key - SDLK_a)));
   return {};
+}
+
+void TogglePause(Engine& engine) {
+  Button* pause = nullptr;
+  Button* resume = nullptr;
+  engine.ForEachObject([&](GameObject& go) {
+    if (!go.activeInHierarchy()) return;
+    auto* b = go.GetComponent<Button>();
+    if (!b || !b->interactable) return;
+    if (go.GetName() == "PauseButton" && !pause) pause = b;
+    if (go.GetName() == "Resume" && !resume) resume = b;
+  });
+  if (resume) resume->Press();
+  else if (pause) pause->Press();
+}
+
+PadDrive ShapePads(const std::vector<PadAxes>& pads) {
+  float steer = 0, throttle = 0;
+  for (const PadAxes& p : pads) {
+    if (std::abs(p.stickX) > std::abs(steer)) steer = p.stickX;
+    float t = p.rightTrigger - p.leftTrigger;
+    if (std::abs(p.stickY) > std::abs(t)) t = p.stickY;
+    if (std::abs(t) > std::abs(throttle)) throttle = t;
+  }
+  const float dead = 0.15f;
+  auto shaped = [&](float v) {
+    return std::abs(v) < dead ? 0.f : std::clamp((v - std::copysign(dead, v)) / (1 - dead), -1.f, 1.f);
+  };
+  PadDrive d{shaped(steer), shaped(throttle), false};
+  d.active = d.steer != 0 || d.throttle != 0;
+  return d;
 }
 
 }  // namespace sky::desktop

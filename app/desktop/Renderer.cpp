@@ -2,99 +2,22 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iostream>
 #include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "app/desktop/Picture.h"
+#include "app/desktop/Shaders.h"
+
 namespace sky::desktop {
 
 namespace {
 
-const char* kMeshVs = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-uniform mat4 uModel, uViewProj;
-uniform mat3 uNormalMat;
-out vec3 vNormal;
-out vec3 vWorld;
-void main() {
-  vec4 w = uModel * vec4(aPos, 1.0);
-  vWorld = w.xyz;
-  vNormal = uNormalMat * aNormal;
-  gl_Position = uViewProj * w;
-})";
-
-// Lit from both sides towards the viewer, so custom meshes of either winding read right.
-const char* kMeshFs = R"(#version 330 core
-in vec3 vNormal;
-in vec3 vWorld;
-uniform vec4 uColor;
-uniform vec3 uTowardLight, uLightColor, uEye, uFogColor;
-uniform float uIntensity, uFogFar;
-out vec4 oColor;
-void main() {
-  vec3 n = normalize(vNormal);
-  vec3 toEye = uEye - vWorld;
-  if (dot(n, toEye) < 0.0) n = -n;
-  float diffuse = max(dot(n, normalize(uTowardLight)), 0.0) * uIntensity;
-  vec3 lit = uColor.rgb * (vec3(0.38) + uLightColor * diffuse * 0.75);
-  float fog = clamp((length(toEye) - uFogFar * 0.35) / (uFogFar * 0.65), 0.0, 1.0);
-  oColor = vec4(mix(lit, uFogColor, fog * 0.8), uColor.a);
-})";
-
-const char* kSkyVs = R"(#version 330 core
-out vec2 vNdc;
-void main() {
-  vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
-  vNdc = p;
-  gl_Position = vec4(p, 0.0, 1.0);
-})";
-
-const char* kSkyFs = R"(#version 330 core
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
-uniform vec3 uTop, uHorizon, uBottom, uSunDir, uSunColor;
-uniform float uSun, uSunSize;
-out vec4 oColor;
-void main() {
-  vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
-  vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-  vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
-  float t = dir.y;
-  vec3 c = t >= 0.0 ? mix(uHorizon, uTop, pow(t, 0.6)) : mix(uHorizon, uBottom, pow(-t, 0.5));
-  if (uSun > 0.5) {
-    float d = acos(clamp(dot(dir, normalize(uSunDir)), -1.0, 1.0));
-    c = mix(c, uSunColor, smoothstep(uSunSize * 1.15, uSunSize, d));
-    c += uSunColor * 0.25 * exp(-d * 6.0);
-  }
-  oColor = vec4(c, 1.0);
-})";
-
-const char* kUiVs = R"(#version 330 core
-layout(location = 0) in vec2 aCorner;
-uniform vec4 uRect;
-uniform vec2 uScreen;
-out vec2 vUv;
-void main() {
-  vec2 p = uRect.xy + aCorner * uRect.zw;
-  vUv = vec2(aCorner.x, 1.0 - aCorner.y);
-  gl_Position = vec4(p / uScreen * 2.0 - 1.0, 0.0, 1.0);
-})";
-
-const char* kUiFs = R"(#version 330 core
-in vec2 vUv;
-uniform vec4 uBottom, uTop;
-uniform int uTextured;
-uniform sampler2D uTex;
-out vec4 oColor;
-void main() {
-  vec4 c = mix(uBottom, uTop, 1.0 - vUv.y);
-  if (uTextured != 0) c *= texture(uTex, vUv);
-  oColor = c;
-})";
-
-GLuint Compile(GLenum kind, const char* src, std::string& error) {
+GLuint Compile(GLenum kind, const char* body, std::string& error) {
+  std::string text = ShaderSource(body, false);
+  const char* src = text.c_str();
   GLuint s = glCreateShader(kind);
   glShaderSource(s, 1, &src, nullptr);
   glCompileShader(s);
@@ -110,7 +33,10 @@ GLuint Compile(GLenum kind, const char* src, std::string& error) {
   return s;
 }
 
-GLuint Link(const char* vs, const char* fs, std::string& error) {
+GLuint Link(const char* name, std::string& error) {
+  const ShaderPair& pair = ShaderNamed(name);
+  const char* vs = pair.vertex;
+  const char* fs = pair.fragment;
   GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
   if (!v) return 0;
   GLuint f = Compile(GL_FRAGMENT_SHADER, fs, error);
@@ -138,10 +64,13 @@ void Set3(GLuint p, const char* n, const Color& c) { glUniform3f(U(p, n), c.r, c
 }  // namespace
 
 bool Renderer::Init(const std::string& fontFile, std::string& error) {
-  meshProgram_ = Link(kMeshVs, kMeshFs, error);
-  skyProgram_ = meshProgram_ ? Link(kSkyVs, kSkyFs, error) : 0;
-  uiProgram_ = skyProgram_ ? Link(kUiVs, kUiFs, error) : 0;
-  if (!uiProgram_) return false;
+  meshProgram_ = Link("mesh", error);
+  skyProgram_ = meshProgram_ ? Link("sky", error) : 0;
+  uiProgram_ = skyProgram_ ? Link("ui", error) : 0;
+  shadowProgram_ = uiProgram_ ? Link("shadow", error) : 0;
+  puffProgram_ = shadowProgram_ ? Link("puff", error) : 0;
+  if (!puffProgram_) return false;
+  MakeShadowMap();
   const float corners[] = {0, 0, 1, 0, 1, 1, 0, 0, 1, 1, 0, 1};
   glGenVertexArrays(1, &quadVao_);
   glGenBuffers(1, &quadVbo_);
@@ -166,6 +95,11 @@ Renderer::~Renderer() {
   glDeleteProgram(meshProgram_);
   glDeleteProgram(skyProgram_);
   glDeleteProgram(uiProgram_);
+  glDeleteProgram(shadowProgram_);
+  glDeleteProgram(puffProgram_);
+  if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+  if (shadowTex_) glDeleteTextures(1, &shadowTex_);
+  for (auto& [n, t] : pictures_) glDeleteTextures(1, &t);
 }
 
 const Renderer::GpuMesh& Renderer::Upload(const MeshData& mesh) {
@@ -194,11 +128,68 @@ void Renderer::BeginFrame(int width, int height) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
+void Renderer::MakeShadowMap() {
+  glGenTextures(1, &shadowTex_);
+  glBindTexture(GL_TEXTURE_2D, shadowTex_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glGenFramebuffers(1, &shadowFbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+  glDrawBuffer(GL_NONE);
+  glReadBuffer(GL_NONE);
+  shadowReady_ = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+glm::mat4 Renderer::LightViewProj(const SceneFrame& f) const {
+  // A square of ground around the focus, seen from the sun: the car's and nearby decks' shadows
+  // are sharp where the player looks.
+  Vec3 toward = glm::normalize(f.towardLight);
+  Vec3 up = std::abs(toward.y) > 0.95f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+  glm::mat4 view = glm::lookAt(f.focus + toward * 300.f, f.focus, up);
+  return glm::ortho(-kShadowHalf, kShadowHalf, -kShadowHalf, kShadowHalf, 1.f, 700.f) * view;
+}
+
+void Renderer::DrawShadows(const SceneFrame& f, const glm::mat4& lightVP) {
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  glViewport(0, 0, kShadowSize, kShadowSize);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glDisable(GL_BLEND);
+  glUseProgram(shadowProgram_);
+  glUniformMatrix4fv(U(shadowProgram_, "uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightVP));
+  GLint uModel = U(shadowProgram_, "uModel");
+  for (const DrawItem& item : f.items) {
+    if (!item.castsShadow || item.color.a < 0.5f) continue;
+    const GpuMesh& g = Upload(*item.mesh);
+    glUniformMatrix4fv(uModel, 1, GL_FALSE, glm::value_ptr(item.model));
+    glBindVertexArray(g.vao);
+    glDrawArrays(GL_TRIANGLES, 0, g.count);
+  }
+  glBindVertexArray(0);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, width_, height_);
+}
+
 void Renderer::DrawScene(const SceneFrame& f) {
   const SkyLook& sky = f.sky;
   glClearColor(sky.background.r, sky.background.g, sky.background.b, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   if (!f.hasCamera) return;
+  if (!sky.gradient) {
+    // A plain background reads as a lit backdrop: a shade lighter at the top, darker below.
+    const Color& b = sky.background;
+    DrawGradient({0, 0, float(width_), float(height_)}, {b.r * 0.72f, b.g * 0.72f, b.b * 0.72f, 1},
+                 {std::min(1.f, b.r * 1.18f), std::min(1.f, b.g * 1.18f), std::min(1.f, b.b * 1.18f), 1});
+    glClear(GL_DEPTH_BUFFER_BIT);
+  }
   glm::mat4 viewProj = f.projection * f.view;
   Color fog = sky.gradient ? sky.horizon : sky.background;
   if (sky.gradient) {
@@ -216,6 +207,10 @@ void Renderer::DrawScene(const SceneFrame& f) {
     glDrawArrays(GL_TRIANGLES, 0, 3);
   }
 
+  const bool shadows = shadowReady_ && f.hasFocus && f.lightIntensity > 0;
+  glm::mat4 lightVP = LightViewProj(f);
+  if (shadows) DrawShadows(f, lightVP);
+
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glDisable(GL_CULL_FACE);  // the world is mirrored into GL's handedness; meshes light both sides
@@ -223,24 +218,73 @@ void Renderer::DrawScene(const SceneFrame& f) {
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glUseProgram(meshProgram_);
   glUniformMatrix4fv(U(meshProgram_, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+  glUniformMatrix4fv(U(meshProgram_, "uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightVP));
   glUniform3f(U(meshProgram_, "uTowardLight"), f.towardLight.x, f.towardLight.y, f.towardLight.z);
   Set3(meshProgram_, "uLightColor", f.lightColor);
   Set3(meshProgram_, "uFogColor", fog);
+  Color skyLight = sky.gradient ? sky.top : Color{0.6f, 0.7f, 0.85f, 1};
+  Color groundLight = sky.gradient ? Color{sky.bottom.r * 0.8f, sky.bottom.g * 0.8f, sky.bottom.b * 0.8f, 1} : Color{0.4f, 0.38f, 0.35f, 1};
+  Set3(meshProgram_, "uSkyColor", {0.55f + 0.45f * skyLight.r, 0.55f + 0.45f * skyLight.g, 0.55f + 0.45f * skyLight.b, 1});
+  Set3(meshProgram_, "uGroundColor", {0.35f + 0.4f * groundLight.r, 0.35f + 0.4f * groundLight.g, 0.35f + 0.4f * groundLight.b, 1});
   glUniform1f(U(meshProgram_, "uIntensity"), f.lightIntensity);
   glUniform3f(U(meshProgram_, "uEye"), f.cameraPosition.x, f.cameraPosition.y, f.cameraPosition.z);
   glUniform1f(U(meshProgram_, "uFogFar"), 1500.f);
+  glUniform1i(U(meshProgram_, "uShadowOn"), shadows ? 1 : 0);
+  glUniform1f(U(meshProgram_, "uShadowTexel"), 1.f / float(kShadowSize));
+  glUniform1i(U(meshProgram_, "uTex"), 0);
+  glUniform1i(U(meshProgram_, "uShadow"), 1);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, shadows ? shadowTex_ : 0);
+  glActiveTexture(GL_TEXTURE0);
   GLint uModel = U(meshProgram_, "uModel"), uNormal = U(meshProgram_, "uNormalMat"), uColor = U(meshProgram_, "uColor");
+  GLint uSurface = U(meshProgram_, "uSurface"), uSize = U(meshProgram_, "uSize"), uTextured = U(meshProgram_, "uTextured");
+  GLint uGlow = U(meshProgram_, "uGlow");
   for (const DrawItem& item : f.items) {
     const GpuMesh& g = Upload(*item.mesh);
     glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(item.model)));
     glUniformMatrix4fv(uModel, 1, GL_FALSE, glm::value_ptr(item.model));
     glUniformMatrix3fv(uNormal, 1, GL_FALSE, glm::value_ptr(normalMat));
     glUniform4f(uColor, item.color.r, item.color.g, item.color.b, item.color.a);
+    glUniform1i(uSurface, int(item.surface));
+    glUniform3f(uSize, item.size.x, item.size.y, item.size.z);
+    glUniform1f(uGlow, item.glow);
+    GLuint tex = item.picture.empty() ? 0 : PictureTexture(item.picture);
+    glUniform1i(uTextured, tex ? 1 : 0);
+    glBindTexture(GL_TEXTURE_2D, tex);
     glBindVertexArray(g.vao);
     glDrawArrays(GL_TRIANGLES, 0, g.count);
   }
   glBindVertexArray(0);
+  DrawPuffs(f, viewProj);
   glDisable(GL_DEPTH_TEST);
+}
+
+void Renderer::DrawPuffs(const SceneFrame& f, const glm::mat4& viewProj) {
+  if (f.puffs.empty()) return;
+  // Far ones first, so the soft edges blend over what lies behind them.
+  std::vector<const Puff*> order;
+  order.reserve(f.puffs.size());
+  for (const Puff& p : f.puffs) order.push_back(&p);
+  std::sort(order.begin(), order.end(), [&](const Puff* a, const Puff* b) {
+    return glm::length(a->position - f.cameraPosition) > glm::length(b->position - f.cameraPosition);
+  });
+  glm::mat4 camWorld = glm::inverse(f.view);
+  Vec3 right = glm::normalize(Vec3(camWorld[0])), up = glm::normalize(Vec3(camWorld[1]));
+  glDepthMask(GL_FALSE);
+  glUseProgram(puffProgram_);
+  glUniformMatrix4fv(U(puffProgram_, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+  glUniform3f(U(puffProgram_, "uRight"), right.x, right.y, right.z);
+  glUniform3f(U(puffProgram_, "uUp"), up.x, up.y, up.z);
+  GLint uCenter = U(puffProgram_, "uCenter"), uRadius = U(puffProgram_, "uRadius"), uColor = U(puffProgram_, "uColor");
+  glBindVertexArray(quadVao_);
+  for (const Puff* p : order) {
+    glUniform3f(uCenter, p->position.x, p->position.y, p->position.z);
+    glUniform1f(uRadius, p->radius);
+    glUniform4f(uColor, p->color.r, p->color.g, p->color.b, p->color.a);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+  }
+  glBindVertexArray(0);
+  glDepthMask(GL_TRUE);
 }
 
 void Renderer::DrawQuad(const Rect& r, const Color& bottom, const Color& top, GLuint texture) {
@@ -268,6 +312,12 @@ void Renderer::DrawGradient(const Rect& r, const Color& bottom, const Color& top
 void Renderer::DrawText(const std::string& text, float pixelSize, const Rect& box, int align, const Color& c) {
   int size = std::clamp(int(std::lround(pixelSize)), 6, 400);
   const TextTexture* t = text_.Get(text, size, int(box.width), align);
+  // Too tall or too wide for its box: a few steps smaller until it fits (or reaches 6 px).
+  for (int tries = 0; t && tries < 8 && size > 6 && (float(t->height) > box.height * 1.15f || float(t->width) > box.width + 1);
+       ++tries) {
+    size = std::max(6, int(float(size) * 0.85f));
+    t = text_.Get(text, size, int(box.width), align);
+  }
   if (!t) return;
   float x = box.x;
   if (align == 1) x = box.x + (box.width - float(t->width)) * 0.5f;
@@ -276,6 +326,53 @@ void Renderer::DrawText(const std::string& text, float pixelSize, const Rect& bo
   DrawQuad({std::round(x), std::round(y), float(t->width), float(t->height)}, c, c, t->texture);
 }
 
-void Renderer::EndFrame() { text_.EndFrame(); }
+GLuint Renderer::PictureTexture(const std::string& name) {
+  auto [it, added] = pictures_.try_emplace(name, 0);
+  if (!added) return it->second;
+  Picture p;
+  std::string error;
+  bool found = false, loaded = false;
+  for (const char* ext : {".pam", ".ppm", ".bmp"}) {
+    std::filesystem::path file = pictureFolder_ / (name + ext);
+    if (!std::filesystem::exists(file)) continue;
+    found = true;
+    if ((loaded = LoadPicture(file, p, error))) break;
+  }
+  if (!loaded) {
+    if (found) std::cerr << "skyline-stunts: " << error << "\n";
+    return 0;
+  }
+  GLuint tex = 0;
+  glGenTextures(1, &tex);
+  glBindTexture(GL_TEXTURE_2D, tex);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, p.width, p.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, p.rgba.data());
+  glGenerateMipmap(GL_TEXTURE_2D);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  it->second = tex;
+  return tex;
+}
+
+bool Renderer::DrawPicture(const std::string& name, const Rect& r, const Color& tint) {
+  GLuint tex = name.empty() ? 0 : PictureTexture(name);
+  if (!tex) return false;
+  DrawQuad(r, tint, tint, tex);
+  return true;
+}
+
+void Renderer::Clip(const Rect& r) {
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(GLint(std::floor(r.x)), GLint(std::floor(r.y)), GLsizei(std::ceil(r.width)), GLsizei(std::ceil(r.height)));
+}
+
+void Renderer::Unclip() { glDisable(GL_SCISSOR_TEST); }
+
+void Renderer::EndFrame() {
+  Unclip();
+  text_.EndFrame();
+}
 
 }  // namespace sky::desktop

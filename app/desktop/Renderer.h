@@ -1,8 +1,9 @@
-// OpenGL 3.3 core renderer: sky gradient, flat-lit meshes from the main camera, then widgets
-// (coloured rectangles and text) in window pixels.
+// OpenGL 3.3 core renderer: sky, sun-lit meshes with a shadow map and dressed surfaces, soft
+// puffs of smoke and dust, then widgets (rectangles, pictures and text) in window pixels.
 #pragma once
 #include <epoxy/gl.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
 
@@ -26,7 +27,17 @@ class Renderer {
   // A vertical gradient from `bottom` to `top`.
   void DrawGradient(const Rect& r, const Color& bottom, const Color& top);
   // Text inside `box`, `align` 0 left / 1 centre / 2 right, centred vertically.
+  // Fits the text in `box`: wraps between words and shrinks the size until the lines fit.
   void DrawText(const std::string& text, float pixelSize, const Rect& box, int align, const Color& c);
+  // Widgets drawn from now on show only inside `r` (window pixels); `Unclip` lifts it.
+  void Clip(const Rect& r);
+  void Unclip();
+  // A picture from content/images (name without extension), tinted; false when there is none.
+  bool DrawPicture(const std::string& name, const Rect& r, const Color& tint);
+  // Where pictures are read from.
+  void SetPictureFolder(std::filesystem::path folder) { pictureFolder_ = std::move(folder); }
+  // The picture's texture (0 when missing); the first miss is reported once on stderr.
+  GLuint PictureTexture(const std::string& name);
   void EndFrame();
 
  private:
@@ -35,12 +46,23 @@ class Renderer {
     GLsizei count = 0;
   };
   const GpuMesh& Upload(const MeshData& mesh);
+  void MakeShadowMap();
+  glm::mat4 LightViewProj(const SceneFrame& f) const;
+  void DrawShadows(const SceneFrame& f, const glm::mat4& lightViewProj);
+  void DrawPuffs(const SceneFrame& f, const glm::mat4& viewProj);
+
+  static constexpr int kShadowSize = 1024;
+  static constexpr float kShadowHalf = 45;  // metres either side of the focus
   void DrawQuad(const Rect& r, const Color& bottom, const Color& top, GLuint texture);
 
   int width_ = 0, height_ = 0;
-  GLuint meshProgram_ = 0, skyProgram_ = 0, uiProgram_ = 0;
+  GLuint meshProgram_ = 0, skyProgram_ = 0, uiProgram_ = 0, shadowProgram_ = 0, puffProgram_ = 0;
+  GLuint shadowFbo_ = 0, shadowTex_ = 0;
+  bool shadowReady_ = false;
   GLuint quadVao_ = 0, quadVbo_ = 0, emptyVao_ = 0;
   std::map<const MeshData*, GpuMesh> meshes_;
+  std::filesystem::path pictureFolder_;
+  std::map<std::string, GLuint> pictures_;
   TextCache text_;
 };
 

@@ -1,6 +1,7 @@
 // What the renderer draws of the 3D scene this frame, read from the engine's models: the main
 // camera, the sky, the sun and one item per mesh. No GL here.
 #pragma once
+#include <string>
 #include <vector>
 
 #include <glm/mat4x4.hpp>
@@ -10,10 +11,36 @@
 
 namespace sky::desktop {
 
+// How the fragment shader dresses a shape, beyond its flat colour.
+enum class Surface : int {
+  Plain = 0,
+  Deck = 1,       // edge lines and a dashed centre line on top, darker sides
+  Ramp = 2,       // chevrons up the slope (rising along z)
+  Bank = 3,       // chevrons up a bank (rising along x)
+  Wheel = 4,      // tread grooves, rim and spoked hub that turn with the wheel
+  Billboard = 5,  // a picture on both faces, framed
+  Gate = 6,       // checkpoint gate: a two-row checker band
+  Finish = 7,     // the finish banner: a chequered flag
+  Ground = 8,     // mown stripes
+  Body = 9,       // car body: a light sheen
+};
+
 struct DrawItem {
   const MeshData* mesh = nullptr;
   glm::mat4 model{1};
   Color color;
+  Surface surface = Surface::Plain;
+  Vec3 size{1};          // the unit mesh's scale, so patterns are laid out in metres
+  std::string picture;   // Billboard: the picture's name
+  bool castsShadow = true;
+  float glow = 0;        // 0..1 brightened (a checkpoint gate just passed)
+};
+
+// One soft round puff, camera-facing.
+struct Puff {
+  Vec3 position{0};
+  float radius = 0.5f;
+  Color color{1, 1, 1, 0.5f};
 };
 
 struct SkyLook {
@@ -35,6 +62,10 @@ struct SceneFrame {
   Color lightColor{1, 0.96f, 0.9f, 1};
   float lightIntensity = 1;
   std::vector<DrawItem> items;
+  std::vector<Puff> puffs;
+  // Where the shadows matter most: the player's car, else a point ahead of the camera.
+  Vec3 focus{0};
+  bool hasFocus = false;
 };
 
 // Moves one subtree (the player's car) between physics steps so a slow or uneven step rate
@@ -51,5 +82,26 @@ glm::mat4 ViewFromCamera(const Vec3& position, const Quat& rotation);
 glm::mat4 ModelMatrix(const Vec3& position, const Quat& rotation, const Vec3& scale);
 
 SceneFrame CollectScene(const Engine& engine, float aspect, const PoseCorrection& correction = {});
+
+// The picture a billboard shows: one of the generated boards, picked by the sign's name so it
+// stays the same from frame to frame.
+std::string BillboardPicture(const std::string& objectName);
+
+// Dust thrown up behind a car whose wheels are on the ground at speed, kept between frames in
+// real time. `Update` once per drawn frame; `Append` adds the puffs to a frame.
+class DustTrail {
+ public:
+  void Update(const Engine& engine, double realSeconds);
+  void Append(SceneFrame& frame) const;
+  size_t size() const { return puffs_.size(); }
+
+ private:
+  struct Grain {
+    Vec3 position, velocity;
+    double born;
+  };
+  std::vector<Grain> puffs_;
+  double now_ = 0, carry_ = 0;
+};
 
 }  // namespace sky::desktop

@@ -151,6 +151,7 @@ class FileRun {
       out_ << sc::FormatError(*script.error) << "\n";
       tally_.error = true;
     }
+    if (opt_.atEnd && app_) opt_.atEnd(*app_);
   }
 
  private:
@@ -231,6 +232,7 @@ class FileRun {
     app_->Tick(frameNs_);
     for (auto& k : pendingKeyUps_) app_->engine().input().QueueKey(k, false);
     pendingKeyUps_.clear();
+    if (opt_.afterFrame) opt_.afterFrame(*app_);
   }
 
   // One line may not run for ever: `frames 99999999999` or `wait 1e300` is a slip, not a test.

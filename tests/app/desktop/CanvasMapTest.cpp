@@ -46,6 +46,34 @@ TEST(CanvasMapping, WindowTopLeftIsCanvasTopAndRoundTrips) {
   EXPECT_FLOAT_EQ(back.y, 200);
 }
 
+struct ExpandCase {
+  int w, h;
+  float scale, canvasW, canvasH;
+};
+
+// The reference resolution fits inside; the canvas grows along the window's longer side.
+const ExpandCase kExpands[] = {
+    {1920, 1080, 1, 1920, 1080},
+    {1280, 720, 2.f / 3.f, 1920, 1080},
+    {1024, 768, 1024.f / 1920.f, 1920, 1440},   // 4:3: taller canvas, no bands top and bottom
+    {3440, 1440, 4.f / 3.f, 2580, 1080},        // ultrawide: wider canvas, no bands at the sides
+    {1080, 1920, 0.5625f, 1920, 3413.3333f},    // portrait
+};
+
+TEST(CanvasMapping, ExpandCoversTheWholeWindowOfAnyShape) {
+  for (const ExpandCase& c : kExpands) {
+    CanvasMapping m = CanvasMapping::Expand({1920, 1080}, c.w, c.h);
+    EXPECT_FLOAT_EQ(m.scale, c.scale) << c.w << "x" << c.h;
+    EXPECT_NEAR(m.canvasSize.x, c.canvasW, 1e-2f) << c.w << "x" << c.h;
+    EXPECT_NEAR(m.canvasSize.y, c.canvasH, 1e-2f) << c.w << "x" << c.h;
+    Rect all = m.ToWindow({0, 0, m.canvasSize.x, m.canvasSize.y});
+    EXPECT_NEAR(all.x, 0, 1e-3f);
+    EXPECT_NEAR(all.y, 0, 1e-3f);
+    EXPECT_NEAR(all.width, float(c.w), 1e-2f);
+    EXPECT_NEAR(all.height, float(c.h), 1e-2f);
+  }
+}
+
 TEST(CanvasMapping, DegenerateWindowKeepsUnitScale) {
   CanvasMapping m = CanvasMapping::Fit({1920, 1080}, 0, 0);
   EXPECT_FLOAT_EQ(m.scale, 1);
@@ -91,7 +119,12 @@ class HitTestFixture : public ::testing::Test {
     return g;
   }
   // A window of the reference size: window y runs down from the top.
-  Hit At(float canvasX, float canvasY) { return HitTest(CollectWidgets(engine), 1920, 1080, canvasX, 1080 - canvasY); }
+  Hit At(float canvasX, float canvasY) { return HitTest(CollectWidgets(engine, 1920, 1080), canvasX, 1080 - canvasY); }
+  const Widget* Find(const std::vector<Widget>& all, GameObject* g) {
+    for (const Widget& w : all)
+      if (w.object == g) return &w;
+    return nullptr;
+  }
 
   Engine engine;
   GameObject *canvas, *backdrop, *button, *icon, *pad, *popup;
@@ -128,14 +161,37 @@ TEST_F(HitTestFixture, AShownPopupBlocksWhatIsBelowUntilHiddenAgain) {
   EXPECT_EQ(At(1000, 540).target, button);
 }
 
-TEST_F(HitTestFixture, NothingOutsideTheCanvas) {
-  // 3000 wide: the canvas sits between x=540 and x=2460.
-  EXPECT_EQ(HitTest(CollectWidgets(engine), 3000, 1080, 100, 500).target, nullptr);
-  EXPECT_EQ(HitTest(CollectWidgets(engine), 3000, 1080, 1500, 540).target, button);
+TEST_F(HitTestFixture, OtherWindowShapesStretchTheBackdropAndKeepAnchors) {
+  struct Case {
+    int w, h;
+    Rect backdrop, play, pad;  // window pixels, bottom-left origin
+  };
+  const Case cases[] = {
+      // Ultrawide 3000x1080: the canvas is 3000 wide; the centred button stays centred, the pad
+      // keeps to the bottom-left corner.
+      {3000, 1080, {0, 0, 3000, 1080}, {1300, 440, 400, 200}, {0, 0, 200, 200}},
+      // 4:3 1024x768: scale 0.5333, canvas 1920x1440.
+      {1024, 768, {0, 0, 1024, 768}, {405.3333f, 330.6667f, 213.3333f, 106.6667f}, {0, 0, 106.6667f, 106.6667f}},
+  };
+  for (const Case& c : cases) {
+    std::vector<Widget> all = CollectWidgets(engine, c.w, c.h);
+    for (auto [obj, want] : {std::pair{backdrop, c.backdrop}, {button, c.play}, {pad, c.pad}}) {
+      const Widget* w = Find(all, obj);
+      ASSERT_NE(w, nullptr);
+      EXPECT_NEAR(w->box.x, want.x, 1e-2f) << obj->GetName() << " " << c.w;
+      EXPECT_NEAR(w->box.y, want.y, 1e-2f) << obj->GetName() << " " << c.w;
+      EXPECT_NEAR(w->box.width, want.width, 1e-2f) << obj->GetName() << " " << c.w;
+      EXPECT_NEAR(w->box.height, want.height, 1e-2f) << obj->GetName() << " " << c.w;
+    }
+    // The far corners of the window land on the backdrop, the centre on the button.
+    EXPECT_EQ(HitTest(all, 1, 1).target, backdrop) << c.w;
+    EXPECT_EQ(HitTest(all, float(c.w) - 1, float(c.h) - 1).target, backdrop) << c.w;
+    EXPECT_EQ(HitTest(all, float(c.w) / 2, float(c.h) / 2).target, button) << c.w;
+  }
 }
 
 TEST_F(HitTestFixture, DrawOrderIsParentBeforeChildren) {
-  std::vector<Widget> w = CollectWidgets(engine);
+  std::vector<Widget> w = CollectWidgets(engine, 1920, 1080);
   std::vector<std::string> names;
   for (const Widget& x : w) names.push_back(x.object->GetName());
   EXPECT_EQ(names, (std::vector<std::string>{"Backdrop", "Play", "Label", "Icon", "Pad", "Hint"}));

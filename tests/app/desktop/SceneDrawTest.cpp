@@ -1,0 +1,172 @@
+// What the window draws of the real gameplay scene: each course piece dressed as what it is,
+// the car's wheels, pictured boards, the shadow focus on the car, dust behind it at speed.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+#include "app/boot/GameApp.h"
+#include "app/desktop/FrameSignature.h"
+#include "app/desktop/KeyNames.h"
+#include "app/desktop/SceneDraw.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "platform/vehicle/VehicleController.h"
+
+namespace sky::desktop {
+namespace {
+
+class GameplayScene : public ::testing::Test {
+ public:
+  void SetUp() override {
+    RegisterAllTypes();
+    app = std::make_unique<GameApp>(services, *prefs, SKY_CONTENT_DIR);
+    app->Launch(2);
+    for (int i = 0; i < 3; ++i) app->Tick(16'666'667);
+  }
+  void TearDown() override { app->Quit(); }
+
+  Services services = MakeSimServices();
+  std::unique_ptr<PrefStore> prefs = MakeMemoryPrefStore();
+  std::unique_ptr<GameApp> app;
+};
+
+TEST_F(GameplayScene, CoursePiecesAreDressedByWhatTheyAre) {
+  SceneFrame f = CollectScene(app->engine(), 16.f / 9.f);
+  ASSERT_TRUE(f.hasCamera);
+  std::map<Surface, int> counts;
+  std::set<std::string> pictures;
+  for (const DrawItem& item : f.items) {
+    ++counts[item.surface];
+    if (item.surface == Surface::Billboard) pictures.insert(item.picture);
+    if (item.surface == Surface::Ground) {
+      EXPECT_FALSE(item.castsShadow);
+    }
+  }
+  // Course 1: 39 decks and banked boxes with colliders, 12 ramps, 3 gates, one banner, one
+  // ground, three signs; one car with four wheels.
+  EXPECT_EQ(counts[Surface::Deck], 39);
+  EXPECT_EQ(counts[Surface::Ramp], 12);
+  EXPECT_EQ(counts[Surface::Gate], 3);
+  EXPECT_EQ(counts[Surface::Finish], 1);
+  EXPECT_EQ(counts[Surface::Ground], 1);
+  EXPECT_EQ(counts[Surface::Billboard], 3);
+  EXPECT_EQ(counts[Surface::Wheel], 4);
+  EXPECT_GT(counts[Surface::Body], 0);
+  for (const std::string& p : pictures) EXPECT_EQ(p.rfind("board_", 0), 0u) << p;
+  // The shadows centre on the car.
+  VehicleController* car = VehicleController::activePlayer.Get();
+  ASSERT_NE(car, nullptr);
+  ASSERT_TRUE(f.hasFocus);
+  EXPECT_NEAR(glm::length(f.focus - car->transform()->position()), 0.f, 1e-3f);
+}
+
+TEST_F(GameplayScene, DustRisesOnlyBehindACarOnItsWheelsAtSpeed) {
+  DustTrail dust;
+  dust.Update(app->engine(), 0.1);
+  EXPECT_EQ(dust.size(), 0u);  // standing on the start
+  // Past the countdown, flat out down the first straight.
+  for (int i = 0; i < 6 * 60 + 10; ++i) app->Tick(16'666'667);
+  VehicleController* car = VehicleController::activePlayer.Get();
+  ASSERT_NE(car, nullptr);
+  VehicleInput in;
+  in.throttle = 1;
+  car->SetScriptedInput(in);
+  for (int i = 0; i < 120; ++i) app->Tick(16'666'667);
+  ASSERT_GT(car->Speed(), 5.f);
+  dust.Update(app->engine(), 0.2);
+  ASSERT_GT(dust.size(), 0u);
+  SceneFrame f;
+  dust.Append(f);
+  for (const Puff& p : f.puffs) EXPECT_LT(p.position.z, car->transform()->position().z + 0.5f);
+  // It settles: every grain is gone a while after the car has stopped throwing them.
+  car->Teleport(car->transform()->position() + Vec3(0, 200, 0), car->transform()->rotation());
+  app->Tick(16'666'667);
+  for (int i = 0; i < 20; ++i) dust.Update(app->engine(), 0.1);
+  EXPECT_EQ(dust.size(), 0u);
+}
+
+TEST_F(GameplayScene, AStillFrameKeepsItsSignatureAndAnyChangeShows) {
+  auto sign = [&] {
+    return FrameSignature(CollectScene(app->engine(), 16.f / 9.f), CollectWidgets(app->engine(), 1280, 720));
+  };
+  for (int i = 0; i < 7 * 60; ++i) app->Tick(16'666'667);  // past the countdown, the car at rest
+  std::uint64_t still = sign();
+  EXPECT_EQ(sign(), still);
+  GameObject* pause = app->engine().Find("Canvas/GameplayGUI/PauseButton/Label");
+  ASSERT_NE(pause, nullptr);
+  auto* label = pause->GetComponent<Text>();
+  std::string was = label->text;
+  label->text = was + "!";
+  EXPECT_NE(sign(), still);
+  label->text = was;
+  EXPECT_EQ(sign(), still);
+  // A held button looks different.
+  auto* button = app->engine().Find("Canvas/GameplayGUI/PauseButton")->GetComponent<Button>();
+  button->isPressed = true;
+  EXPECT_NE(sign(), still);
+  button->isPressed = false;
+  EXPECT_EQ(sign(), still);
+  // The car drives off: the picture changes.
+  VehicleInput in;
+  in.throttle = 1;
+  VehicleController::activePlayer.Get()->SetScriptedInput(in);
+  for (int i = 0; i < 10; ++i) app->Tick(16'666'667);
+  EXPECT_NE(sign(), still);
+}
+
+TEST_F(GameplayScene, TheGateJustPassedLightsWhileItsSignalShows) {
+  for (int i = 0; i < 7 * 60; ++i) app->Tick(16'666'667);
+  GameObject* checkpoint = nullptr;
+  app->engine().ForEachObject([&](GameObject& go) {
+    if (go.activeInHierarchy() && go.GetName() == "Checkpoint2") checkpoint = &go;
+  });
+  ASSERT_NE(checkpoint, nullptr);
+  auto glowing = [&] {
+    SceneFrame f = CollectScene(app->engine(), 16.f / 9.f);
+    int gates = 0, lit = 0;
+    for (const DrawItem& item : f.items)
+      if (item.surface == Surface::Gate) ++gates, lit += item.glow > 0;
+    EXPECT_EQ(gates, 3);
+    return lit;
+  };
+  EXPECT_EQ(glowing(), 0);
+  VehicleController* car = VehicleController::activePlayer.Get();
+  car->Teleport(checkpoint->transform()->position(), car->transform()->rotation());
+  for (int i = 0; i < 3; ++i) app->Tick(16'666'667);
+  EXPECT_EQ(glowing(), 1);
+  // Lit under Checkpoint2, not the others.
+  SceneFrame f = CollectScene(app->engine(), 16.f / 9.f);
+  for (const DrawItem& item : f.items)
+    if (item.surface == Surface::Gate && item.glow > 0) {
+      Vec3 at = Vec3(item.model[3]);
+      EXPECT_LT(glm::length(Vec3(at.x, 0, at.z) - Vec3(checkpoint->transform()->position().x, 0, checkpoint->transform()->position().z)), 0.5f);
+    }
+  for (int i = 0; i < 2 * 60; ++i) app->Tick(16'666'667);  // the signal's 1.5 s are over
+  EXPECT_EQ(glowing(), 0);
+}
+
+TEST_F(GameplayScene, EscapePausesARunningLevelAndResumesIt) {
+  TogglePause(app->engine());  // during the countdown the pause button is hidden: nothing
+  app->Tick(16'666'667);
+  EXPECT_FALSE(app->engine().Find("Canvas/PauseHUD")->activeInHierarchy());
+  for (int i = 0; i < 7 * 60; ++i) app->Tick(16'666'667);
+  TogglePause(app->engine());
+  app->Tick(16'666'667);
+  EXPECT_TRUE(app->engine().Find("Canvas/PauseHUD")->activeInHierarchy());
+  EXPECT_EQ(app->engine().timeScale, 0.f);
+  TogglePause(app->engine());
+  app->Tick(16'666'667);
+  EXPECT_FALSE(app->engine().Find("Canvas/PauseHUD")->activeInHierarchy());
+  EXPECT_EQ(app->engine().timeScale, 1.f);
+}
+
+TEST(Billboards, TheSameSignAlwaysShowsTheSameBoard) {
+  EXPECT_EQ(BillboardPicture("Sign01"), BillboardPicture("Sign01"));
+  std::set<std::string> seen;
+  for (int i = 1; i <= 40; ++i) seen.insert(BillboardPicture("Sign" + std::to_string(i)));
+  EXPECT_GE(seen.size(), 4u);  // a course's signs are not all one board
+}
+
+}  // namespace
+}  // namespace sky::desktop

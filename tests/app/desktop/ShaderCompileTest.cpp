@@ -1,0 +1,52 @@
+// Every shader compiles as desktop GLSL 3.30 core and as GLSL ES 3.00, with Debian's glslang.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "app/desktop/Shaders.h"
+
+namespace sky::desktop {
+namespace {
+
+std::string Shell(const std::string& command, int& status) {
+  std::string out;
+  FILE* p = popen((command + " 2>&1").c_str(), "r");
+  if (!p) {
+    status = -1;
+    return out;
+  }
+  char buf[512];
+  while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+  status = pclose(p);
+  return out;
+}
+
+TEST(Shaders, CompileForDesktopAndEs) {
+  int status = 0;
+  Shell("glslangValidator --version", status);
+  if (status != 0) GTEST_SKIP() << "glslangValidator not installed (Debian glslang-tools): shaders not checked";
+  auto dir = std::filesystem::temp_directory_path() / "sky_shader_test";
+  std::filesystem::create_directories(dir);
+  for (const ShaderPair& pair : AllShaders())
+    for (bool es : {false, true})
+      for (auto [body, stage] : {std::pair{pair.vertex, "vert"}, {pair.fragment, "frag"}}) {
+        auto file = dir / (std::string(pair.name) + (es ? "_es." : "_gl.") + stage);
+        std::ofstream(file) << ShaderSource(body, es);
+        std::string out = Shell("glslangValidator " + file.string(), status);
+        EXPECT_EQ(status, 0) << pair.name << " " << stage << (es ? " as ES 3.00" : " as GL 3.30") << ":\n" << out;
+      }
+  std::filesystem::remove_all(dir);
+}
+
+TEST(Shaders, EveryProgramTheRendererLinksIsThere) {
+  for (const char* name : {"mesh", "shadow", "sky", "puff", "ui"}) EXPECT_NO_THROW(ShaderNamed(name)) << name;
+  EXPECT_THROW(ShaderNamed("bloom"), std::out_of_range);
+  EXPECT_EQ(ShaderSource("void main() {}", false).rfind("#version 330 core\n", 0), 0u);
+  EXPECT_EQ(ShaderSource("void main() {}", true).rfind("#version 300 es\n", 0), 0u);
+}
+
+}  // namespace
+}  // namespace sky::desktop

@@ -1,0 +1,357 @@
+#!/usr/bin/env python3
+"""Screenshots of the desktop window checked by pixel samples: each screen is a scenario played
+in the window (skyline-stunts --script ... --screenshot ... --after ...), then its PNG is read
+back here (Python's own zlib, not the game's code) and sampled:
+  - inside widget rectangles laid out from the scene file, as the engine's canvas rules place
+    them in a window of that shape (the reference resolution fitted inside, the canvas grown
+    along the other side), expecting the widget's own colour;
+  - in the 3D view (sky, deck, the car's shadow), expecting literal colours.
+Needs a display (DISPLAY set, e.g. Xvfb); with none it says so and exits 77, which ctest
+reports as skipped.
+
+usage: check_screens.py BINARY CONTENT_DIR SCREENS_DIR OUT_DIR [SCREEN...]
+"""
+import json
+import os
+import re
+import struct
+import subprocess
+import sys
+import zlib
+
+SKIP = 77
+
+
+def load_png(path):
+    data = open(path, "rb").read()
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        raise ValueError(path + ": not a PNG")
+    at, idat, width, height = 8, b"", 0, 0
+    while at < len(data):
+        n, = struct.unpack(">I", data[at:at + 4])
+        kind, body = data[at + 4:at + 8], data[at + 8:at + 8 + n]
+        crc, = struct.unpack(">I", data[at + 8 + n:at + 12 + n])
+        if zlib.crc32(kind + body) & 0xffffffff != crc:
+            raise ValueError("%s: bad CRC in %s" % (path, kind))
+        if kind == b"IHDR":
+            width, height, depth, colour = struct.unpack(">IIBB", body[:10])
+            if (depth, colour) != (8, 6):
+                raise ValueError(path + ": expected 8-bit RGBA")
+        elif kind == b"IDAT":
+            idat += body
+        at += 12 + n
+    raw = zlib.decompress(idat)
+    stride = width * 4 + 1
+    if len(raw) != stride * height or any(raw[y * stride] != 0 for y in range(height)):
+        raise ValueError(path + ": unexpected pixel data layout")
+    return width, height, raw
+
+
+def pixel(img, x, y):
+    width, height, raw = img
+    x, y = int(x), int(y)
+    o = y * (width * 4 + 1) + 1 + x * 4
+    return tuple(raw[o:o + 3])
+
+
+# ---------------------------------------------------------------- the scene's layout
+
+def strip_comments(text):
+    out, i, quoted = [], 0, False
+    while i < len(text):
+        c = text[i]
+        if quoted:
+            out.append(c)
+            if c == "\\":
+                out.append(text[i + 1])
+                i += 1
+            elif c == '"':
+                quoted = False
+        elif c == '"':
+            quoted = True
+            out.append(c)
+        elif text.startswith("//", i):
+            while i < len(text) and text[i] != "\n":
+                i += 1
+            continue
+        elif text.startswith("/*", i):
+            i = text.index("*/", i) + 2
+            continue
+        else:
+            out.append(c)
+        i += 1
+    return "".join(out)
+
+
+def load_scene(path):
+    return json.loads(strip_comments(open(path).read()))
+
+
+def find_chain(objects, names):
+    """The objects along a path of names, root first."""
+    chain = []
+    for name in names:
+        match = [o for o in objects if o.get("name") == name]
+        if not match:
+            raise KeyError("no object '%s' on the path %s" % (name, "/".join(names)))
+        chain.append(match[0])
+        objects = match[0].get("children", [])
+    return chain
+
+
+def component(obj, kind):
+    for c in obj.get("components", []):
+        if c.get("type") == kind:
+            return c
+    return None
+
+
+def layout(parent, rt):
+    amin = rt.get("anchorMin", [0.5, 0.5])
+    amax = rt.get("anchorMax", [0.5, 0.5])
+    pos = rt.get("anchoredPosition", [0, 0])
+    size = rt.get("sizeDelta", [100, 100])
+    pivot = rt.get("pivot", [0.5, 0.5])
+    px, py, pw, ph = parent
+    lo = (px + amin[0] * pw, py + amin[1] * ph)
+    hi = (px + amax[0] * pw, py + amax[1] * ph)
+    w, h = hi[0] - lo[0] + size[0], hi[1] - lo[1] + size[1]
+    cx = lo[0] + (hi[0] - lo[0]) * pivot[0] + pos[0]
+    cy = lo[1] + (hi[1] - lo[1]) * pivot[1] + pos[1]
+    return (cx - w * pivot[0], cy - h * pivot[1], w, h)
+
+
+def widget_rect(scene, path, width, height):
+    """A widget's rectangle in window pixels, top-left origin: (left, top, width, height)."""
+    chain = find_chain(scene["objects"], path.split("/"))
+    canvas = component(chain[0], "Canvas")
+    ref = canvas.get("referenceResolution", [1920, 1080]) if canvas else [1920, 1080]
+    scale = min(width / ref[0], height / ref[1])
+    rect = (0, 0, width / scale, height / scale)
+    for obj in chain[1:]:
+        rt = component(obj, "RectTransform")
+        if rt is not None:
+            rect = layout(rect, rt)
+    x, y, w, h = (v * scale for v in rect)
+    return x, height - (y + h), w, h
+
+
+def colour_of(scene, path):
+    chain = find_chain(scene["objects"], path.split("/"))
+    image = component(chain[-1], "Image")
+    hexa = image.get("color", "#FFFFFFFF").lstrip("#")
+    return tuple(int(hexa[i:i + 2], 16) for i in (0, 2, 4))
+
+
+# ---------------------------------------------------------------- the screens
+
+# Each check: (what, kind, args). Colours are (r, g, b) with a per-channel tolerance.
+SCREENS = {
+    "splash": dict(script="splash.scenario", after=0, size=(1280, 720), checks=[
+        ("the film fills the window: night sky at the top", "pixel", (640, 40, (38, 45, 83), 24)),
+        ("the film's skyline: a dark tower", "pixel", (450, 600, (13, 17, 31), 20)),
+        ("the title over the film", "text", ("Canvas/Title", (255, 255, 255))),
+    ]),
+    "splash_later": dict(script="splash.scenario", after=1.2, size=(1280, 720), checks=[
+        ("the film has moved on: the sky has brightened", "pixel", (640, 40, (58, 77, 134), 16)),
+    ]),
+    "main_menu": dict(script="main_menu.scenario", after=0, size=(1280, 720), scene="menu.json", checks=[
+        ("play button face", "widget", ("Canvas/MainMenuGUI/PlayButton", 0.06, 0.8)),
+        ("garage button face", "widget", ("Canvas/MainMenuGUI/GarageButton", 0.05, 0.5)),
+        ("exit button in the bottom-right corner", "widget", ("Canvas/MainMenuGUI/ExitButton", 0.08, 0.5)),
+        ("the coins toast over the menu", "text", ("Canvas/CoinsToast/Label", (255, 255, 255))),
+        ("the coin count", "text", ("Canvas/MainMenuGUI/CoinBar/Coins", (255, 210, 74))),
+    ]),
+    "main_menu_4x3": dict(script="main_menu.scenario", after=0, size=(1024, 768), scene="menu.json", checks=[
+        ("play button face", "widget", ("Canvas/MainMenuGUI/PlayButton", 0.06, 0.8)),
+        ("exit button in the bottom-right corner", "widget", ("Canvas/MainMenuGUI/ExitButton", 0.08, 0.5)),
+        ("watch-for-coins button at the top-right", "widget", ("Canvas/MainMenuGUI/WatchAdButton", 0.04, 0.5)),
+        ("no band at the top: the backdrop, lit from above", "pixel", (512, 3, (68, 130, 194), 12)),
+        ("no band at the bottom: the backdrop, in shade", "pixel", (512, 764, (42, 79, 119), 12)),
+    ]),
+    # Not a picture: the menu music (a WAV file on the music group) reaches the sound card,
+    # here SDL's file-writing driver (48 kHz mono floats).
+    "menu_music": dict(script="main_menu.scenario", after=1.5, size=(640, 360), audio=True, checks=[
+        ("the menu music plays", "sound", (0.05,)),
+    ]),
+    # A broken script: exit 2 with the runner's ERROR line naming file and line, and no PNG.
+    "broken_script": dict(script="broken.scenario", after=0, size=(640, 360), exit=2, checks=[
+        ("the error names the file and line", "output", ("ERROR ", "broken.scenario:4: no object at path 'Canvas/NoSuchButton'")),
+    ]),
+    "level_map": dict(script="level_map.scenario", after=0, size=(1280, 720), scene="menu.json", checks=[
+        ("mission 1, unlocked and chosen", "widget", ("Canvas/LevelsGUI/Map/Content/Level01", 0.1, 0.3)),
+        ("mission 2 under its lock", "widget", ("Canvas/LevelsGUI/Map/Content/Level02/Lock", 0.1, 0.3)),
+        ("next button", "widget", ("Canvas/LevelsGUI/NextButton", 0.06, 0.5)),
+        ("back button", "widget", ("Canvas/LevelsGUI/BackButton", 0.06, 0.5)),
+        ("the scroll bar's handle at the start", "pixel", (100, 553, (240, 240, 240), 20)),
+        ("the strip is clipped at the viewport's right edge", "pixel", (1250, 300, (23, 50, 80), 16)),
+    ]),
+    "level_map_end": dict(script="level_map_end.scenario", after=0, size=(1280, 720), scene="menu.json", checks=[
+        ("the last mission in view", "widget", ("Canvas/LevelsGUI/Map/Content/Level20/Lock", 0.1, 0.3, -7040)),
+        ("the scroll bar's handle at the end", "pixel", (1180, 553, (240, 240, 240), 20)),
+        ("no mission left of the viewport", "pixel", (30, 300, (23, 50, 80), 16)),
+    ]),
+    "garage": dict(script="garage.scenario", after=0, size=(1280, 720), scene="menu.json", checks=[
+        ("the showcase car's body, lit", "pixel", (620, 360, (175, 171, 161), 24)),
+        ("the stand", "pixel", (860, 440, (110, 124, 145), 20)),
+        ("the car's shadow on the stand", "pixel", (520, 444, (46, 54, 69), 20)),
+        ("the shadow is darker than the open stand", "darker", ((520, 444), (860, 440), 0.6)),
+        ("the garage wall", "pixel", (640, 200, (25, 34, 44), 16)),
+        ("drive button", "widget", ("Canvas/GarageGUI/NextButton", 0.06, 0.5)),
+        ("back button", "widget", ("Canvas/GarageGUI/BackButton", 0.06, 0.5)),
+        ("the car's name", "text", ("Canvas/GarageGUI/CarName", (255, 255, 255))),
+    ]),
+    "garage_smoke": dict(script="garage_smoke.scenario", after=0, size=(1280, 720), scene="menu.json", checks=[
+        # Without smoke this floor pixel is (72, 82, 98).
+        ("smoke over the floor beside the stand", "pixel", (860, 350, (104, 112, 125), 14)),
+        ("buy button for the locked car", "widget", ("Canvas/GarageGUI/BuyButton", 0.06, 0.5)),
+        ("its price", "text", ("Canvas/GarageGUI/Price/Text", (255, 210, 74))),
+    ]),
+    "settings": dict(script="settings.scenario", after=0, size=(1280, 720), scene="menu.json", checks=[
+        ("sound slider full: filled near its right end", "fill", ("Canvas/SettingsGUI/Box/SfxSliderRow/SfxSlider", 0.9, (255, 209, 74))),
+        ("music slider at 0.3: filled at 15%", "fill", ("Canvas/SettingsGUI/Box/MusicSliderRow/MusicSlider", 0.15, (255, 209, 74))),
+        ("music slider at 0.3: open track at 60%", "fill", ("Canvas/SettingsGUI/Box/MusicSliderRow/MusicSlider", 0.6, (74, 83, 97))),
+        ("the close button", "widget", ("Canvas/SettingsGUI/Box/CloseButton", 0.06, 0.5)),
+    ]),
+    "loading": dict(script="loading.scenario", after=0, size=(1280, 720), scene="menu.json", checks=[
+        ("the loading screen covers the window", "widget", ("Canvas/LoadingBG", 0.02, 0.98)),
+        ("its far corner too", "widget", ("Canvas/LoadingBG", 0.99, 0.01)),
+        ("its label", "text", ("Canvas/LoadingBG/Label", (255, 255, 255))),
+        ("its tip", "text", ("Canvas/LoadingBG/Tip", (175, 195, 218))),
+    ]),
+    "level_jump": dict(script="level_jump.scenario", after=0, size=(1280, 720), scene="gameplay.json", checks=[
+        ("sky in the top-left corner", "pixel", (10, 95, (172, 201, 219), 24)),
+        ("deck ahead, in sun", "pixel", (700, 500, (160, 187, 197), 30)),
+        ("grass beside the course", "pixel", (100, 450, (89, 144, 85), 30)),
+        ("the airborne car's shadow on the deck below", "pixel", (530, 590, (58, 76, 92), 30)),
+        ("the shadow is much darker than the sunlit deck", "darker", ((530, 590), (700, 500), 0.6)),
+        ("pause button face", "widget", ("Canvas/GameplayGUI/PauseButton", 0.1, 0.1)),
+    ]),
+    "pause_ultrawide": dict(script="pause.scenario", after=0, size=(1680, 720), scene="gameplay.json", checks=[
+        ("dimmed sky at the far left", "pixel", (2, 20, (55, 65, 72), 16)),
+        ("dimmed sky at the far right", "pixel", (1677, 20, (55, 65, 71), 16)),
+        ("dimmed grass in the bottom corners", "pixel", (2, 700, (28, 45, 26), 14)),
+        ("dimmed grass at the far right", "pixel", (1677, 700, (28, 45, 26), 14)),
+        ("resume button face", "widget", ("Canvas/PauseHUD/Resume", 0.06, 0.5)),
+    ]),
+}
+
+
+def luminance(c):
+    return 0.299 * c[0] + 0.587 * c[1] + 0.114 * c[2]
+
+
+def near(got, want, tol):
+    return all(abs(a - b) <= tol for a, b in zip(got, want))
+
+
+def check_screen(name, screen, binary, content, screens, out):
+    w, h = screen["size"]
+    png = os.path.join(out, name + ".png")
+    if os.path.exists(png):
+        os.remove(png)
+    cmd = [binary, "--content", content, "--script", os.path.join(screens, screen["script"]),
+           "--screenshot", png, "--after", str(screen["after"]), "--size", str(w), "--height", str(h)]
+    env = dict(os.environ)
+    sound = os.path.join(out, name + ".f32")
+    if screen.get("audio"):
+        env.update(SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=sound)
+    run = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=600, env=env)
+    if run.returncode == SKIP:
+        return None, ["no OpenGL 3.3 window could be made: " + run.stdout.strip().splitlines()[-1:][0]]
+    if "exit" in screen:
+        failures = []
+        if run.returncode != screen["exit"]:
+            failures.append("exited %d, expected %d:\n%s" % (run.returncode, screen["exit"], run.stdout))
+        if os.path.exists(png):
+            failures.append("a screenshot was written for a run that failed")
+        for what, kind, (start, text) in screen["checks"]:
+            if not any(line.startswith(start) and text in line for line in run.stdout.splitlines()):
+                failures.append("%s: no line starting %r containing %r in:\n%s" % (what, start, text, run.stdout))
+        return not failures, failures
+    if run.returncode != 0:
+        return False, ["%s exited %d:\n%s" % (" ".join(cmd), run.returncode, run.stdout)]
+    img = load_png(png)
+    failures = []
+    if (img[0], img[1]) != (w, h):
+        failures.append("size %dx%d, expected %dx%d" % (img[0], img[1], w, h))
+        return False, failures
+    scene = load_scene(os.path.join(content, "scenes", screen["scene"])) if "scene" in screen else None
+    for what, kind, args in screen["checks"]:
+        if kind == "pixel":
+            x, y, want, tol = args
+            got = pixel(img, x, y)
+            if not near(got, want, tol):
+                failures.append("%s: pixel (%d,%d) is %s, expected %s +-%d" % (what, x, y, got, want, tol))
+        elif kind == "darker":
+            (ax, ay), (bx, by), factor = args
+            a, b = pixel(img, ax, ay), pixel(img, bx, by)
+            if not luminance(a) < luminance(b) * factor:
+                failures.append("%s: (%d,%d) %s is not darker than %.2f x (%d,%d) %s" % (what, ax, ay, a, factor, bx, by, b))
+        elif kind == "widget":
+            path, fx, fy = args[:3]
+            # A widget in a strip the game has scrolled: how far, in canvas pixels.
+            shift = args[3] * min(w / 1920, h / 1080) if len(args) > 3 else 0
+            left, top, rw, rh = widget_rect(scene, path, w, h)
+            left += shift
+            x, y = left + rw * fx, top + rh * (1 - fy)
+            want = colour_of(scene, path)
+            got = pixel(img, x, y)
+            if not near(got, want, 14):
+                failures.append("%s: %s laid out at (%.0f,%.0f %.0fx%.0f), pixel (%d,%d) is %s, expected its colour %s"
+                                % (what, path, left, top, rw, rh, x, y, got, want))
+        elif kind == "sound":
+            least, = args
+            data = open(sound, "rb").read() if os.path.exists(sound) else b""
+            n = len(data) // 4
+            peak = max((abs(v) for v in struct.unpack("<%df" % n, data[:n * 4])), default=0.0)
+            if not peak > least:
+                failures.append("%s: the output's peak is %.4f (%d samples), expected above %g" % (what, peak, n, least))
+        elif kind == "fill":
+            path, fx, want = args
+            left, top, rw, rh = widget_rect(scene, path, w, h)
+            got = pixel(img, left + rw * fx, top + rh * 0.5)
+            if not near(got, want, 16):
+                failures.append("%s: %s at %d%% of its width is %s, expected %s" % (what, path, fx * 100, got, want))
+        elif kind == "text":
+            path, want = args
+            sc = scene or load_scene(os.path.join(content, "scenes", name.split("_")[0] + ".json"))
+            left, top, rw, rh = widget_rect(sc, path, w, h)
+            # Some pixel of the label's box has the label's colour.
+            hits = sum(1 for yy in range(int(top), int(top + rh), 2) for xx in range(int(left), int(left + rw), 2)
+                       if 0 <= xx < w and 0 <= yy < h and near(pixel(img, xx, yy), want, 20))
+            if hits < 20:
+                failures.append("%s: no text of colour %s inside %s (%.0f,%.0f %.0fx%.0f)" % (what, want, path, left, top, rw, rh))
+    return not failures, failures
+
+
+def main():
+    if len(sys.argv) < 5:
+        print(__doc__)
+        return 2
+    binary, content, screens, out = sys.argv[1:5]
+    names = sys.argv[5:] or list(SCREENS)
+    if not os.environ.get("DISPLAY") and not os.environ.get("WAYLAND_DISPLAY"):
+        print("SKIPPED: no display (set DISPLAY, e.g. start Xvfb :99 and export DISPLAY=:99); screenshots not checked")
+        return SKIP
+    os.makedirs(out, exist_ok=True)
+    passed = failed = skipped = 0
+    for name in names:
+        ok, notes = check_screen(name, SCREENS[name], binary, content, screens, out)
+        if ok is None:
+            skipped += 1
+            print("SKIP %s: %s" % (name, notes[0]))
+            continue
+        print(("ok   %s" if ok else "FAIL %s") % name)
+        for n in notes:
+            print("     " + n)
+        passed += ok
+        failed += not ok
+    print("%d passed, %d failed, %d skipped" % (passed, failed, skipped))
+    if failed:
+        return 1
+    return SKIP if skipped and not passed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
