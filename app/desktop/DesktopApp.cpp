@@ -16,6 +16,9 @@
 
 #include "app/boot/GameApp.h"
 #include "app/desktop/AdOverlay.h"
+#include "app/desktop/Toasts.h"
+#include "platform/notifications/PendingFile.h"
+#include "platform/share/SimShare.h"
 #include "app/desktop/AudioOut.h"
 #include "app/desktop/CanvasMap.h"
 #include "app/desktop/FrameSignature.h"
@@ -212,6 +215,7 @@ class Frontend {
     hovered_ = Ref<GameObject>(ours ? HitTest(widgets, router_->x(), router_->y()).target : nullptr);
     std::uint64_t extra = (std::uint64_t(dw_) << 32) ^ std::uint64_t(dh_) ^ (ad_.Visible() ? 0x9e3779b97f4a7c15ull : 0);
     if (overlay_) extra ^= std::hash<std::string>()(OverlayLine());
+    if (const std::string* t = toasts_.Current()) extra ^= std::hash<std::string>()(*t) ^ std::uint64_t(toasts_.Alpha() * 64);
     if (ad_.Visible() || PlayingVideo(engine)) extra ^= drawn_ + 1;  // moving pictures always change
     std::uint64_t signature = FrameSignature(scene, widgets, extra);
     if (!always && drawnAny_ && signature == lastSignature_) return false;
@@ -222,6 +226,7 @@ class Frontend {
     renderer_.DrawScene(scene);
     DrawWidgets(renderer_, engine, widgets);
     if (ad_.Visible()) DrawAdOverlay(renderer_, ad_, app.services().appInfo.productName, dw_, dh_);
+    DrawToast();
     if (overlay_) DrawOverlay();
     renderer_.EndFrame();
     return true;
@@ -261,6 +266,7 @@ class Frontend {
 
   // Whether the last PollEvents had any event (the player moved, pressed, plugged a pad in).
   bool hadInput() const { return hadInput_; }
+  bool hasFocus() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0; }
   bool minimized() const { return (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0; }
 
  private:
@@ -393,6 +399,17 @@ class Frontend {
     return line;
   }
 
+  // The current toast, centred between the title and the main buttons, fading in and out.
+  void DrawToast() {
+    const std::string* text = toasts_.Current();
+    if (!text) return;
+    float s = float(std::max(dh_, 1)) / 1080.f, a = float(toasts_.Alpha());
+    float w = std::min(float(dw_) - 40 * s, 1100 * s), h = 96 * s;
+    Rect box{(float(dw_) - w) / 2, float(dh_) * 0.53f, w, h};
+    renderer_.DrawRect(box, {0.05f, 0.07f, 0.1f, 0.94f * a});
+    renderer_.DrawText(*text, 40 * s, {box.x + 20 * s, box.y, box.width - 40 * s, box.height}, 1, {1, 1, 1, a});
+  }
+
   void DrawOverlay() {
     std::string line = OverlayLine();
     float s = float(std::max(dh_, 1)) / 1080.f;
@@ -407,6 +424,11 @@ class Frontend {
   ClipBank clips_;
   AdOverlay ad_;
   DustTrail dust_;
+
+ public:
+  Toasts toasts_;
+
+ private:
   std::optional<PointerRouter> router_;
   Engine* routerEngine_ = nullptr;  // the router's engine: a relaunch makes a new one
   std::map<SDL_JoystickID, SDL_GameController*> pads_;
@@ -462,7 +484,15 @@ int RunInteractive(const DesktopOptions& o, Frontend& front) {
   std::unique_ptr<PrefStore> prefs =
       OpenSqlitePrefStore(DefaultPrefsPath(services.appInfo.productName), [&](const std::string& line) { services.log->Log(line); });
   GameApp app(services, *prefs, o.contentRoot);
-  if (std::string dir = UserDataDir(); !dir.empty()) app.SetAnalyticsFile(std::filesystem::path(dir) / "analytics.jsonl");
+  if (std::string dir = UserDataDir(); !dir.empty()) {
+    app.SetAnalyticsFile(std::filesystem::path(dir) / "analytics.jsonl");
+    app.SetNotificationsFile(std::filesystem::path(dir) / notifications::kPendingFileName);
+  }
+  // A share on this computer copies the invitation, to paste wherever the player likes.
+  app.shares().SetOnShared([&front](const share::HandedShare& h) {
+    SDL_SetClipboardText(h.text.c_str());
+    front.toasts_.Push("Invitation copied: paste it to a friend");
+  });
   int scene = o.scene;
   if (o.level || o.vehicle || o.bench > 0) {
     GameData::CurrentLevel = o.level.value_or(0);
@@ -473,6 +503,11 @@ int RunInteractive(const DesktopOptions& o, Frontend& front) {
   app.Launch(scene);
   PlayerSmoother smoother(app.engine());
   app.engine().AddModule(&smoother);
+  // What the phone would have shown while the game was closed.
+  for (const notifications::PendingNotification& n : app.notifications().FellDue())
+    front.toasts_.Push(n.notification.title + ": " + n.notification.text);
+  // The window starts with the keyboard; the game should know, as a phone app would.
+  if (front.hasFocus()) app.engine().SendApplicationFocus(true);
 
   // Checks and screenshots run at a fixed pace, so a run is the same on any machine.
   const bool fixedPace = o.frames >= 0 || !o.screenshot.empty();
@@ -491,9 +526,13 @@ int RunInteractive(const DesktopOptions& o, Frontend& front) {
   for (int frame = 0; running && (frames < 0 || frame < frames); ++frame) {
     running = front.PollEvents(&app);
     Clock::time_point now = Clock::now();
-    double dt = std::min(0.1, Seconds(now - last));
+    // Real time as it passed: the engine itself caps what a long frame feeds the physics.
+    double dt = Seconds(now - last);
     last = now;
     if (fixedPace) dt = 1.0 / 60.0;
+    // The store's one-time word (a file it cannot save to, one from a newer build).
+    if (std::string notice = prefs->TakePlayerNotice(); !notice.empty()) front.toasts_.Push(notice);
+    front.toasts_.Update(dt);
     if (o.bench > 0) {
       if (VehicleController* car = VehicleController::activePlayer.Get(); car && !car->autopilot())
         if (RacingLine* line = ActiveRacingLine(app.engine())) car->EnableAutopilot(*line);
