@@ -4,6 +4,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <chrono>
 #include <ctime>
 #include <cmath>
@@ -474,6 +475,9 @@ Services OpenServices(const DesktopOptions& o) {
   } else {
     services.log->Log(std::get<SettingsError>(settings).Message());
   }
+  // Price texts group digits as the player's language does ("de_DE.UTF-8" -> "25.000").
+  if (const char* lang = std::getenv("LANG"); lang && *lang && std::string(lang) != "C" && std::string(lang) != "POSIX")
+    services.appInfo.locale = std::string(lang).substr(0, std::string(lang).find('.'));
   return services;
 }
 
