@@ -365,7 +365,7 @@ def settings_gui():
     links = [("Facebook", "FACEBOOK"), ("Instagram", "INSTAGRAM"), ("Linkedin", "LINKEDIN"),
              ("Twitter", "TWITTER"), ("Youtube", "YOUTUBE"), ("Website", "WEBSITE")]
     link_buttons = [button(n + "Button", label, [call(ST, sc, "On" + n)], (0.5, 0), (0.5, 0),
-                           (-380 + 380 * (i % 3), 290 - 110 * (i // 3)), (340, 90))
+                           (-380 + 380 * (i % 3), 285 - 110 * (i // 3)), (340, 90))
                     for i, (n, label) in enumerate(links)]
     confirm = popup("ResetConfirm", "RESET ALL?", "Coins, vehicles and missions go back to the start.",
                     [button("Yes", "RESET", [call(ST, sc, "OnResetGame")], (0.5, 0), (0.5, 0), (-200, 80), (320, 110),
@@ -375,12 +375,12 @@ def settings_gui():
     box = {"name": "Box", "components": [rect((0.5, 0.5), (0.5, 0.5), (0, 0), (1300, 900)),
                                          {"type": "Image", "color": PANEL}],
            "children": [text("Title", "SETTINGS", (0.5, 1), (0.5, 1), (0, -80), (800, 110), font=80, color=GOLD),
-                        slider("SfxSlider", "SOUND", -220), slider("MusicSlider", "MUSIC", -340),
+                        slider("SfxSlider", "SOUND", -190), slider("MusicSlider", "MUSIC", -300),
                         button("ResetButton", "RESET PROGRESS", [setactive(ST + "/ResetConfirm", True)],
-                               (0.5, 1), (0.5, 1), (0, -400), (520, 100), "#D9423AFF"),
-                        text("Follow", "FOLLOW US", (0.5, 0), (0.5, 0), (0, 370), (600, 70), font=40)]
+                               (0.5, 1), (0.5, 1), (0, -420), (520, 100), "#D9423AFF"),
+                        text("Follow", "FOLLOW US", (0.5, 0), (0.5, 0), (0, 375), (600, 60), font=40)]
            + link_buttons
-           + [button("CloseButton", "CLOSE", [setactive(ST, False)], (0.5, 0), (0.5, 0), (0, 70), (300, 90))]}
+           + [button("CloseButton", "CLOSE", [setactive(ST, False)], (0.5, 0), (0.5, 0), (0, 60), (300, 80))]}
     o = panel("SettingsGUI", [box, confirm], color="#000000B0")
     o["components"].append({"type": sc, "sFXVolume": ST + "/Box/SfxSliderRow/SfxSlider",
                             "bGMVolume": ST + "/Box/MusicSliderRow/MusicSlider", "clickSound": "Sounds/Click",
