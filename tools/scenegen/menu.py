@@ -14,7 +14,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
-from gameplay import rect, text, call, button, panel  # noqa: E402
+from ui import rect, text, call, button, panel  # noqa: E402
 import services  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(__file__), "..", "..")
