@@ -171,6 +171,26 @@ TEST_F(PhysicsScene, BadColliderDataIsReportedAndSkipped) {
   EXPECT_NE(engineLog[0].find("MeshCollider.indices"), std::string::npos);
 }
 
+// A trigger that code moves, shown or hidden at the time, is felt where it was put.
+TEST_F(TriggerScene, TriggerMovedByCodeIsFeltWhereItWasPut) {
+  for (bool hidden : {false, true}) {
+    SCOPED_TRACE(hidden ? "moved while hidden" : "moved while shown");
+    const float x = hidden ? 40.f : 20.f;
+    entries.clear();
+    Steps(1);
+    if (hidden) gate->SetActive(false);
+    gate->transform()->localPosition = {x, 0, 0};
+    Steps(1);
+    gate->SetActive(true);
+    ball->transform()->localPosition = {0, 3, 0};  // where the gate was
+    Steps(60);
+    EXPECT_TRUE(entries.empty());
+    ball->transform()->localPosition = {x, 3, 0};
+    Steps(60);
+    EXPECT_EQ(entries, (std::vector<std::string>{"gateA<Ball", "gateB<Ball", "ball<Gate"}));
+  }
+}
+
 TEST_F(TriggerScene, TriggerSwitchedOffAfterCreationLeavesTheWorld) {
   Steps(1);
   Collider* trigger = gate->GetComponent<Collider>();
