@@ -57,6 +57,15 @@ void PhysicsModule::EraseEntry(std::uint64_t id) {
 
 void PhysicsModule::OnLocalWrite(Transform& t) {
   if (GameObject* obj = t.gameObject()) written_.emplace_back(obj);
+  // While no step runs (a pause), code may go on writing the same objects every frame.
+  if (written_.size() > 2 * entries_.size() + 64) {
+    std::vector<GameObject*> live;
+    for (auto& w : written_)
+      if (GameObject* o = w.Get()) live.push_back(o);
+    std::sort(live.begin(), live.end());
+    live.erase(std::unique(live.begin(), live.end()), live.end());
+    written_.assign(live.begin(), live.end());
+  }
 }
 
 PhysicsModule* PhysicsModule::Find() {

@@ -238,6 +238,16 @@ TEST_F(CoursePiece, MovedByCodeCollidesAtItsNewPlace) {
   EXPECT_FALSE(SolidAt(40, 10));
 }
 
+// Code may write a piece every frame while no step runs (a pause): the step after still finds it.
+TEST_F(CoursePiece, WrittenOverAndOverBetweenStepsCollidesAtTheLastPlace) {
+  deckB->transform()->localPosition = {60, 0, 10};
+  for (int i = 0; i < 500; ++i) deckA->transform()->localPosition = {0, 0, 0};
+  Steps(1);
+  EXPECT_FALSE(SolidAt(0, 10));
+  EXPECT_TRUE(SolidAt(60, 10));
+  EXPECT_TRUE(SolidAt(0, 0));
+}
+
 TEST_F(CoursePiece, HiddenOrSwitchedOffIsGoneAndFlippingAgainRebuildsNothing) {
   for (bool viaComponent : {false, true}) {
     SCOPED_TRACE(viaComponent ? "collider switched off" : "object hidden");
