@@ -60,6 +60,7 @@ void GameApp::Launch(int sceneIndex) {
   InstallPointerGate(*engine_);
   engine_->SetBuildList(GameBuildList());
   engine_->SetSceneBuilder(loader_.MakeBuilder());
+  engine_->SetTemplateLoader(loader_.MakeTemplateLoader());
   engine_->StartScene(sceneIndex);
 }
 

@@ -259,6 +259,14 @@ GameObject* Engine::AddTemplate(std::unique_ptr<GameObject> proto) {
   return templates_.back().get();
 }
 
+GameObject* Engine::LoadTemplate(const std::string& file, std::string* error) {
+  if (!templateLoader_) {
+    if (error) *error = "no content loader to build '" + file + "'";
+    return nullptr;
+  }
+  return templateLoader_(*this, file, error);
+}
+
 Asset* Engine::AddAsset(std::unique_ptr<Asset> asset) {
   assets_.push_back(std::move(asset));
   return assets_.back().get();

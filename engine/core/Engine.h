@@ -94,6 +94,12 @@ class Engine {
   void Destroy(Object* obj);
   // Templates and assets live outside any scene, for the whole run.
   GameObject* AddTemplate(std::unique_ptr<GameObject> proto);
+  // A template made from a content file's one object ("courses/course01"), built on first use
+  // and kept for the run, so a scene can hold light placeholders for parts it rarely plays.
+  // Null with `error` filled when the file can't be built.
+  using TemplateLoader = std::function<GameObject*(Engine&, const std::string& file, std::string* error)>;
+  void SetTemplateLoader(TemplateLoader l) { templateLoader_ = std::move(l); }
+  GameObject* LoadTemplate(const std::string& file, std::string* error);
   Asset* AddAsset(std::unique_ptr<Asset> asset);
   Asset* FindAsset(const std::string& kind, const std::string& name) const;
 
@@ -172,6 +178,7 @@ class Engine {
 
   std::vector<SceneEntry> buildList_;
   SceneBuilder builder_;
+  TemplateLoader templateLoader_;
   std::unique_ptr<Scene> surviving_;
   std::unique_ptr<Scene> active_;
   int pendingScene_ = -1;

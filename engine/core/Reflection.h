@@ -37,6 +37,11 @@ class LoadContext {
   virtual GameObject* ResolvePath(const std::string& path) = 0;
   virtual Asset* ResolveAsset(const std::string& kind, const std::string& name) = 0;
   virtual GameObject* ResolveTemplate(const std::string& name) = 0;
+  // The template `name` from content file `file`, read only if the template isn't known yet.
+  virtual GameObject* ResolveTemplateIn(const std::string& file, const std::string& name) {
+    (void)file;
+    return ResolveTemplate(name);
+  }
 };
 
 // Original -> copy, for handles that point inside a subtree being copied.
@@ -229,7 +234,8 @@ struct FieldTraits<Color> {
 };
 
 // Handles: to an object by path, to a component of type T on the object at a path, to a
-// shared asset by name, or to a template with {"template": name}.
+// shared asset by name, or to a template with {"template": name} (+ "file": the content file
+// that holds it, read on first use, when the scene does not include it).
 template <class T>
 struct FieldTraits<Ref<T>> {
   static void Load(Ref<T>& x, const Json& j, LoadContext& ctx) {
@@ -245,7 +251,15 @@ struct FieldTraits<Ref<T>> {
       GameObject* go = nullptr;
       if (j.is_object() && j.contains("template")) {
         if (!j["template"].is_string()) detail::BadType("a template name", j);
-        go = ctx.ResolveTemplate(j["template"].get<std::string>());
+        for (auto it = j.begin(); it != j.end(); ++it)
+          if (it.key() != "template" && it.key() != "file")
+            throw FieldError("unknown key '" + it.key() + "' in a template handle");
+        if (j.contains("file")) {
+          if (!j["file"].is_string()) detail::BadType("a content file name", j);
+          go = ctx.ResolveTemplateIn(j["file"].get<std::string>(), j["template"].get<std::string>());
+        } else {
+          go = ctx.ResolveTemplate(j["template"].get<std::string>());
+        }
       } else if (j.is_string()) {
         go = ctx.ResolvePath(j.get<std::string>());
       } else {

@@ -33,6 +33,19 @@ class LocalValue {
 
 class Transform : public Component {
  public:
+  // Hears every write of a local value of one transform, so a system that must notice code
+  // moving a few of many still objects need not compare them all each step.
+  class Watcher {
+   public:
+    virtual void OnLocalWrite(Transform& t) = 0;
+
+   protected:
+    ~Watcher() = default;
+  };
+  // One watcher per transform; a copy of the object starts unwatched.
+  void SetWatcher(Watcher* w) { watcher_ = w; }
+  Watcher* watcher() const { return watcher_; }
+
   LocalValue<Vec3> localPosition{this, Vec3(0, 0, 0)};
   LocalValue<Quat> localRotation{this, Quat(1, 0, 0, 0)};
   LocalValue<Vec3> localScale{this, Vec3(1, 1, 1)};
@@ -72,6 +85,7 @@ class Transform : public Component {
 
   // Invariant: a stale transform has only stale descendants, so invalidation stops at the first
   // stale one and a fresh one has fresh ancestors.
+  Watcher* watcher_ = nullptr;
   mutable bool stale_ = true;
   mutable Vec3 worldPosition_{0, 0, 0};
   mutable Quat worldRotation_{1, 0, 0, 0};
@@ -82,6 +96,7 @@ template <class T>
 LocalValue<T>& LocalValue<T>::operator=(const T& value) {
   value_ = value;
   owner_->Invalidate();
+  if (Transform::Watcher* w = owner_->watcher()) w->OnLocalWrite(*owner_);
   return *this;
 }
 

@@ -36,6 +36,35 @@ PhysicsModule::~PhysicsModule() {
   for (auto& [id, e] : entries_) {
     if (Collider* c = e.collider.Get()) c->body_ = {}, c->userId_ = 0;
     if (Rigidbody* rb = e.rb.Get()) rb->body_ = {};
+    if (GameObject* obj = e.object.Get(); obj && obj->transform()->watcher() == this) obj->transform()->SetWatcher(nullptr);
+  }
+}
+
+void PhysicsModule::AddEntry(std::uint64_t id, Entry e) {
+  if (e.rb.Get()) {
+    bodies_.insert(std::lower_bound(bodies_.begin(), bodies_.end(), id), id);
+  } else if (GameObject* obj = e.object.Get()) {
+    obj->transform()->SetWatcher(this);
+  }
+  entries_.emplace(id, std::move(e));
+}
+
+void PhysicsModule::EraseEntry(std::uint64_t id) {
+  entries_.erase(id);
+  auto it = std::lower_bound(bodies_.begin(), bodies_.end(), id);
+  if (it != bodies_.end() && *it == id) bodies_.erase(it);
+}
+
+void PhysicsModule::OnLocalWrite(Transform& t) {
+  if (GameObject* obj = t.gameObject()) written_.emplace_back(obj);
+  // While no step runs (a pause), code may go on writing the same objects every frame.
+  if (written_.size() > 2 * entries_.size() + 64) {
+    std::vector<GameObject*> live;
+    for (auto& w : written_)
+      if (GameObject* o = w.Get()) live.push_back(o);
+    std::sort(live.begin(), live.end());
+    live.erase(std::unique(live.begin(), live.end()), live.end());
+    written_.assign(live.begin(), live.end());
   }
 }
 
@@ -79,6 +108,8 @@ void PhysicsModule::OnObjectActivated(GameObject& obj) {
     }
   }
   if (fresh) pending_.emplace_back(&obj);
+  // Written while hidden: the next step compares it with where it was.
+  if (obj.transform()->watcher() == this) written_.emplace_back(&obj);
 }
 
 void PhysicsModule::OnObjectDeactivated(GameObject& obj) {
@@ -144,7 +175,7 @@ void PhysicsModule::OnSceneUnloading(Scene& scene) {
     if (GameObject* r = g.root.Get(); r && r->scene() == &scene) {
       for (auto& m : g.members)
         if (Collider* c = m.Get()) {
-          entries_.erase(c->userId_);
+          EraseEntry(c->userId_);
           c->userId_ = 0;
           c->body_ = {};
         }
@@ -231,7 +262,7 @@ void PhysicsModule::CreateFor(GameObject& obj) {
     primary->body_ = e.body;
     primary->userId_ = d.userId;
     Record(e);
-    entries_.emplace(d.userId, std::move(e));
+    AddEntry(d.userId, std::move(e));
     return;
   }
 
@@ -263,7 +294,7 @@ void PhysicsModule::CreateFor(GameObject& obj) {
     }
     c->userId_ = id;
     Record(e);
-    entries_.emplace(id, std::move(e));
+    AddEntry(id, std::move(e));
   }
 }
 
@@ -316,14 +347,14 @@ void PhysicsModule::AdoptBody(Rigidbody& rb, BodyId body, std::uint64_t userId) 
   rb.body_ = body;
   world_->SetKinematic(body, rb.isKinematic());
   Record(e);
-  entries_.emplace(userId, std::move(e));
+  AddEntry(userId, std::move(e));
 }
 
 void PhysicsModule::ReleaseBody(Rigidbody& rb) {
   for (auto it = entries_.begin(); it != entries_.end(); ++it)
     if (it->second.rb.Get() == &rb && it->second.external) {
       if (Collider* c = it->second.collider.Get()) c->body_ = {}, c->userId_ = 0;
-      entries_.erase(it);
+      EraseEntry(it->first);
       break;
     }
   rb.body_ = {};
@@ -351,7 +382,7 @@ void PhysicsModule::Forget(Collider& c) {
     world_->DestroyBody(e->body);
     if (Rigidbody* rb = e->rb.Get()) rb->body_ = {};
   }
-  entries_.erase(c.userId_);
+  EraseEntry(c.userId_);
   c.userId_ = 0;
   c.body_ = {};
 }
@@ -372,36 +403,56 @@ std::optional<RayHit> PhysicsModule::Raycast(const Vec3& from, const Vec3& to) {
 
 // ------------------------------------------------------------------ the step
 
-void PhysicsModule::OnFixedStep(double dt) {
-  Sync();
-  // Code-made changes first: a moved dynamic body is teleported, kinematic ones follow.
-  for (auto& [id, e] : entries_) {
-    GameObject* obj = e.object.Get();
-    if (!obj || !obj->activeInHierarchy()) continue;
-    const Transform* t = obj->transform();
-    const bool moved = t->localPosition != e.lastPos || t->localRotation != e.lastRot;
-    // A still piece of a course mesh that code moves leaves the mesh and moves on its own.
-    if (e.group >= 0 && moved) Separate(e);
-    if (e.group >= 0 || !e.body) continue;
-    Rigidbody* rb = e.rb.Get();
-    if (rb && !world_->IsKinematic(e.body)) {
-      if (moved) {
-        Pose p = BodyPose(e);
-        world_->Teleport(e.body, p.position, p.rotation);
-        Record(e);
-      }
-    } else if (moved || rb) {
+void PhysicsModule::PushPose(Entry& e) {
+  GameObject* obj = e.object.Get();
+  if (!obj || !obj->activeInHierarchy()) return;
+  const Transform* t = obj->transform();
+  const bool moved = t->localPosition != e.lastPos || t->localRotation != e.lastRot;
+  // A still piece of a course mesh that code moves leaves the mesh and moves on its own.
+  if (e.group >= 0 && moved) Separate(e);
+  if (e.group >= 0 || !e.body) return;
+  Rigidbody* rb = e.rb.Get();
+  if (rb && !world_->IsKinematic(e.body)) {
+    if (moved) {
       Pose p = BodyPose(e);
-      world_->SetPose(e.body, p.position, p.rotation);
+      world_->Teleport(e.body, p.position, p.rotation);
       Record(e);
     }
+  } else if (moved || rb) {
+    Pose p = BodyPose(e);
+    world_->SetPose(e.body, p.position, p.rotation);
+    Record(e);
+  }
+}
+
+void PhysicsModule::OnFixedStep(double dt) {
+  Sync();
+  // Code-made changes first, in creation order: a moved dynamic body is teleported, kinematic
+  // ones follow. Still colliders count only if their transform was written.
+  std::vector<std::uint64_t> visit = bodies_;
+  if (!written_.empty()) {
+    std::vector<Ref<GameObject>> written;
+    written.swap(written_);
+    for (auto& w : written)
+      if (GameObject* obj = w.Get())
+        for (auto& comp : obj->components())
+          if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->IsAlive() && c->userId_) visit.push_back(c->userId_);
+    std::sort(visit.begin(), visit.end());
+    visit.erase(std::unique(visit.begin(), visit.end()), visit.end());
+  }
+  for (std::uint64_t id : visit) {
+    auto it = entries_.find(id);
+    if (it != entries_.end()) PushPose(it->second);
   }
 
   for (auto& g : groups_)
     if (g.dirty) Rebuild(g);
   world_->Step(dt);
 
-  for (auto& [id, e] : entries_) {
+  for (std::uint64_t id : bodies_) {
+    auto it = entries_.find(id);
+    if (it == entries_.end()) continue;
+    Entry& e = it->second;
     if (!e.rb.Get() || !e.body || world_->IsKinematic(e.body) || !world_->IsInWorld(e.body)) continue;
     GameObject* obj = e.object.Get();
     if (!obj) continue;

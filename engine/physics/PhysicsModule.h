@@ -19,7 +19,7 @@
 
 namespace sky {
 
-class PhysicsModule : public EngineModule {
+class PhysicsModule : public EngineModule, private Transform::Watcher {
  public:
   explicit PhysicsModule(const PhysicsSettings& settings = {});
   ~PhysicsModule() override;
@@ -84,6 +84,11 @@ class PhysicsModule : public EngineModule {
     bool dirty = true;
   };
 
+  void OnLocalWrite(Transform& t) override;
+  void AddEntry(std::uint64_t id, Entry e);
+  void EraseEntry(std::uint64_t id);
+  // The pose push of one entry before a step.
+  void PushPose(Entry& e);
   void CreateFor(GameObject& obj);
   int GroupFor(GameObject& root, float friction);
   void Rebuild(Group& g);
@@ -97,6 +102,10 @@ class PhysicsModule : public EngineModule {
 
   std::unique_ptr<PhysicsWorld> world_;
   std::map<std::uint64_t, Entry> entries_;  // by user id: creation order
+  // Ids of the entries with a Rigidbody (dynamic, kinematic, adopted), ascending: the only ones
+  // each step must visit. Still colliders are visited when code writes their transform.
+  std::vector<std::uint64_t> bodies_;
+  std::vector<Ref<GameObject>> written_;  // still colliders' objects written since the last step
   std::vector<Group> groups_;
   std::vector<Ref<GameObject>> pending_;
   std::uint64_t nextUserId_ = 1;

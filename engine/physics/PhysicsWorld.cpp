@@ -10,6 +10,7 @@
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <LinearMath/btAabbUtil2.h>
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 
 #include "engine/physics/BulletConvert.h"
@@ -689,12 +690,38 @@ void PhysicsWorld::PostTick(btDynamicsWorld* world, btScalar) {
 void PhysicsWorld::DetectTriggers() {
     if (triggers_.empty()) return;
     bt_->world.updateAabbs();  // the boxes still hold the poses from before this sub-step moved them
+    // A still trigger can only be touched by a moving body, and those are few: test each such
+    // pair whose boxes meet, rather than ask the broadphase once per trigger. A touch needs the
+    // shapes (margins included) to meet, so it never lies outside both boxes.
+    struct Mover {
+        const Body* body;
+        btVector3 lo, hi;
+    };
+    std::vector<Mover> movers;
+    for (const Slot& slot : slots_) {
+        const Body* b = slot.body.get();
+        if (!b || !b->inWorld || b->IsStatic()) continue;
+        Mover m{b, {}, {}};
+        b->rigid->getAabb(m.lo, m.hi);
+        movers.push_back(m);
+    }
+    const btVector3 slack(0.1f, 0.1f, 0.1f);
     std::vector<Overlap> current;
     for (std::uint32_t index : triggers_) {
         const Body& trigger = *slots_[index].body;
         if (!trigger.inWorld) continue;
         TriggerCallback callback(*this, trigger);
-        bt_->world.contactTest(trigger.rigid.get(), callback);
+        if (trigger.IsStatic()) {
+            btVector3 lo, hi;
+            trigger.rigid->getAabb(lo, hi);
+            lo -= slack;
+            hi += slack;
+            for (const Mover& m : movers)
+                if (m.body != &trigger && TestAabbAgainstAabb2(lo, hi, m.lo, m.hi))
+                    bt_->world.contactPairTest(trigger.rigid.get(), m.body->rigid.get(), callback);
+        } else {
+            bt_->world.contactTest(trigger.rigid.get(), callback);
+        }
         for (int otherIndex : callback.touching) {
             const Body& other = *slots_[std::size_t(otherIndex)].body;
             current.push_back({trigger.serial, other.serial, IdOf(trigger), IdOf(other)});

@@ -91,6 +91,16 @@ class SceneBuild : public LoadContext {
   }
   std::vector<std::unique_ptr<GameObject>> TakeRoots() { return std::move(built_); }
 
+  GameObject* RunTemplate(const Json& doc, const std::string& label) {
+    std::vector<std::unique_ptr<GameObject>> roots;
+    LoadDocument(doc, label, nullptr, &roots, 0);
+    if (roots.size() != 1)
+      Fail(label, "a file built on demand holds exactly one object (it has " + std::to_string(roots.size()) + ")");
+    roots_ = &roots;
+    ResolveAll(roots.front().get());
+    return engine_.AddTemplate(std::move(roots.front()));
+  }
+
   // ---- LoadContext
   GameObject* ResolvePath(const std::string& path) override {
     GameObject* found = nullptr;
@@ -112,6 +122,29 @@ class SceneBuild : public LoadContext {
     Asset* a = engine_.FindAsset(kind, name);
     if (!a) throw FieldError("no " + kind + " asset named '" + name + "'");
     return a;
+  }
+  GameObject* ResolveTemplateIn(const std::string& file, const std::string& name) override {
+    auto cached = loader_.templateCache_.find(name);
+    if (cached != loader_.templateCache_.end())
+      if (GameObject* g = cached->second.Get()) return g;
+    if (!templates_.count(name)) {
+      std::string fileLabel;
+      Json doc;
+      try {
+        doc = LoadInclude(file, "template file", fileLabel);
+      } catch (const LoadFailure& e) {
+        throw FieldError(e.what());
+      }
+      if (doc.is_object() && doc.contains("objects"))
+        throw FieldError(fileLabel + ": a template file holds assets and templates, not objects");
+      std::vector<std::unique_ptr<GameObject>> none;
+      try {
+        LoadDocument(doc, fileLabel, nullptr, &none, 1);
+      } catch (const LoadFailure& e) {
+        throw FieldError(e.what());
+      }
+    }
+    return ResolveTemplate(name);
   }
   GameObject* ResolveTemplate(const std::string& name) override {
     auto cached = loader_.templateCache_.find(name);
@@ -437,6 +470,49 @@ bool SceneLoader::Build(Engine& engine, Scene& scene, const std::string& file, s
     return false;
   }
   return BuildFromText(engine, scene, text, path.string(), error);
+}
+
+GameObject* SceneLoader::BuildTemplate(Engine& engine, const std::string& file, std::string* error) {
+  auto cached = fileTemplates_.find(file);
+  if (cached != fileTemplates_.end())
+    if (GameObject* g = cached->second.Get()) return g;
+  std::filesystem::path path;
+  std::string why;
+  if (!ResolveContentPath(root_, file, path, why)) {
+    if (error) *error = why;
+    return nullptr;
+  }
+  std::string text = ReadContentFile(path, why);
+  if (!why.empty()) {
+    if (error) *error = path.string() + ": cannot read the file (" + why + ")";
+    return nullptr;
+  }
+  const std::string label = path.string();
+  try {
+    Json doc;
+    try {
+      doc = ParseContent(text);
+    } catch (const LoadFailure& e) {
+      throw LoadFailure(label + ": " + e.what());
+    }
+    SceneBuild build(*this, engine);
+    GameObject* proto = build.RunTemplate(doc, label);
+    fileTemplates_[file] = Ref<GameObject>(proto);
+    return proto;
+  } catch (const LoadFailure& e) {
+    if (error) *error = e.what();
+  } catch (const Json::exception& e) {
+    if (error) *error = label + ": not valid JSON: " + JsonErrorText(e);
+  } catch (const std::exception& e) {
+    if (error) *error = label + ": " + e.what();
+  }
+  return nullptr;
+}
+
+Engine::TemplateLoader SceneLoader::MakeTemplateLoader() {
+  return [this](Engine& engine, const std::string& file, std::string* error) {
+    return BuildTemplate(engine, file, error);
+  };
 }
 
 Engine::SceneBuilder SceneLoader::MakeBuilder() {

@@ -42,6 +42,10 @@ class SceneLoader {
                      std::string* error);
   // Engine::SceneBuilder that loads each build-list entry's file and logs failures.
   Engine::SceneBuilder MakeBuilder();
+  // A template of the one object in `file` (its assets registered, its paths resolved inside
+  // it), built once per loader and reused; null with `error` naming the file on failure.
+  GameObject* BuildTemplate(Engine& engine, const std::string& file, std::string* error);
+  Engine::TemplateLoader MakeTemplateLoader();
   // Also told of each scene that failed to load (the log line's text), for tools that must not
   // carry on in an empty scene.
   std::function<void(const std::string&)> onLoadFailure;
@@ -51,6 +55,7 @@ class SceneLoader {
  private:
   std::filesystem::path root_;
   std::map<std::string, Ref<GameObject>> templateCache_;
+  std::map<std::string, Ref<GameObject>> fileTemplates_;
   friend class SceneBuild;
 };
 

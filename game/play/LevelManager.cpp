@@ -33,10 +33,35 @@ void LevelManager::Awake() {
     GameData::CurrentVehicle = 0;
   }
 
-  sky::GameObject* course = size_t(currentLevel) < mLevels.size() ? mLevels[size_t(currentLevel)].Get() : nullptr;
+  sky::GameObject* course = BuildCourse(size_t(currentLevel));
   if (course) course->SetActive(true);
   InstantiateVehicle(currentVehicle, currentLevel);
   HandOverCameraPoints(course);
+}
+
+// A placeholder (no components but its transform, no children) with a content file named
+// becomes a copy of that file's course, under the same parent and name, so paths and the
+// list's index still find it.
+sky::GameObject* LevelManager::BuildCourse(size_t level) {
+  sky::GameObject* slot = level < mLevels.size() ? mLevels[level].Get() : nullptr;
+  if (!slot || level >= mLevelContent.size() || mLevelContent[level].empty()) return slot;
+  if (slot->components().size() > 1 || !slot->children().empty()) return slot;
+  sky::Engine& engine = sky::Engine::Get();
+  std::string error;
+  sky::GameObject* proto = engine.LoadTemplate(mLevelContent[level], &error);
+  if (!proto) {
+    sky::Debug::Log("LevelManager: course " + std::to_string(level) + " could not be built: " + error);
+    return slot;
+  }
+  sky::GameObject* parent = slot->parent();
+  sky::GameObject* course = engine.Instantiate(proto, proto->transform()->localPosition.get(),
+                                               proto->transform()->localRotation.get());
+  course->SetActive(false);
+  slot->SetParent(nullptr, false);
+  engine.Destroy(slot);
+  if (parent) course->SetParent(parent, false);
+  mLevels[level] = course;
+  return course;
 }
 
 // The recorder rides on the vehicle template, which can't point into a scene: it gets the
@@ -63,6 +88,7 @@ void LevelManager::InstantiateVehicle(int VehicleIndex, int PositionIndex) {
 void LevelManager::reflect(sky::Registry& r) {
   r.type<LevelManager>("LevelManager")
       .field("mLevels", &LevelManager::mLevels)
+      .field("mLevelContent", &LevelManager::mLevelContent)
       .field("mVehicles", &LevelManager::mVehicles)
       .field("mVehicleInstantiatePoints", &LevelManager::mVehicleInstantiatePoints)
       .field("currentLevel", &LevelManager::currentLevel)

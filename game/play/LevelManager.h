@@ -1,6 +1,7 @@
 // LevelManager: turns the level and vehicle picked in the menus into this scene's course and car.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -16,6 +17,9 @@ class LevelManager : public sky::Component {
   static sky::Ref<LevelManager> instance;
 
   std::vector<sky::Ref<sky::GameObject>> mLevels;
+  // The content file of each level's course: mLevels may hold light placeholders, and only the
+  // course played is built (in the placeholder's place).
+  std::vector<std::string> mLevelContent;
   std::vector<sky::Ref<sky::GameObject>> mVehicles;
   std::vector<sky::Ref<sky::Transform>> mVehicleInstantiatePoints;
   int32_t currentLevel = 0;
@@ -26,6 +30,7 @@ class LevelManager : public sky::Component {
   void InstantiateVehicle(int VehicleIndex, int PositionIndex);
 
  private:
+  sky::GameObject* BuildCourse(size_t level);
   void HandOverCameraPoints(sky::GameObject* course);
  public:
 

@@ -160,9 +160,29 @@ def canvas():
                                              {"type": "RectTransform"}], "children": kids}
 
 
-def course_start(level):
+def course_doc(level):
     with open(os.path.join(ROOT, "content", "courses", "course%02d.json" % (level + 1))) as f:
-        doc = json.load(f)
+        return json.load(f)
+
+
+def course_assets():
+    """The courses' shared materials: the look changer binds them before any course is built."""
+    seen, out = set(), []
+    for level in range(LEVELS):
+        for a in course_doc(level).get("assets", []):
+            if (a["kind"], a["name"]) not in seen:
+                seen.add((a["kind"], a["name"]))
+                out.append(a)
+    return out
+
+
+def course_slot(level):
+    """A light stand-in: the level set-up builds only the course it plays, in the slot's place."""
+    return {"name": "Course%02d" % (level + 1), "active": False}
+
+
+def course_start(level):
+    doc = course_doc(level)
     line = [c for c in doc["objects"][0]["components"] if c["type"] == "RacingLine"][0]
     return line["startPoint"]
 
@@ -195,13 +215,12 @@ def main():
         {"kind": "SkyMaterial", "name": "Sky3", "top": "#5B6B7D", "horizon": "#D8E2EA", "bottom": "#848587"},
         {"kind": "SkyMaterial", "name": "Sky4", "top": "#2B1E4F", "horizon": "#F2B36B", "bottom": "#7D694C",
          "sun": True},
-    ] + services.gameplay_assets()
+    ] + services.gameplay_assets() + course_assets()
     objects = [
         {"include": "prefabs/ad_manager"},
         {"include": "prefabs/audio_mixer"},
         {"name": "AnalyticsLogger", "components": [{"type": "FirebaseAnalyticsManager"}]},
     ] + services.gameplay_objects()
-    objects += [{"include": "vehicles/vehicle%02d" % (v + 1)} for v in range(20)]
     objects += [
         # Before the set-up, so its physics step reads the car's pose before the car's own step
         # components move it.
@@ -213,7 +232,10 @@ def main():
         {"name": "LevelSetup", "components": [
             {"type": "LevelManager",
              "mLevels": ["Courses/Course%02d" % (l + 1) for l in levels],
-             "mVehicles": [{"template": "Vehicle%02d" % (v + 1)} for v in range(20)],
+             "mLevelContent": ["courses/course%02d" % (l + 1) for l in levels],
+             # Read from their files on first use: a scene load parses none of them again.
+             "mVehicles": [{"template": "Vehicle%02d" % (v + 1), "file": "vehicles/vehicle%02d" % (v + 1)}
+                           for v in range(20)],
              "mVehicleInstantiatePoints": ["StartPoints/Start%02d" % (l + 1) for l in levels]},
             {"type": "LightmapChanger", "mSkybox": ["Sky1", "Sky2", "Sky3", "Sky4"], "ramp1Material": "Ramp1",
              "ramp2Material": "Ramp2", "ramp3Material": "Ramp3", "flagMaterial": "Flag"}]},
@@ -250,7 +272,7 @@ def main():
          "components": [{"type": "Camera", "fieldOfView": 60, "farClip": 3000, "backgroundColor": "#8EC5F0FF"},
                         {"type": "ChaseCamera"}]},
         {"name": "Sun", "rotation": [50, -30, 0], "components": [{"type": "Light"}]},
-        {"name": "Courses", "children": [{"include": "courses/course%02d" % (l + 1)} for l in levels]},
+        {"name": "Courses", "children": [course_slot(l) for l in levels]},
         {"name": "StartPoints", "children": [{"name": "Start%02d" % (l + 1), "position": course_start(l)}
                                              for l in levels]},
         {"name": "Sounds", "children": [sound("One", "Beep"), sound("Two", "Beep"), sound("Three", "Beep"),

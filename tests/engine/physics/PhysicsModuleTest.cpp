@@ -171,6 +171,26 @@ TEST_F(PhysicsScene, BadColliderDataIsReportedAndSkipped) {
   EXPECT_NE(engineLog[0].find("MeshCollider.indices"), std::string::npos);
 }
 
+// A trigger that code moves, shown or hidden at the time, is felt where it was put.
+TEST_F(TriggerScene, TriggerMovedByCodeIsFeltWhereItWasPut) {
+  for (bool hidden : {false, true}) {
+    SCOPED_TRACE(hidden ? "moved while hidden" : "moved while shown");
+    const float x = hidden ? 40.f : 20.f;
+    entries.clear();
+    Steps(1);
+    if (hidden) gate->SetActive(false);
+    gate->transform()->localPosition = {x, 0, 0};
+    Steps(1);
+    gate->SetActive(true);
+    ball->transform()->localPosition = {0, 3, 0};  // where the gate was
+    Steps(60);
+    EXPECT_TRUE(entries.empty());
+    ball->transform()->localPosition = {x, 3, 0};
+    Steps(60);
+    EXPECT_EQ(entries, (std::vector<std::string>{"gateA<Ball", "gateB<Ball", "ball<Gate"}));
+  }
+}
+
 TEST_F(TriggerScene, TriggerSwitchedOffAfterCreationLeavesTheWorld) {
   Steps(1);
   Collider* trigger = gate->GetComponent<Collider>();
@@ -216,6 +236,16 @@ TEST_F(CoursePiece, MovedByCodeCollidesAtItsNewPlace) {
   Steps(1);
   EXPECT_TRUE(SolidAt(80, 10));
   EXPECT_FALSE(SolidAt(40, 10));
+}
+
+// Code may write a piece every frame while no step runs (a pause): the step after still finds it.
+TEST_F(CoursePiece, WrittenOverAndOverBetweenStepsCollidesAtTheLastPlace) {
+  deckB->transform()->localPosition = {60, 0, 10};
+  for (int i = 0; i < 500; ++i) deckA->transform()->localPosition = {0, 0, 0};
+  Steps(1);
+  EXPECT_FALSE(SolidAt(0, 10));
+  EXPECT_TRUE(SolidAt(60, 10));
+  EXPECT_TRUE(SolidAt(0, 0));
 }
 
 TEST_F(CoursePiece, HiddenOrSwitchedOffIsGoneAndFlippingAgainRebuildsNothing) {

@@ -171,5 +171,36 @@ TEST(Triggers, KinematicBodyMovedBySetPoseReportsOverlaps) {
     EXPECT_EQ(entries, 1);
 }
 
+// A body that only just reaches into a still trigger is seen, one that stops just short is not,
+// and one inside the trigger's box but clear of its turned sides is not either.
+TEST(Triggers, AShallowTouchCountsAndAGapDoesNot) {
+    struct Case {
+        const char* name;
+        float turnDegrees;
+        glm::vec3 crate;
+        bool entry;
+    };
+    const Case cases[] = {
+        {"face 1 cm in", 0, {1.49f, 0, 0}, true},
+        {"face 2 cm short", 0, {1.52f, 0, 0}, false},
+        {"below, 1 cm in", 0, {0, -1.49f, 0}, true},
+        {"corner 5 cm in", 0, {1.45f, 1.45f, 1.45f}, true},
+        {"corner 2 cm short", 0, {1.45f, 1.52f, 1.45f}, false},
+        {"turned: corner of the trigger 3 cm in", 45, {1.914f - 0.03f, 0, 0}, true},
+        {"turned: corner of the trigger 2 cm short", 45, {1.914f + 0.02f, 0, 0}, false},
+        {"turned: inside the box, clear of the sides", 45, {1.3f, 0, 1.3f}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PhysicsWorld world(NoGravity());
+        BodyDesc trigger = TriggerBox({0, 0, 0}, {1, 1, 1}, 100);
+        trigger.rotation = glm::angleAxis(glm::radians(c.turnDegrees), glm::vec3(0, 1, 0));
+        world.CreateBody(trigger);
+        world.CreateBody(Crate(c.crate, 7));
+        world.Step(kStep);
+        EXPECT_EQ(EntriesOf(world), (c.entry ? Pairs{{100, 7}} : Pairs{}));
+    }
+}
+
 }  // namespace
 }  // namespace sky::test

@@ -146,6 +146,107 @@ TEST_F(SceneLoaderTest, IncludesPlaceAnotherFilesObjects) {
   EXPECT_EQ(ProbeAt("X")->other.Get(), engine->Find("Courses/Ramp"));
 }
 
+// A template named with its file is read from that file only when no scene loaded it yet: a
+// later scene (a restart) doesn't read it at all, even if the file has gone.
+TEST_F(SceneLoaderTest, TemplateHandlesReadTheirFileOnFirstUseOnly) {
+  Write("courses/cars.json", R"({"assets": [], "templates": [{"name": "Car", "components": [{"type": "Probe", "count": 4}]},
+                                                           {"name": "Van", "components": [{"type": "Probe", "count": 5}]}]})");
+  SceneLoader loader(root);
+  std::string error;
+  engine = std::make_unique<Engine>();
+  engine->SetBuildList({{"S", "s.json"}});
+  Write("s.json", R"({"objects": [{"name": "Spawner", "components": [{"type": "Probe", "list": [
+      {"template": "Car", "file": "courses/cars"}, {"template": "Van", "file": "courses/cars"}]}]}]})");
+  engine->SetSceneBuilder([&](Engine& e, Scene& s, const SceneEntry& entry) { loader.Build(e, s, entry.file, &error); });
+  engine->StartScene(0);
+  ASSERT_EQ(error, "");
+  std::vector<Ref<GameObject>> first = ProbeAt("Spawner")->list;
+  ASSERT_EQ(first.size(), 2u);
+  EXPECT_EQ(first[0].Get()->GetComponent<Probe>()->count, 4);
+  EXPECT_EQ(first[1].Get()->GetComponent<Probe>()->count, 5);
+  EXPECT_EQ(engine->Find("Car"), nullptr) << "a template is not a scene object";
+
+  std::filesystem::remove(root / "courses/cars.json");
+  engine->StartScene(0);
+  ASSERT_EQ(error, "");
+  ASSERT_EQ(ProbeAt("Spawner")->list.size(), 2u);
+  EXPECT_EQ(ProbeAt("Spawner")->list[0].Get(), first[0].Get()) << "the same template, not read again";
+  EXPECT_EQ(ProbeAt("Spawner")->list[1].Get(), first[1].Get());
+}
+
+TEST_F(SceneLoaderTest, BrokenTemplateHandlesNameTheFileAndTheField) {
+  Write("courses/cars.json", R"({"templates": [{"name": "Car"}]})");
+  Write("courses/lot.json", R"({"templates": [{"name": "Car"}], "objects": [{"name": "Parked"}]})");
+  Write("courses/torn.json", R"({"templates": [{"name": "Car")");
+  struct Case {
+    const char* handle;
+    std::vector<const char*> mentions;
+  };
+  const Case cases[] = {
+      {R"({"template": "Car", "file": "courses/none"})", {"Probe.other", "courses/none"}},
+      {R"({"template": "Bus", "file": "courses/cars"})", {"Probe.other", "Bus"}},
+      {R"({"template": "Car", "file": "courses/torn"})", {"Probe.other", "torn.json", "JSON"}},
+      {R"({"template": "Car", "file": "courses/lot"})", {"Probe.other", "lot.json", "not objects"}},
+      {R"({"template": "Car", "file": "../../etc/passwd"})", {"Probe.other", "not a content name"}},
+      {R"({"template": "Car", "file": 3})", {"Probe.other"}},
+      {R"({"template": "Car", "flie": "courses/cars"})", {"Probe.other", "flie"}},
+  };
+  for (const Case& c : cases) {
+    std::string err = Load(std::string(R"({"objects": [{"name": "A", "components": [{"type": "Probe", "other": )") +
+                           c.handle + "}]}]}");
+    for (const char* m : c.mentions) EXPECT_NE(err.find(m), std::string::npos) << "error '" << err << "' should mention " << m;
+    EXPECT_TRUE(engine->ActiveScene()->roots().empty()) << c.handle;
+  }
+}
+
+// A part of a scene built on demand from its own file: one template per file, its paths found
+// inside it, its assets registered, built once for the run.
+TEST_F(SceneLoaderTest, AFileBuiltOnDemandIsOneTemplateBuiltOnce) {
+  Write("courses/c1.json", R"({"assets": [{"kind": "Probe", "name": "unused"}]})");  // not a kind: refused below
+  Write("courses/c2.json", R"({"objects": [{"name": "Course02", "active": false,
+      "components": [{"type": "Probe", "count": 2, "other": "Track/Ramp"}],
+      "children": [{"name": "Track", "children": [{"name": "Ramp", "components": [{"type": "Probe", "other": ""}]}]}]}]})");
+  Write("courses/two.json", R"({"objects": [{"name": "A"}, {"name": "B"}]})");
+  Write("courses/out.json", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "other": "Elsewhere"}]}]})");
+  ASSERT_EQ(Load(R"({"objects": [{"name": "Elsewhere"}]})"), "");
+  SceneLoader loader(root);
+  std::string error;
+  GameObject* proto = loader.BuildTemplate(*engine, "courses/c2", &error);
+  ASSERT_NE(proto, nullptr) << error;
+  EXPECT_EQ(proto->GetName(), "Course02");
+  EXPECT_FALSE(proto->activeSelf());
+  EXPECT_EQ(proto->GetComponent<Probe>()->count, 2);
+  EXPECT_EQ(proto->GetComponent<Probe>()->other.Get(), proto->FindChild("Track/Ramp"));
+  EXPECT_EQ(proto->FindChild("Track/Ramp")->GetComponent<Probe>()->other.Get(), proto);
+  EXPECT_EQ(engine->Find("Course02"), nullptr) << "a template is not a scene object";
+  EXPECT_EQ(loader.BuildTemplate(*engine, "courses/c2", &error), proto);
+
+  // The engine hands the request to the loader it was given; a copy lands in the scene intact.
+  EXPECT_EQ(engine->LoadTemplate("courses/c2", &error), nullptr);
+  EXPECT_NE(error.find("courses/c2"), std::string::npos) << error;
+  engine->SetTemplateLoader(loader.MakeTemplateLoader());
+  EXPECT_EQ(engine->LoadTemplate("courses/c2", &error), proto);
+  GameObject* copy = engine->Instantiate(proto, Vec3(0), Quat(1, 0, 0, 0));
+  EXPECT_EQ(copy->GetComponent<Probe>()->other.Get(), copy->FindChild("Track/Ramp"));
+
+  struct Case {
+    const char* file;
+    std::vector<const char*> mentions;
+  };
+  const Case cases[] = {
+      {"courses/none", {"none.json", "no such file"}},
+      {"courses/two", {"two.json", "exactly one object", "2"}},
+      {"courses/out", {"out.json", "Probe.other", "Elsewhere"}},
+      {"courses/c1", {"c1.json", "assets[0]", "Probe"}},
+      {"../secret", {"not a content name"}},
+  };
+  for (const Case& c : cases) {
+    error.clear();
+    EXPECT_EQ(loader.BuildTemplate(*engine, c.file, &error), nullptr) << c.file;
+    for (const char* m : c.mentions) EXPECT_NE(error.find(m), std::string::npos) << "error '" << error << "' should mention " << m;
+  }
+}
+
 // Messages about an object at run time (a vehicle whose parameters are refused) can name the
 // file it came from, through includes, templates and copies.
 TEST_F(SceneLoaderTest, ObjectsKnowTheFileTheyWereReadFrom) {

@@ -33,6 +33,20 @@ TEST_F(LevelSetupTest, ActivatesOnlyTheChosenCourse) {
   EXPECT_EQ(LevelManager::instance.Get()->currentLevel, 1);
 }
 
+// A course whose file can't be built leaves its placeholder in play and says why.
+TEST_F(LevelSetupTest, ACourseThatCantBeBuiltIsLoggedAndThePlaceholderPlays) {
+  levelContent = "courses/missing";
+  GameData::CurrentLevel = 1;
+  Restart();
+  LevelManager* lm = LevelManager::instance.Get();
+  ASSERT_NE(lm, nullptr);
+  EXPECT_EQ(lm->mLevels[1].Get(), course[1]);
+  EXPECT_TRUE(course[1]->activeSelf());
+  bool logged = false;
+  for (auto& l : log) logged |= l.find("LevelManager: course 1 could not be built") == 0 && l.find("courses/missing2") != std::string::npos;
+  EXPECT_TRUE(logged);
+}
+
 TEST_F(LevelSetupTest, IndexOutsideTheSceneLogsAndPlaysLevelAndVehicleZero) {
   struct Case {
     int level, vehicle;

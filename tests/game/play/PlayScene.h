@@ -58,6 +58,7 @@ class PlayScene : public ::testing::Test, protected skytest::SimApp {
     return Add(parent, name)->AddComponent<sky::Text>();
   }
 
+  std::string levelContent;  // when set, the courses are placeholders naming these files
   void Build(sky::Scene& s) {
     sky::GameObject* root = s.AddRoot(std::make_unique<sky::GameObject>("Root"));
     sky::GameObject* setup = Add(root, "LevelSetup");
@@ -66,6 +67,7 @@ class PlayScene : public ::testing::Test, protected skytest::SimApp {
     for (int k = 0; k < 2; ++k) {
       course[k] = Add(courses, "Course" + std::to_string(k + 1), false);
       lm->mLevels.push_back(course[k]);
+      if (!levelContent.empty()) lm->mLevelContent.push_back(levelContent + std::to_string(k + 1));
       lm->mVehicleInstantiatePoints.push_back(Add(root, "Start" + std::to_string(k + 1))->transform());
     }
     sky::GameObject* timerObj = Add(root, "Timer");

@@ -19,6 +19,7 @@
 #include "game/play/ResetMechanic.h"
 #include "game/play/RewindManager.h"
 #include "game/state/GameData.h"
+#include "platform/vehicle/RacingLine.h"
 #include "platform/vehicle/VehicleController.h"
 
 namespace track {
@@ -134,6 +135,69 @@ TEST(GameplaySceneDeterminism, TheSameDriveOnTheShippedSceneTwiceEndsInTheSameVe
   const DriveOutcome first = DriveLevelOne();
   const DriveOutcome second = DriveLevelOne();
   ExpectSameDrive(first, second);
+}
+
+// The level holds the course and the car it plays; the lists keep one entry per level and per
+// vehicle, so indexes mean what they did. A restart builds the same course again.
+TEST(GameplaySceneBuild, OnlyTheChosenCourseAndCarAreBuiltAndTheListsKeepTheirIndexes) {
+  struct Case {
+    int level, vehicle;
+    const char* course;
+    const char* car;
+  };
+  const Case cases[] = {{0, 0, "Course01", "Vehicle01"}, {6, 3, "Course07", "Vehicle04"}, {19, 19, "Course20", "Vehicle20"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.course);
+    GameplayScene run(c.level, c.vehicle);
+    size_t builtOnce = 0;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      SCOPED_TRACE("attempt " + std::to_string(attempt));
+      LevelManager* lm = LevelManager::instance.Get();
+      ASSERT_NE(lm, nullptr);
+      ASSERT_EQ(lm->mLevels.size(), 20u);
+      ASSERT_EQ(lm->mVehicles.size(), 20u);
+      ASSERT_EQ(lm->mVehicleInstantiatePoints.size(), 20u);
+      for (int k = 0; k < 20; ++k) {
+        char name[16];
+        std::snprintf(name, sizeof name, "Vehicle%02d", k + 1);
+        ASSERT_NE(lm->mVehicles[size_t(k)].Get(), nullptr) << name;
+        EXPECT_EQ(lm->mVehicles[size_t(k)].Get()->GetName(), name);
+        std::snprintf(name, sizeof name, "Course%02d", k + 1);
+        sky::GameObject* slot = lm->mLevels[size_t(k)].Get();
+        ASSERT_NE(slot, nullptr) << name;
+        EXPECT_EQ(slot, run.engine().Find(std::string("Courses/") + name));
+        EXPECT_EQ(slot->GetName(), name);
+        if (k == c.level) continue;
+        EXPECT_FALSE(slot->activeSelf()) << name;
+        EXPECT_TRUE(slot->children().empty()) << name << " should be a bare placeholder";
+        EXPECT_EQ(slot->components().size(), 1u) << name << " should carry its transform only";
+      }
+      sky::GameObject* course = lm->mLevels[size_t(c.level)].Get();
+      EXPECT_TRUE(course->activeInHierarchy());
+      EXPECT_NE(course->FindChild("Checkpoints/Checkpoint1"), nullptr);
+      EXPECT_NE(course->GetComponent<sky::RacingLine>(), nullptr);
+
+      size_t lines = 0, cars = 0, objects = 0, inCourse = 0;
+      run.engine().ForEachObject([&](sky::GameObject& go) {
+        ++objects;
+        lines += go.GetComponent<sky::RacingLine>() != nullptr;
+        cars += go.GetComponent<sky::VehicleController>() != nullptr;
+        for (sky::GameObject* up = &go; up; up = up->parent()) inCourse += up == course;
+      });
+      EXPECT_EQ(lines, 1u);
+      EXPECT_EQ(cars, 1u);
+      ASSERT_NE(run.Car(), nullptr);
+      EXPECT_EQ(run.Car()->gameObject()->GetName().rfind(c.car, 0), 0u) << run.Car()->gameObject()->GetName();
+      if (attempt == 0) builtOnce = inCourse;
+      EXPECT_EQ(inCourse, builtOnce) << "the restart's course has the same objects";
+      EXPECT_GT(inCourse, 20u);
+
+      sky::Ref<LevelManager> before(lm);
+      run.engine().LoadScene(2);  // a restart
+      run.Seconds(0.04);
+      ASSERT_EQ(before.Get(), nullptr) << "the scene was not rebuilt";
+    }
+  }
 }
 
 }  // namespace
