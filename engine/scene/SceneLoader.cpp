@@ -457,18 +457,25 @@ bool SceneLoader::BuildFromText(Engine& engine, Scene& scene, const std::string&
   return false;
 }
 
-bool SceneLoader::Build(Engine& engine, Scene& scene, const std::string& file, std::string* error) {
-  std::filesystem::path path;
+// The text of a content file by name; false with `error` naming the file (as `what`) when it
+// lies outside the content root or cannot be read.
+bool SceneLoader::ReadNamed(const std::string& file, const char* what, std::filesystem::path& path, std::string& text,
+                            std::string* error) const {
   std::string why;
   if (!ResolveContentPath(root_, file, path, why)) {
     if (error) *error = why;
     return false;
   }
-  std::string text = ReadContentFile(path, why);
-  if (!why.empty()) {
-    if (error) *error = path.string() + ": cannot read the scene file (" + why + ")";
-    return false;
-  }
+  text = ReadContentFile(path, why);
+  if (why.empty()) return true;
+  if (error) *error = path.string() + ": cannot read " + what + " (" + why + ")";
+  return false;
+}
+
+bool SceneLoader::Build(Engine& engine, Scene& scene, const std::string& file, std::string* error) {
+  std::filesystem::path path;
+  std::string text;
+  if (!ReadNamed(file, "the scene file", path, text, error)) return false;
   return BuildFromText(engine, scene, text, path.string(), error);
 }
 
@@ -477,16 +484,8 @@ GameObject* SceneLoader::BuildTemplate(Engine& engine, const std::string& file, 
   if (cached != fileTemplates_.end())
     if (GameObject* g = cached->second.Get()) return g;
   std::filesystem::path path;
-  std::string why;
-  if (!ResolveContentPath(root_, file, path, why)) {
-    if (error) *error = why;
-    return nullptr;
-  }
-  std::string text = ReadContentFile(path, why);
-  if (!why.empty()) {
-    if (error) *error = path.string() + ": cannot read the file (" + why + ")";
-    return nullptr;
-  }
+  std::string text;
+  if (!ReadNamed(file, "the file", path, text, error)) return nullptr;
   const std::string label = path.string();
   try {
     Json doc;

@@ -53,6 +53,9 @@ class SceneLoader {
   const std::filesystem::path& contentRoot() const { return root_; }
 
  private:
+  bool ReadNamed(const std::string& file, const char* what, std::filesystem::path& path, std::string& text,
+                 std::string* error) const;
+
   std::filesystem::path root_;
   std::map<std::string, Ref<GameObject>> templateCache_;
   std::map<std::string, Ref<GameObject>> fileTemplates_;

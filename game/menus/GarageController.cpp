@@ -18,7 +18,7 @@ sky::Ref<GarageController> GarageController::Agent;
 
 namespace {
 
-// The five specification bars of each vehicle. Vehicle 10 writes bar 1, 5, 3, 4 and then 3
+// The five stat bars of each vehicle. Vehicle 10 writes bar 1, 5, 3, 4 and then 3
 // again and leaves bar 2 as the previous vehicle had it; kOpen marks a bar it does not write.
 constexpr float kOpen = -1;
 struct BarWrite {

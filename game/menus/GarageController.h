@@ -1,5 +1,5 @@
 // GarageController: the garage panel. Shows one of the twenty vehicles on the showcase with its
-// name, price and specification bars; buys vehicles with coins, lends a locked one for a drive
+// name, price and five stat bars; buys vehicles with coins, lends a locked one for a drive
 // after a rewarded video, and confirms the vehicle to start the chosen level. Entered from the
 // main menu it is a showroom: browsing and buying only.
 #pragma once

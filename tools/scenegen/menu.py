@@ -32,8 +32,8 @@ LV = "Canvas/LevelsGUI"
 GR = "Canvas/GarageGUI"
 ST = "Canvas/SettingsGUI"
 
-# Five specification bars, top to bottom.
-SPEC_LABELS = ["TOP SPEED", "ACCELERATION", "HANDLING", "BRAKING", "DURABILITY"]
+# Five stat bars, top to bottom.
+STAT_LABELS = ["TOP SPEED", "ACCELERATION", "HANDLING", "BRAKING", "DURABILITY"]
 
 
 def read_vehicle(v):
@@ -256,10 +256,10 @@ def thumbnail(v, vc):
             "children": [colour, lock, frame("Border", 244, 164, thickness=8)]}
 
 
-def spec_bar(i, label):
+def stat_bar(i, label):
     label_text = text("Label", label, (0, 0.5), (0, 0.5), (130, 0), (260, 50), font=30)
     label_text["components"][1]["alignment"] = "left"
-    return {"name": "Spec%d" % (i + 1), "components": [rect((0, 1), (0, 1), (260, -40 - 80 * i), (520, 60))],
+    return {"name": "Stat%d" % (i + 1), "components": [rect((0, 1), (0, 1), (260, -40 - 80 * i), (520, 60))],
             "children": [label_text,
                          {"name": "Bar", "components": [rect((0, 0.5), (0, 0.5), (390, 0), (240, 26)),
                                                         {"type": "Image", "color": "#FFFFFF30"},
@@ -313,7 +313,7 @@ def garage_gui(vehicles):
          "CarName": [vc["displayName"] for _, _, vc in vehicles],
          "CarNameText": GR + "/CarName",
          "LoadingBG": "Canvas/LoadingBG",
-         "CarSpecifications": [GR + "/Specs/Spec%d/Bar" % (i + 1) for i in range(5)],
+         "CarSpecifications": [GR + "/Stats/Stat%d/Bar" % (i + 1) for i in range(5)],
          "smokeParticle": "Garage/Smoke", "garage": "Garage", "garageCars": "Garage/Cars",
          "lockImages": [GR + "/Strip/Content/Thumb%02d/Lock" % (v + 1) for v in range(VEHICLES)],
          "unlockedColourImages": [GR + "/Strip/Content/Thumb%02d/Colour" % (v + 1) for v in range(VEHICLES)],
@@ -321,8 +321,8 @@ def garage_gui(vehicles):
         "children": [text("Title", "GARAGE", (0.5, 1), (0.5, 1), (0, -70), (800, 110), font=80, color=GOLD),
                      text("CarName", "", (1, 1), (1, 1), (-330, -220), (560, 100), font=66),
                      price, lock, bar,
-                     {"name": "Specs", "components": [rect((0, 1), (0, 1), (460, -440), (520, 420))],
-                      "children": [spec_bar(i, label) for i, label in enumerate(SPEC_LABELS)]},
+                     {"name": "Stats", "components": [rect((0, 1), (0, 1), (460, -440), (520, 420))],
+                      "children": [stat_bar(i, label) for i, label in enumerate(STAT_LABELS)]},
                      strip, scroll] + buttons}
 
 
