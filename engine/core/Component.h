@@ -63,7 +63,9 @@ class Component : public Object {
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;
-  bool enabledNow_ = false;  // OnEnable delivered and not yet matched by OnDisable
+  // OnEnable delivered and not yet matched by OnDisable. Never set on a dead component (the
+  // engine clears it when it kills one), so the frame loop tests only this.
+  bool enabledNow_ = false;
   bool queuedForStart_ = false;
   uint64_t wakeOrder_ = 0;  // when Awake ran, counted per engine; 0 until then
 };

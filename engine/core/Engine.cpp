@@ -189,7 +189,15 @@ void Engine::MoveOrderEntries(GameObject& obj, Scene& from, Scene& to) {
         *it = nullptr;
         to.order_[ph].push_back(c.get());
       }
+      // Mid-frame the loop may be walking these: the same move, so it runs in its new scene only.
+      auto& run = from.running_[ph];
+      if (auto r = std::find(run.begin(), run.end(), c.get()); r != run.end()) {
+        *r = nullptr;
+        to.running_[ph].push_back(c.get());
+      }
     }
+  from.runningStale_ = to.runningStale_ = true;
+  ++orderMoves_;
   for (auto& ch : obj.children_) MoveOrderEntries(*ch, from, to);
 }
 
@@ -352,6 +360,7 @@ void Engine::KillComponent(Component& c) {
   if (c.awoken_) c.OnDestroy();
   StopRoutines(c);
   c.MarkDead();
+  c.enabledNow_ = false;  // even if OnDestroy enabled it again: the dead never run
 }
 
 void Engine::KillObject(GameObject& obj) {
@@ -374,18 +383,23 @@ void Engine::FlushDestroys() {
     if (!s) continue;
     for (auto& ord : s->order_)
       ord.erase(std::remove_if(ord.begin(), ord.end(), [](Component* c) { return !c || !c->IsAlive(); }), ord.end());
+    s->runningStale_ = true;
   }
   startQueue_.erase(std::remove_if(startQueue_.begin(), startQueue_.end(), [](Component* c) { return !c->IsAlive(); }),
                     startQueue_.end());
   SweepRoutines();
   std::vector<Object*> queue;
   queue.swap(destroyQueue_);
+  // Roots leave their scene's list in one pass per scene, so a scene of thousands unloads in
+  // linear time.
+  std::vector<GameObject*> roots;
   for (Object* o : queue) {
     if (auto* go = dynamic_cast<GameObject*>(o)) {
       if (go->parent_) {
         go->parent_->DetachChild(go);  // frees it
       } else if (go->scene_) {
-        go->scene_->DetachRoot(go);
+        go->leavingScene_ = true;
+        roots.push_back(go);
       } else {
         auto it = std::find_if(templates_.begin(), templates_.end(), [&](auto& p) { return p.get() == go; });
         if (it != templates_.end()) templates_.erase(it);
@@ -396,6 +410,11 @@ void Engine::FlushDestroys() {
       list.erase(std::remove_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; }), list.end());
     }
   }
+  std::vector<Scene*> scenes;
+  for (GameObject* go : roots)
+    if (std::find(scenes.begin(), scenes.end(), go->scene_) == scenes.end()) scenes.push_back(go->scene_);
+  std::vector<std::unique_ptr<GameObject>> freed;
+  for (Scene* s : scenes) s->TakeLeavingRoots(freed);
 }
 
 // ------------------------------------------------------------------ lifecycle
@@ -601,10 +620,20 @@ template <class F>
 void Engine::ForEachRunning(int phase, F&& f) {
   for (Scene* s : {surviving_.get(), active_.get()}) {
     if (!s) continue;
-    auto& ord = s->order_[phase];
-    for (size_t i = 0; i < ord.size(); ++i) {
-      Component* c = ord[i];
-      if (c && c->enabledNow_ && c->started_ && c->IsAlive()) f(*c);
+    if (s->runningStale_) s->RebuildRunning();
+    auto& run = s->running_[phase];
+    // Only a move between scenes changes these lists mid-pass; re-read them after one.
+    Component* const* list = run.data();
+    size_t n = run.size();
+    for (size_t i = 0; i < n; ++i) {
+      Component* c = list[i];
+      if (!c || !c->enabledNow_) continue;
+      const uint64_t moves = orderMoves_;
+      f(*c);
+      if (orderMoves_ != moves) {
+        list = run.data();
+        n = run.size();
+      }
     }
   }
 }
@@ -622,6 +651,7 @@ void Engine::RunStarts() {
     if (c->enabledNow_ && !c->started_) {
       c->started_ = true;
       c->queuedForStart_ = false;
+      if (Scene* s = c->owner_->scene_) s->runningStale_ = true;
       c->Start();
     } else if (!c->started_) {
       startQueue_.push_back(c);  // disabled again before its first frame: later

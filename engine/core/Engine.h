@@ -194,6 +194,7 @@ class Engine {
   std::vector<EngineModule*> modules_;
   Input input_;
   uint64_t frameCount_ = 1;
+  uint64_t orderMoves_ = 0;  // moves of components between scenes, so a running pass can tell
   uint64_t wakeCount_ = 0;
   int64_t timeNs_ = 0, unscaledTimeNs_ = 0, fixedTimeNs_ = 0;
   int64_t deltaNs_ = 0, unscaledDeltaNs_ = 0, accumulatorNs_ = 0;

@@ -83,6 +83,7 @@ class GameObject : public Object {
   Transform* transform_ = nullptr;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;  // true once placed in a live scene and woken
+  bool leavingScene_ = false;       // a destroyed root about to be freed with its scene's others
   std::shared_ptr<const std::string> sourceFile_;
 };
 

@@ -22,6 +22,26 @@ std::unique_ptr<GameObject> Scene::DetachRoot(GameObject* obj) {
   return out;
 }
 
+void Scene::TakeLeavingRoots(std::vector<std::unique_ptr<GameObject>>& out) {
+  auto keep = roots_.begin();
+  for (auto& p : roots_) {
+    if (p->leavingScene_)
+      out.push_back(std::move(p));
+    else
+      *keep++ = std::move(p);
+  }
+  roots_.erase(keep, roots_.end());
+}
+
+void Scene::RebuildRunning() {
+  for (int ph = 0; ph < kPhases; ++ph) {
+    running_[ph].clear();
+    for (Component* c : order_[ph])
+      if (c && c->HasStarted()) running_[ph].push_back(c);
+  }
+  runningStale_ = false;
+}
+
 GameObject* Scene::FindRoot(const std::string& name) const {
   for (auto& r : roots_)
     if (r->IsAlive() && r->GetName() == name) return r.get();

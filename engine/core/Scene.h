@@ -23,6 +23,8 @@ class Scene {
   const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
   GameObject* AddRoot(std::unique_ptr<GameObject> obj);
   std::unique_ptr<GameObject> DetachRoot(GameObject* obj);
+  // Moves every root marked as leaving out of the list, in one pass, into `out`.
+  void TakeLeavingRoots(std::vector<std::unique_ptr<GameObject>>& out);
   GameObject* FindRoot(const std::string& name) const;
   // "Root/Child/Grandchild"; inactive objects included.
   GameObject* Find(const std::string& path) const;
@@ -40,6 +42,12 @@ class Scene {
   // component left or died. Classes without an Update cost the frame nothing.
   enum Phase { kFixed, kUpdate, kLate, kPhases };
   std::vector<Component*> order_[kPhases];
+  // What the frame loop walks: per phase, the started components of order_ in the same order
+  // (null where one left mid-frame). Starts happen only between phases, so it is rebuilt once
+  // after a frame that started, moved or freed components, and the loop tests one flag per call.
+  std::vector<Component*> running_[kPhases];
+  bool runningStale_ = true;
+  void RebuildRunning();
 };
 
 }  // namespace sky

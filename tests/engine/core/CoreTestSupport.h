@@ -32,7 +32,7 @@ class Probe : public sky::Component {
   std::string id;
   bool logFrames = false;
   int updates = 0, fixedUpdates = 0, lateUpdates = 0, starts = 0, awakes = 0, enables = 0, disables = 0;
-  std::function<void(Probe&)> onAwake, onEnable, onStart, onUpdate, onFixed, onLate, onDisable;
+  std::function<void(Probe&)> onAwake, onEnable, onStart, onUpdate, onFixed, onLate, onDisable, onDestroy;
 
   ~Probe() override { Note(id + ".~"); }
   void Awake() override {
@@ -70,7 +70,10 @@ class Probe : public sky::Component {
     Note(id + ".OnDisable");
     if (onDisable) onDisable(*this);
   }
-  void OnDestroy() override { Note(id + ".OnDestroy"); }
+  void OnDestroy() override {
+    Note(id + ".OnDestroy");
+    if (onDestroy) onDestroy(*this);
+  }
 
   // Operations reached by name (Invoke, scene events, Registry::Call).
   void Ping() { Note(id + ".Ping"); }

@@ -129,6 +129,22 @@ TEST_F(Lifecycle, DisablingAComponentCallsOnDisableAndStopsItsFrameCallbacks) {
   EXPECT_EQ(a->starts, 1);
 }
 
+TEST_F(Lifecycle, ADestroyedComponentNeverRunsAgainEvenIfItSwitchesItselfBackOn) {
+  Probe* p = nullptr;
+  StartA([&](sky::Engine&, sky::Scene& s) { p = AddProbe(Root(s, "Go"), "p"); });
+  Frames(1);
+  int runs = 0;
+  p->onUpdate = [&](Probe&) { ++runs; };
+  p->onLate = [&](Probe&) { ++runs; };
+  p->onDestroy = [](Probe& self) {
+    self.SetEnabled(false);
+    self.SetEnabled(true);
+  };
+  sky::Destroy(p);
+  Frames(2);
+  EXPECT_EQ(runs, 0);
+}
+
 TEST_F(Lifecycle, ComponentDisabledAtLoadAwakesButStartsInItsFirstEnabledFrame) {
   Probe* p = nullptr;
   StartA([&](sky::Engine&, sky::Scene& s) {

@@ -197,5 +197,58 @@ TEST_F(SceneLoads, ObjectReparentedUnderASurvivorKeepsUpdatingAfterALoad) {
   EXPECT_EQ(inA->updates, before + 2);
 }
 
+
+// An object that changes scenes during the update pass: the move takes effect at once. One the
+// old scene's pass has not reached yet runs in its new scene's pass only; one moved into the
+// scene being walked runs there too, and moving dozens (the lists grow under the walk) is safe.
+struct MidFrameMove {
+  const char* name;
+  bool moverSurvives;  // which scene's pass makes the move
+  bool movedSurvives;  // where the moved objects start
+  int count;
+  int updatesThatFrame;  // per moved component
+};
+
+class MovedDuringUpdate : public SceneLoads, public ::testing::WithParamInterface<MidFrameMove> {};
+
+TEST_P(MovedDuringUpdate, RunsInItsNewScenesPass) {
+  const MidFrameMove& p = GetParam();
+  GameObject* survivorRoot = engine->CreateObject("SurvivorRoot");
+  sky::DontDestroyOnLoad(survivorRoot);
+  GameObject* activeRoot = engine->CreateObject("ActiveRoot");
+  GameObject* moverObj = engine->CreateObject("Mover");
+  if (p.moverSurvives) sky::DontDestroyOnLoad(moverObj);
+  Probe* mover = AddProbe(moverObj, "mover");
+  std::vector<Probe*> moved;
+  for (int k = 0; k < p.count; ++k) {
+    GameObject* go = engine->CreateObject("Moved" + std::to_string(k));
+    if (p.movedSurvives) sky::DontDestroyOnLoad(go);
+    moved.push_back(AddProbe(go, "moved" + std::to_string(k)));
+  }
+  Frames(1);
+  for (Probe* m : moved) ASSERT_EQ(m->updates, 1);
+  mover->onUpdate = [&](Probe&) {
+    for (Probe* m : moved) m->gameObject()->SetParent(p.movedSurvives ? activeRoot : survivorRoot);
+    mover->onUpdate = nullptr;
+  };
+  Frames(1);
+  for (Probe* m : moved) {
+    EXPECT_EQ(m->updates, 1 + p.updatesThatFrame) << m->id;
+    EXPECT_EQ(m->gameObject()->scene() == &engine->SurvivingScene(), !p.movedSurvives) << m->id;
+  }
+  Frames(1);
+  for (Probe* m : moved) EXPECT_EQ(m->updates, 2 + p.updatesThatFrame) << m->id;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MovedDuringUpdate,
+                         ::testing::Values(
+                             // Walked later in the survivors' pass: it waits for the active pass.
+                             MidFrameMove{"survivorPassMovesLaterSurvivorsIntoActive", true, true, 3, 1},
+                             // Walked later in the active pass, moved to the pass already done.
+                             MidFrameMove{"activePassMovesLaterObjectsIntoSurvivors", false, false, 3, 0},
+                             // The survivors' pass already ran them; the active pass runs them again.
+                             MidFrameMove{"activePassMovesSurvivorsIntoActive", false, true, 40, 2}),
+                         [](const auto& tp) { return std::string(tp.param.name); });
+
 }  // namespace
 }  // namespace skytest
