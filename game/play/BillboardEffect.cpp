@@ -1,5 +1,7 @@
 #include "BillboardEffect.h"
 
+#include <cmath>
+
 #include "engine/core/Reflection.h"
 #include "engine/core/Transform.h"
 
@@ -13,9 +15,11 @@ void BillboardEffect::Turn() {
   sky::Camera* cam = mainCam.Get();
   if (!cam) return;
   sky::Transform* t = transform();
-  t->LookAt(cam->transform()->position());
-  // Heading only, so the sign stays upright whatever the camera's height.
-  t->SetEulerAngles(sky::Vec3(0, t->eulerAngles().y, 0));
+  // Heading only, so the sign stays upright whatever the camera's height; with the camera
+  // straight above it keeps the heading it had. One atan2 a frame per sign.
+  const sky::Vec3 d = cam->transform()->position() - t->position();
+  if (d.x * d.x + d.z * d.z < 1e-12f) return;
+  t->SetRotation(glm::angleAxis(std::atan2(d.x, d.z), sky::Vec3(0, 1, 0)));
 }
 
 sky::Routine BillboardEffect::TurnAtFrameEnd() {

@@ -21,9 +21,23 @@ std::string TimerController::Format(float timer, float clock) {
   long long minutes = (long long)std::floor(timer / 60.f);
   long long seconds = (long long)std::floor(std::fmod(timer, 60.f));
   long long hundredths = (long long)std::floor(std::fmod(clock * 100.f, 100.f));
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%02lld:%02lld:%02lld", minutes, seconds, hundredths);
-  return buf;
+  // "%02lld" each, by hand: this runs every frame of a run, and snprintf was most of its cost.
+  std::string out;
+  out.reserve(8);
+  auto two = [&](long long v) {
+    if (v >= 0 && v < 10) {
+      out += '0';
+      out += char('0' + v);
+    } else {
+      out += std::to_string(v);
+    }
+  };
+  two(minutes);
+  out += ':';
+  two(seconds);
+  out += ':';
+  two(hundredths);
+  return out;
 }
 
 void TimerController::reflect(sky::Registry& r) {

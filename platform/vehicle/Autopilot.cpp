@@ -12,6 +12,7 @@ Autopilot::Autopilot(const RacingLine& line) {
   for (size_t i = 0; i < line.waypoints.size(); ++i) {
     points_.push_back(line.WorldWaypoint(i));
     speeds_.push_back(i < line.speeds.size() ? line.speeds[i] : 10.0f);
+    legs_.push_back(i == 0 ? 0.0f : glm::length(points_[i] - points_[i - 1]));
   }
 }
 
@@ -75,8 +76,10 @@ VehicleInput Autopilot::Drive(const VehicleDynamics& car) {
   float target = speeds_[size_t(next)];
   float dist = glm::length(points_[size_t(next)] - pos);
   for (int j = next + 1; j <= last && dist < 400.0f; ++j) {
-    dist += glm::length(points_[size_t(j)] - points_[size_t(j - 1)]);
-    target = std::min(target, std::sqrt(speeds_[size_t(j)] * speeds_[size_t(j)] + 2.0f * brakingDecel * dist));
+    dist += legs_[size_t(j)];
+    const float reach = speeds_[size_t(j)] * speeds_[size_t(j)] + 2.0f * brakingDecel * dist;
+    // The root only where it may lower the plan; the margin keeps every result bit for bit.
+    if (reach < target * target * 1.00001f) target = std::min(target, std::sqrt(reach));
   }
   target_ = target;
 

@@ -31,6 +31,7 @@ class Autopilot {
 
   std::vector<Vec3> points_;
   std::vector<float> speeds_;
+  std::vector<float> legs_;  // length of the leg that ends at each waypoint
   int segment_ = 0;
   float target_ = 0;
 };
