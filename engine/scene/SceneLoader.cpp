@@ -129,17 +129,18 @@ class SceneBuild : public LoadContext {
       if (GameObject* g = cached->second.Get()) return g;
     if (!templates_.count(name)) {
       std::string fileLabel;
-      Json doc;
+      std::shared_ptr<const Json> doc;
       try {
         doc = LoadInclude(file, "template file", fileLabel);
       } catch (const LoadFailure& e) {
         throw FieldError(e.what());
       }
-      if (doc.is_object() && doc.contains("objects"))
+      docs_.push_back(doc);
+      if (doc->is_object() && doc->contains("objects"))
         throw FieldError(fileLabel + ": a template file holds assets and templates, not objects");
       std::vector<std::unique_ptr<GameObject>> none;
       try {
-        LoadDocument(doc, fileLabel, nullptr, &none, 1);
+        LoadDocument(*doc, fileLabel, nullptr, &none, 1);
       } catch (const LoadFailure& e) {
         throw FieldError(e.what());
       }
@@ -159,7 +160,7 @@ class SceneBuild : public LoadContext {
     std::vector<std::unique_ptr<GameObject>> holder;
     auto savedPending = std::move(pending_);
     pending_.clear();
-    BuildObject(it->second.desc, it->second.file, nullptr, &holder, "", 0);
+    BuildObject(*it->second.desc, it->second.file, nullptr, &holder, "", 0);
     GameObject* proto = holder.front().get();
     GameObject* savedScope = scope_;
     scope_ = proto;
@@ -173,13 +174,14 @@ class SceneBuild : public LoadContext {
   }
 
  private:
+  // Both point into documents this build keeps alive (docs_, expansions_): nothing is copied.
   struct Pending {
     Component* component;
-    Json fields;
+    const Json* fields;
     std::string where;  // "file: object/path: Type"
   };
   struct TemplateEntry {
-    Json desc;
+    const Json* desc;
     std::string file;
   };
 
@@ -200,7 +202,7 @@ class SceneBuild : public LoadContext {
       for (size_t k = 0; k < t.size(); ++k) {
         if (!t[k].is_object() || !t[k].contains("name") || !t[k]["name"].is_string())
           Fail(label, "templates[" + std::to_string(k) + "]: needs a \"name\"");
-        templates_[t[k]["name"].get<std::string>()] = TemplateEntry{t[k], label};
+        templates_[t[k]["name"].get<std::string>()] = TemplateEntry{&t[k], label};
       }
     }
     if (doc.contains("objects")) {
@@ -237,7 +239,7 @@ class SceneBuild : public LoadContext {
     }
   }
 
-  Json LoadInclude(const std::string& name, const std::string& label, std::string& fileLabel) {
+  std::shared_ptr<const Json> LoadInclude(const std::string& name, const std::string& label, std::string& fileLabel) {
     std::filesystem::path path;
     std::string error;
     if (!ResolveContentPath(loader_.root_, name, path, error)) Fail(label, error);
@@ -245,7 +247,7 @@ class SceneBuild : public LoadContext {
     if (!error.empty()) Fail(label, "cannot read include '" + name + "' (" + path.string() + ": " + error + ")");
     fileLabel = path.string();
     try {
-      return ParseContent(text);
+      return loader_.Parse(fileLabel, text);
     } catch (const LoadFailure& e) {
       Fail(fileLabel, e.what());
     } catch (const Json::exception& e) {
@@ -270,7 +272,7 @@ class SceneBuild : public LoadContext {
     if (!inst["template"].is_string()) Fail(where, "\"template\" must be a name");
     auto t = templates_.find(inst["template"].get<std::string>());
     if (t == templates_.end()) Fail(where, "no template named '" + inst["template"].get<std::string>() + "'");
-    Json desc = t->second.desc;
+    Json desc = *t->second.desc;
     for (const char* key : {"name", "active", "tag", "position", "rotation", "scale"})
       if (inst.contains(key)) desc[key] = inst[key];
     if (!inst.contains("overrides")) return desc;
@@ -320,13 +322,13 @@ class SceneBuild : public LoadContext {
       }
       if (depth >= kMaxIncludeDepth) Fail(label, "includes nested too deep (more than " + std::to_string(kMaxIncludeDepth) + " levels)");
       std::string fileLabel;
-      Json doc = LoadInclude(include, label, fileLabel);
+      std::shared_ptr<const Json> doc = LoadInclude(include, label, fileLabel);
+      docs_.push_back(doc);
       includeStack_.push_back(include);
-      LoadDocument(doc, fileLabel, parent, rootsOut, depth + 1);
+      LoadDocument(*doc, fileLabel, parent, rootsOut, depth + 1);
       includeStack_.pop_back();
       return;
     }
-    Json expanded;
     const Json* desc = &descIn;
     const std::string at = label + ": " + (base.empty() ? "<root>" : base);
     std::string name = StringKey(descIn, "name", "GameObject", at);
@@ -335,8 +337,8 @@ class SceneBuild : public LoadContext {
       if (depth >= kMaxIncludeDepth) Fail(label, "templates nested too deep (a loop?)");
       // Unnamed, the copy takes the template's name: say that in messages too.
       if (!descIn.contains("name") && descIn["template"].is_string()) name = descIn["template"].get<std::string>();
-      expanded = ExpandTemplate(descIn, label + ": " + base + (base.empty() ? "" : "/") + name);
-      desc = &expanded;
+      expansions_.push_back(std::make_unique<const Json>(ExpandTemplate(descIn, label + ": " + base + (base.empty() ? "" : "/") + name)));
+      desc = expansions_.back().get();
       name = StringKey(*desc, "name", "GameObject", label + ": template '" + descIn["template"].get<std::string>() + "'");
     }
     std::string path = base.empty() ? name : base + "/" + name;
@@ -379,7 +381,7 @@ class SceneBuild : public LoadContext {
           comp->SetEnabled(c["enabled"].get<bool>());
         }
         Component* raw = go->Attach(std::move(comp));
-        pending_.push_back(Pending{raw, c, where + ": " + type});
+        pending_.push_back(Pending{raw, &c, where + ": " + type});
       }
     }
     if (desc->contains("children")) {
@@ -396,15 +398,17 @@ class SceneBuild : public LoadContext {
     // Templates resolved on the way add their own pending entries: walk by index.
     for (size_t i = 0; i < pending_.size(); ++i) {
       Pending p = pending_[i];
+      const Json& fields = *p.fields;
       const TypeInfo* info = Registry::Get().TypeOf(*p.component);
-      for (auto it = p.fields.begin(); it != p.fields.end(); ++it)
+      for (auto it = fields.begin(); it != fields.end(); ++it)
         if (it.key() != "type" && it.key() != "enabled" && !info->Field(it.key()))
           Fail(p.where, "unknown field '" + it.key() + "'");
       // Declaration order, so a slider's range is set before its value.
       for (const FieldInfo& f : info->fields) {
-        if (!p.fields.contains(f.name)) continue;
+        auto value = fields.find(f.name);
+        if (value == fields.end()) continue;
         try {
-          f.load(p.component, p.fields[f.name], *this);
+          f.load(p.component, *value, *this);
         } catch (const FieldError& e) {
           Fail(p.where + "." + f.name, e.what());
         } catch (const Json::exception& e) {
@@ -426,6 +430,8 @@ class SceneBuild : public LoadContext {
   std::map<std::string, TemplateEntry> templates_;
   std::set<std::string> building_;
   std::vector<Pending> pending_;
+  std::vector<std::shared_ptr<const Json>> docs_;       // included files, kept for the pointers above
+  std::vector<std::unique_ptr<const Json>> expansions_;  // template instances as built
   std::vector<std::string> includeStack_;
   std::map<std::string, std::shared_ptr<const std::string>> fileNames_;  // one string per file
   size_t objectCount_ = 0;
@@ -434,17 +440,25 @@ class SceneBuild : public LoadContext {
   GameObject* scope_ = nullptr;
 };
 
+std::shared_ptr<const Json> SceneLoader::Parse(const std::string& label, const std::string& text) {
+  auto it = parsed_.find(label);
+  if (it != parsed_.end() && it->second.text == text) return it->second.doc;
+  auto doc = std::make_shared<const Json>(ParseContent(text));
+  parsed_[label] = ParsedFile{text, doc};
+  return doc;
+}
+
 bool SceneLoader::BuildFromText(Engine& engine, Scene& scene, const std::string& text, const std::string& label,
                                 std::string* error) {
   try {
-    Json doc;
+    std::shared_ptr<const Json> doc;
     try {
-      doc = ParseContent(text);
+      doc = Parse(label, text);
     } catch (const LoadFailure& e) {
       throw LoadFailure(label + ": " + e.what());
     }
     SceneBuild build(*this, engine);
-    build.Run(doc, label);
+    build.Run(*doc, label);
     for (auto& r : build.TakeRoots()) scene.AddRoot(std::move(r));
     return true;
   } catch (const LoadFailure& e) {
@@ -488,14 +502,14 @@ GameObject* SceneLoader::BuildTemplate(Engine& engine, const std::string& file, 
   if (!ReadNamed(file, "the file", path, text, error)) return nullptr;
   const std::string label = path.string();
   try {
-    Json doc;
+    std::shared_ptr<const Json> doc;
     try {
-      doc = ParseContent(text);
+      doc = Parse(label, text);
     } catch (const LoadFailure& e) {
       throw LoadFailure(label + ": " + e.what());
     }
     SceneBuild build(*this, engine);
-    GameObject* proto = build.RunTemplate(doc, label);
+    GameObject* proto = build.RunTemplate(*doc, label);
     fileTemplates_[file] = Ref<GameObject>(proto);
     return proto;
   } catch (const LoadFailure& e) {

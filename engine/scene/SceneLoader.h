@@ -56,7 +56,16 @@ class SceneLoader {
   bool ReadNamed(const std::string& file, const char* what, std::filesystem::path& path, std::string& text,
                  std::string* error) const;
 
+  // The document of a content file, parsed once: a reload of an unchanged file (every restart
+  // of a level) reuses it. Throws as the parser does; the text decides whether it changed.
+  std::shared_ptr<const Json> Parse(const std::string& label, const std::string& text);
+  struct ParsedFile {
+    std::string text;
+    std::shared_ptr<const Json> doc;
+  };
+
   std::filesystem::path root_;
+  std::map<std::string, ParsedFile> parsed_;
   std::map<std::string, Ref<GameObject>> templateCache_;
   std::map<std::string, Ref<GameObject>> fileTemplates_;
   friend class SceneBuild;

@@ -146,6 +146,59 @@ TEST_F(SceneLoaderTest, IncludesPlaceAnotherFilesObjects) {
   EXPECT_EQ(ProbeAt("X")->other.Get(), engine->Find("Courses/Ramp"));
 }
 
+// One loader builds the scene again and again (every restart). A file that changed in between is
+// read as it is now, a broken one keeps failing by name until it is mended, and the objects of
+// template instances and includes get their fields every time.
+TEST_F(SceneLoaderTest, ReloadsFollowTheFilesAsTheyAreNow) {
+  SceneLoader loader(root);
+  engine = std::make_unique<Engine>();
+  engine->SetBuildList({{"S", "s.json"}});
+  std::string error;
+  engine->SetSceneBuilder([&](Engine& e, Scene& s, const SceneEntry& entry) {
+    error.clear();
+    loader.Build(e, s, entry.file, &error);
+  });
+  auto scene = [](int count, const char* label) {
+    return std::string(R"({"templates": [{"name": "Gate", "components": [{"type": "Probe", "count": )") +
+           std::to_string(count) + R"(}]}],
+      "objects": [{"template": "Gate", "name": "G", "overrides": [{"type": "Probe", "fields": {"label": ")" + label +
+           R"("}}]}, {"name": "Courses", "children": [{"include": "courses/c1"}]}]})";
+  };
+  auto course = [](int count) {
+    return R"({"objects": [{"name": "Ramp", "components": [{"type": "Probe", "count": )" + std::to_string(count) + "}]}]}";
+  };
+  struct Step {
+    const char* what;
+    std::string sceneText, courseText;
+    int gate;  // -1: the load fails
+    const char* label;
+    int ramp;
+  };
+  const Step steps[] = {
+      {"first load", scene(1, "a"), course(3), 1, "a", 3},
+      {"unchanged", scene(1, "a"), course(3), 1, "a", 3},
+      {"scene changed", scene(2, "b"), course(3), 2, "b", 3},
+      {"include changed", scene(2, "b"), course(4), 2, "b", 4},
+      {"scene broken", "{\"objects\": [", course(4), -1, "", 0},
+      {"scene mended", scene(5, "c"), course(4), 5, "c", 4},
+  };
+  for (const Step& st : steps) {
+    Write("s.json", st.sceneText);
+    Write("courses/c1.json", st.courseText);
+    engine->StartScene(0);
+    if (st.gate < 0) {
+      EXPECT_NE(error.find("s.json"), std::string::npos) << st.what << ": " << error;
+      EXPECT_EQ(engine->Find("G"), nullptr) << st.what;
+      continue;
+    }
+    ASSERT_EQ(error, "") << st.what;
+    ASSERT_NE(ProbeAt("G"), nullptr) << st.what;
+    EXPECT_EQ(ProbeAt("G")->count, st.gate) << st.what;
+    EXPECT_EQ(ProbeAt("G")->label, st.label) << st.what;
+    EXPECT_EQ(ProbeAt("Courses/Ramp")->count, st.ramp) << st.what;
+  }
+}
+
 // A template named with its file is read from that file only when no scene loaded it yet: a
 // later scene (a restart) doesn't read it at all, even if the file has gone.
 TEST_F(SceneLoaderTest, TemplateHandlesReadTheirFileOnFirstUseOnly) {
