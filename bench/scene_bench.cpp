@@ -1,6 +1,7 @@
 // Scene loading as the game does it: from the menu scene, an asynchronous load of the gameplay
 // scene through the engine, the menu unloaded, the level built, woken and through its first frame.
 #include <chrono>
+#include <string>
 
 #include <benchmark/benchmark.h>
 
@@ -19,26 +20,39 @@ bool FinishLoad(skybench::GameDriver& game, const sky::AsyncOperation& op, int l
   return true;
 }
 
+// Wall time and allocations of each timed call, and their means as counters.
+struct Tally {
+  double ns = 0;
+  std::uint64_t allocs = 0;
+  int runs = 0;
+  template <class F>
+  bool Time(F&& f) {
+    const std::uint64_t a0 = skybench::Allocations();
+    const auto t0 = Clock::now();
+    const bool ok = f();
+    ns += double(std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - t0).count());
+    allocs += skybench::Allocations() - a0;
+    runs += ok ? 1 : 0;
+    return ok;
+  }
+  void Report(benchmark::State& state, const std::string& what) const {
+    state.counters[what + "_ms"] = runs > 0 ? ns / double(runs) / 1e6 : 0;
+    state.counters["allocs_per_" + what] = runs > 0 ? double(allocs) / double(runs) : 0;
+  }
+};
+
 void BM_SceneLoadAsync(benchmark::State& state) {
   skybench::GameDriver game;
   game.Launch(1);
   game.Frames(60);  // the menu settles (its first-frame work is not the load's)
-  double loadNs = 0;
-  int loads = 0;
-  std::uint64_t allocs = 0;
+  Tally loads;
   for (auto _ : state) {
-    const std::uint64_t a0 = skybench::Allocations();
-    const auto t0 = Clock::now();
-    auto op = game.engine().LoadSceneAsync(2);
-    const bool ok = FinishLoad(game, *op);
-    loadNs += double(std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - t0).count());
-    allocs += skybench::Allocations() - a0;
+    const bool ok = loads.Time([&] { return FinishLoad(game, *game.engine().LoadSceneAsync(2)); });
     sky::Scene* active = game.engine().ActiveScene();
     if (!ok || !active || active->buildIndex() != 2) {
       state.SkipWithError("the gameplay scene did not load");
       return;
     }
-    ++loads;
     state.PauseTiming();
     auto back = game.engine().LoadSceneAsync(1);
     const bool home = FinishLoad(game, *back);
@@ -49,8 +63,7 @@ void BM_SceneLoadAsync(benchmark::State& state) {
       return;
     }
   }
-  state.counters["load_ms"] = loads > 0 ? loadNs / double(loads) / 1e6 : 0;
-  state.counters["allocs_per_load"] = loads > 0 ? double(allocs) / double(loads) : 0;
+  loads.Report(state, "load");
 }
 BENCHMARK(BM_SceneLoadAsync)->Unit(benchmark::kMillisecond);
 
@@ -60,24 +73,19 @@ void BM_LevelRestart(benchmark::State& state) {
   skybench::GameDriver game;
   game.Launch(2, 0);
   game.Frames(30);
-  double ns = 0;
-  int restarts = 0;
-  std::uint64_t allocs = 0;
+  Tally restarts;
   for (auto _ : state) {
-    const std::uint64_t a0 = skybench::Allocations();
-    const auto t0 = Clock::now();
-    const bool ok = game.Restart();
-    game.Frames(1);
-    ns += double(std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - t0).count());
-    allocs += skybench::Allocations() - a0;
+    const bool ok = restarts.Time([&] {
+      const bool done = game.Restart();
+      game.Frames(1);
+      return done;
+    });
     if (!ok) {
       state.SkipWithError("the Restart button did not reload the level");
       return;
     }
-    ++restarts;
   }
-  state.counters["restart_ms"] = restarts > 0 ? ns / double(restarts) / 1e6 : 0;
-  state.counters["allocs_per_restart"] = restarts > 0 ? double(allocs) / double(restarts) : 0;
+  restarts.Report(state, "restart");
 }
 BENCHMARK(BM_LevelRestart)->Unit(benchmark::kMillisecond);
 
