@@ -5,6 +5,7 @@
 #include <chrono>
 #include <memory>
 
+#include "AllocCount.h"
 #include "GameDriver.h"
 #include "app/boot/GameApp.h"
 #include "engine/app/Services.h"
@@ -81,12 +82,15 @@ void BM_GameplayFrame(benchmark::State& state) {
   }
   double frameNs = 0, physicsNs = 0, frameCpu = 0, physicsCpu = 0;
   int64_t frameCount = 0, physicsCount = 0;
+  std::uint64_t frameAllocs = 0;
   for (auto _ : state) {
+    const std::uint64_t a0 = skybench::Allocations();
     const double c0 = skybench::ProcessCpuNs();
     const auto t0 = Clock::now();
     game.app().Tick(sky::Engine::kFixedStepNs);
     frameNs += Ns(t0, Clock::now());
     frameCpu += skybench::ProcessCpuNs() - c0;
+    frameAllocs += skybench::Allocations() - a0;
     ++frameCount;
     if (frameCount % 8 == 0) {
       const double p0 = skybench::ProcessCpuNs();
@@ -117,6 +121,7 @@ void BM_GameplayFrame(benchmark::State& state) {
     state.counters["ratio_to_physics_cpu"] = (frameCpu / frames) / (physicsCpu / steps);
   }
   state.counters["frame_us"] = frameNs / double(frameCount) / 1000.0;
+  state.counters["allocs_per_frame"] = double(frameAllocs) / double(frameCount);
 }
 BENCHMARK(BM_GameplayFrame)->Unit(benchmark::kMicrosecond);
 

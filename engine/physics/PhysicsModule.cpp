@@ -429,14 +429,16 @@ void PhysicsModule::OnFixedStep(double dt) {
   Sync();
   // Code-made changes first, in creation order: a moved dynamic body is teleported, kinematic
   // ones follow. Still colliders count only if their transform was written.
-  std::vector<std::uint64_t> visit = bodies_;
+  std::vector<std::uint64_t>& visit = visit_;
+  visit.assign(bodies_.begin(), bodies_.end());
   if (!written_.empty()) {
-    std::vector<Ref<GameObject>> written;
-    written.swap(written_);
+    std::vector<Ref<GameObject>>& written = writtenNow_;
+    written.swap(written_);  // both keep their room
     for (auto& w : written)
       if (GameObject* obj = w.Get())
         for (auto& comp : obj->components())
           if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->IsAlive() && c->userId_) visit.push_back(c->userId_);
+    written.clear();
     std::sort(visit.begin(), visit.end());
     visit.erase(std::unique(visit.begin(), visit.end()), visit.end());
   }

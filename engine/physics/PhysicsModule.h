@@ -106,6 +106,9 @@ class PhysicsModule : public EngineModule, private Transform::Watcher {
   // each step must visit. Still colliders are visited when code writes their transform.
   std::vector<std::uint64_t> bodies_;
   std::vector<Ref<GameObject>> written_;  // still colliders' objects written since the last step
+  // Scratch of each step, kept so a step allocates nothing.
+  std::vector<std::uint64_t> visit_;
+  std::vector<Ref<GameObject>> writtenNow_;
   std::vector<Group> groups_;
   std::vector<Ref<GameObject>> pending_;
   std::uint64_t nextUserId_ = 1;

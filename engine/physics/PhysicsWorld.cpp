@@ -687,17 +687,19 @@ void PhysicsWorld::PostTick(btDynamicsWorld* world, btScalar) {
     static_cast<PhysicsWorld*>(world->getWorldUserInfo())->DetectTriggers();
 }
 
+struct PhysicsWorld::Mover {
+    const Body* body;
+    btVector3 lo, hi;
+};
+
 void PhysicsWorld::DetectTriggers() {
     if (triggers_.empty()) return;
     bt_->world.updateAabbs();  // the boxes still hold the poses from before this sub-step moved them
     // A still trigger can only be touched by a moving body, and those are few: test each such
     // pair whose boxes meet, rather than ask the broadphase once per trigger. A touch needs the
     // shapes (margins included) to meet, so it never lies outside both boxes.
-    struct Mover {
-        const Body* body;
-        btVector3 lo, hi;
-    };
-    std::vector<Mover> movers;
+    std::vector<Mover>& movers = movers_;
+    movers.clear();
     for (const Slot& slot : slots_) {
         const Body* b = slot.body.get();
         if (!b || !b->inWorld || b->IsStatic()) continue;
@@ -706,7 +708,8 @@ void PhysicsWorld::DetectTriggers() {
         movers.push_back(m);
     }
     const btVector3 slack(0.1f, 0.1f, 0.1f);
-    std::vector<Overlap> current;
+    std::vector<Overlap>& current = current_;
+    current.clear();
     for (std::uint32_t index : triggers_) {
         const Body& trigger = *slots_[index].body;
         if (!trigger.inWorld) continue;
@@ -729,7 +732,7 @@ void PhysicsWorld::DetectTriggers() {
     }
     std::sort(current.begin(), current.end());
     std::set_difference(current.begin(), current.end(), overlaps_.begin(), overlaps_.end(), std::back_inserter(entered_));
-    overlaps_ = std::move(current);
+    overlaps_.swap(current);
 }
 
 void PhysicsWorld::ForgetOverlaps(std::uint64_t serial) {

@@ -88,6 +88,7 @@ private:
     struct Body;
     struct Slot;
     struct Overlap;
+    struct Mover;
     class TriggerCallback;
 
     Body* Find(BodyId id);
@@ -109,6 +110,9 @@ private:
     std::vector<std::uint32_t> triggers_;  // slot indices in creation order
     std::vector<Overlap> overlaps_;        // sorted, as of the last sub-step
     std::vector<Overlap> entered_;         // during the current Step
+    // Scratch lists of the trigger test, kept so a sub-step allocates nothing.
+    std::vector<Mover> movers_;
+    std::vector<Overlap> current_;
     std::vector<TriggerEntry> entries_;
     std::uint64_t nextSerial_ = 1;
     std::uint64_t stepCount_ = 0;
