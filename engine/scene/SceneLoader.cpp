@@ -448,8 +448,8 @@ std::shared_ptr<const Json> SceneLoader::Parse(const std::string& label, const s
   return doc;
 }
 
-bool SceneLoader::BuildFromText(Engine& engine, Scene& scene, const std::string& text, const std::string& label,
-                                std::string* error) {
+template <class F>
+bool SceneLoader::WithDocument(const std::string& label, const std::string& text, std::string* error, F&& use) {
   try {
     std::shared_ptr<const Json> doc;
     try {
@@ -457,9 +457,7 @@ bool SceneLoader::BuildFromText(Engine& engine, Scene& scene, const std::string&
     } catch (const LoadFailure& e) {
       throw LoadFailure(label + ": " + e.what());
     }
-    SceneBuild build(*this, engine);
-    build.Run(*doc, label);
-    for (auto& r : build.TakeRoots()) scene.AddRoot(std::move(r));
+    use(*doc);
     return true;
   } catch (const LoadFailure& e) {
     if (error) *error = e.what();
@@ -469,6 +467,15 @@ bool SceneLoader::BuildFromText(Engine& engine, Scene& scene, const std::string&
     if (error) *error = label + ": " + e.what();
   }
   return false;
+}
+
+bool SceneLoader::BuildFromText(Engine& engine, Scene& scene, const std::string& text, const std::string& label,
+                                std::string* error) {
+  return WithDocument(label, text, error, [&](const Json& doc) {
+    SceneBuild build(*this, engine);
+    build.Run(doc, label);
+    for (auto& r : build.TakeRoots()) scene.AddRoot(std::move(r));
+  });
 }
 
 // The text of a content file by name; false with `error` naming the file (as `what`) when it
@@ -501,25 +508,13 @@ GameObject* SceneLoader::BuildTemplate(Engine& engine, const std::string& file, 
   std::string text;
   if (!ReadNamed(file, "the file", path, text, error)) return nullptr;
   const std::string label = path.string();
-  try {
-    std::shared_ptr<const Json> doc;
-    try {
-      doc = Parse(label, text);
-    } catch (const LoadFailure& e) {
-      throw LoadFailure(label + ": " + e.what());
-    }
+  GameObject* proto = nullptr;
+  WithDocument(label, text, error, [&](const Json& doc) {
     SceneBuild build(*this, engine);
-    GameObject* proto = build.RunTemplate(*doc, label);
+    proto = build.RunTemplate(doc, label);
     fileTemplates_[file] = Ref<GameObject>(proto);
-    return proto;
-  } catch (const LoadFailure& e) {
-    if (error) *error = e.what();
-  } catch (const Json::exception& e) {
-    if (error) *error = label + ": not valid JSON: " + JsonErrorText(e);
-  } catch (const std::exception& e) {
-    if (error) *error = label + ": " + e.what();
-  }
-  return nullptr;
+  });
+  return proto;
 }
 
 Engine::TemplateLoader SceneLoader::MakeTemplateLoader() {

@@ -59,6 +59,10 @@ class SceneLoader {
   // The document of a content file, parsed once: a reload of an unchanged file (every restart
   // of a level) reuses it. Throws as the parser does; the text decides whether it changed.
   std::shared_ptr<const Json> Parse(const std::string& label, const std::string& text);
+  // Parses `text` and hands the document to `use`; false with `error` naming `label` when
+  // either throws.
+  template <class F>
+  bool WithDocument(const std::string& label, const std::string& text, std::string* error, F&& use);
   struct ParsedFile {
     std::string text;
     std::shared_ptr<const Json> doc;
