@@ -205,7 +205,43 @@ def coin():
     return c
 
 
-ICONS = {"lock": lock, "coin": coin}
+def medal():
+    # A ribbon in two bands and the disc under it; the disc's middle stays plain for a label.
+    c = Canvas(128, 128, CLEAR)
+    ribbon = (150, 150, 160, 255)
+    c.polygon([(22, 0), (50, 0), (74, 52), (50, 60)], ribbon)
+    c.polygon([(78, 0), (106, 0), (78, 60), (54, 52)], (185, 185, 195, 255))
+    c.disc(64, 80, 46, (205, 205, 205, 255))
+    c.disc(64, 80, 40, WHITE)
+    c.disc(64, 80, 34, (238, 238, 238, 255))
+    return c
+
+
+def star():
+    c = Canvas(128, 128, CLEAR)
+    pts = []
+    for k in range(10):
+        r = 60 if k % 2 == 0 else 24
+        t = -math.pi / 2 + k * math.pi / 5
+        pts.append((64 + r * math.cos(t), 70 + r * math.sin(t)))
+    c.polygon(pts, WHITE)
+    return c
+
+
+def rewind():
+    # The button's face: a rounded square with a soft inner edge; its label draws the arrows.
+    c = Canvas(128, 128, CLEAR)
+    r = 22
+    for face, inset in (((210, 210, 215, 255), 0), (WHITE, 5)):
+        lo, hi = inset, 127 - inset
+        c.rect(lo + r, lo, hi - r, hi, face)
+        c.rect(lo, lo + r, hi, hi - r, face)
+        for cx, cy in ((lo + r, lo + r), (hi - r, lo + r), (lo + r, hi - r), (hi - r, hi - r)):
+            c.disc(cx, cy, r, face)
+    return c
+
+
+ICONS = {"lock": lock, "coin": coin, "medal": medal, "star": star, "rewind": rewind}
 
 BOARDS = {"board_skyline": skyline, "board_arrow": arrow, "board_quillfen": maker,
           "board_fuel": fuel, "board_tyres": tyres, "board_jump": jump}

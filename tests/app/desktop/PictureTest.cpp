@@ -3,6 +3,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <regex>
+#include <set>
+#include <string>
 
 #include "app/desktop/Picture.h"
 
@@ -133,6 +137,30 @@ TEST(PictureFile, EveryShippedPictureReadsAndTheBoardsAreThere) {
     EXPECT_EQ(p.width, 256) << board;
     EXPECT_EQ(p.height, 128) << board;
   }
+}
+
+// A widget whose picture is missing draws as a plain box of its colour: every picture a scene
+// names ("sprite", "gameImage") must ship, under any of the names the renderer tries.
+TEST(PictureFile, EveryPictureTheScenesNameIsShipped) {
+  const std::regex named("\"(sprite|gameImage)\"\\s*:\\s*\"([^\"]+)\"");
+  std::set<std::string> checked;
+  for (const auto& e : std::filesystem::directory_iterator(SKY_CONTENT_DIR "/scenes")) {
+    std::ifstream in(e.path());
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (std::sregex_iterator m(text.begin(), text.end(), named), end; m != end; ++m) {
+      const std::string name = (*m)[2];
+      if (!checked.insert(name).second) continue;
+      bool loaded = false;
+      std::string error;
+      for (const char* ext : {".pam", ".ppm", ".bmp"}) {
+        Picture p;
+        const auto file = std::filesystem::path(SKY_CONTENT_DIR "/images") / (name + ext);
+        if (std::filesystem::exists(file) && (loaded = LoadPicture(file, p, error))) break;
+      }
+      EXPECT_TRUE(loaded) << e.path().filename().string() << " names the picture '" << name << "' " << error;
+    }
+  }
+  EXPECT_GE(checked.size(), 5u) << "the scan found too few names to be reading the scenes";
 }
 
 }  // namespace
