@@ -213,6 +213,12 @@ struct PhysicsWorld::Bullets {
     World world;
 };
 
+// A moving body and its box, as the trigger test sees it this sub-step.
+struct PhysicsWorld::Mover {
+    const Body* body;
+    btVector3 lo, hi;
+};
+
 struct PhysicsWorld::Overlap {
     std::uint64_t triggerSerial = 0;
     std::uint64_t otherSerial = 0;
@@ -686,11 +692,6 @@ void PhysicsWorld::Step(double dt) {
 void PhysicsWorld::PostTick(btDynamicsWorld* world, btScalar) {
     static_cast<PhysicsWorld*>(world->getWorldUserInfo())->DetectTriggers();
 }
-
-struct PhysicsWorld::Mover {
-    const Body* body;
-    btVector3 lo, hi;
-};
 
 void PhysicsWorld::DetectTriggers() {
     if (triggers_.empty()) return;
