@@ -209,11 +209,11 @@ def medal():
     # A ribbon in two bands and the disc under it; the disc's middle stays plain for a label.
     c = Canvas(128, 128, CLEAR)
     ribbon = (150, 150, 160, 255)
-    c.polygon([(22, 0), (50, 0), (74, 52), (50, 60)], ribbon)
-    c.polygon([(78, 0), (106, 0), (78, 60), (54, 52)], (185, 185, 195, 255))
-    c.disc(64, 80, 46, (205, 205, 205, 255))
-    c.disc(64, 80, 40, WHITE)
-    c.disc(64, 80, 34, (238, 238, 238, 255))
+    c.polygon([(22, 0), (50, 0), (74, 44), (50, 52)], ribbon)
+    c.polygon([(78, 0), (106, 0), (78, 52), (54, 44)], (185, 185, 195, 255))
+    c.disc(64, 70, 44, (205, 205, 205, 255))
+    c.disc(64, 70, 38, WHITE)
+    c.disc(64, 70, 32, (238, 238, 238, 255))
     return c
 
 
