@@ -232,25 +232,27 @@ Component* Engine::FindFirst(const std::function<bool(const Component&)>& matche
     // Woken components by wake-up order; those that never woke (inactive) after, in tree order.
     Component* woken = nullptr;
     Component* asleep = nullptr;
-    std::function<void(GameObject&)> walk = [&](GameObject& g) {
-      if (!g.IsAlive()) return;
-      if (includeInactive || g.activeInHierarchy()) {
-        for (auto& c : g.components_) {
-          if (!c->IsAlive() || !matches(*c)) continue;
-          if (c->awoken_) {
-            if (!woken || c->wakeOrder_ < woken->wakeOrder_) woken = c.get();
-          } else if (!asleep) {
-            asleep = c.get();
-          }
-        }
-      }
-      for (auto& ch : g.children_) walk(*ch);
-    };
-    for (auto& r : s->roots_) walk(*r);
+    for (auto& r : s->roots_) FindIn(*r, matches, includeInactive, woken, asleep);
     if (woken) return woken;
     if (asleep) return asleep;
   }
   return nullptr;
+}
+
+void Engine::FindIn(GameObject& g, const std::function<bool(const Component&)>& matches, bool includeInactive,
+                    Component*& woken, Component*& asleep) {
+  if (!g.IsAlive()) return;
+  if (includeInactive || g.activeInHierarchy()) {
+    for (auto& c : g.components_) {
+      if (!c->IsAlive() || !matches(*c)) continue;
+      if (c->awoken_) {
+        if (!woken || c->wakeOrder_ < woken->wakeOrder_) woken = c.get();
+      } else if (!asleep) {
+        asleep = c.get();
+      }
+    }
+  }
+  for (auto& ch : g.children_) FindIn(*ch, matches, includeInactive, woken, asleep);
 }
 
 // ------------------------------------------------------------------ objects
@@ -622,7 +624,8 @@ void Engine::ForEachRunning(int phase, F&& f) {
     if (!s) continue;
     if (s->runningStale_) s->RebuildRunning();
     auto& run = s->running_[phase];
-    // Only a move between scenes changes these lists mid-pass; re-read them after one.
+    // Only a move between scenes changes these lists mid-pass; re-read them after one (re-reading
+    // the size after every call made the walk a quarter slower).
     Component* const* list = run.data();
     size_t n = run.size();
     for (size_t i = 0; i < n; ++i) {

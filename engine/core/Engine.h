@@ -160,6 +160,8 @@ class Engine {
  private:
   struct RoutineEntry;
   struct DelayedCall;
+  static void FindIn(GameObject& g, const std::function<bool(const Component&)>& matches, bool includeInactive,
+                     Component*& woken, Component*& asleep);
   template <class F>
   void ForEachRunning(int phase, F&& f);
   void RunStarts();
