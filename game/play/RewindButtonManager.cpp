@@ -10,8 +10,11 @@
 #include "game/play/RewindManager.h"
 
 RewindManager* RewindButtonManager::Recorder() {
-  // Looked up at each use: the vehicle (and its recorder) is created after the button wakes.
-  return sky::Engine::Get().FindObjectOfType<RewindManager>();
+  // The vehicle (and its recorder) is created after the button wakes: found at first use, then
+  // kept while it lives (a held button asks every frame, and the search walks the scene).
+  RewindManager* kept = recorder_.Get();
+  if (!kept || !kept->gameObject()->activeInHierarchy()) recorder_ = sky::Engine::Get().FindObjectOfType<RewindManager>();
+  return recorder_.Get();
 }
 
 void RewindButtonManager::Tint(const sky::Color& c) {

@@ -38,9 +38,10 @@ class RewindButtonManager : public sky::Component {
   void Release(bool countdownNow);
   // The countdown, less the first `skip` seconds of it (the part the level already played).
   sky::Routine PostRewindTimer(double skip = 0);
-  static RewindManager* Recorder();
+  RewindManager* Recorder();
   void Tint(const sky::Color& c);
 
+  sky::Ref<RewindManager> recorder_;
   bool pressed_ = false;  // a press began on the button and is not yet released
   bool countdownDue_ = false;  // a release came while hidden: its countdown plays once shown
 };
