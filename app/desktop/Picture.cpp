@@ -4,6 +4,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/app/Crc32.h"
+
 namespace sky::desktop {
 
 namespace {
@@ -47,18 +49,7 @@ void Chunk(std::string& out, const char* type, const std::string& data) {
 }  // namespace
 
 std::uint32_t Crc32(const std::uint8_t* data, size_t size, std::uint32_t crc) {
-  static const std::array<std::uint32_t, 256> table = [] {
-    std::array<std::uint32_t, 256> t{};
-    for (std::uint32_t n = 0; n < 256; ++n) {
-      std::uint32_t c = n;
-      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      t[n] = c;
-    }
-    return t;
-  }();
-  crc = ~crc;
-  for (size_t i = 0; i < size; ++i) crc = table[(crc ^ data[i]) & 0xff] ^ (crc >> 8);
-  return ~crc;
+  return sky::Crc32(std::span<const std::uint8_t>(data, size), crc);
 }
 
 std::uint32_t Adler32(const std::uint8_t* data, size_t size) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/app/Crc32.h"
 #include "engine/core/Engine.h"
 
 // File layout, little-endian:
@@ -21,20 +22,7 @@ constexpr int kChannels = 7;        // x, y, z, qx, qy, qz, qw
 constexpr uint32_t kEscape = 24;    // a quotient this long is followed by the raw value
 constexpr int64_t kLimit = int64_t(1) << 40;  // grid units; far beyond any course
 
-uint32_t Crc32(std::span<const uint8_t> data) {
-  static const std::array<uint32_t, 256> table = [] {
-    std::array<uint32_t, 256> t{};
-    for (uint32_t i = 0; i < 256; ++i) {
-      uint32_t c = i;
-      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      t[i] = c;
-    }
-    return t;
-  }();
-  uint32_t c = 0xFFFFFFFFu;
-  for (uint8_t b : data) c = table[(c ^ b) & 0xFF] ^ (c >> 8);
-  return c ^ 0xFFFFFFFFu;
-}
+using sky::Crc32;
 
 int64_t Quantize(float v, float step) {
   if (!std::isfinite(v)) return 0;
