@@ -98,7 +98,7 @@ VehicleInput Autopilot::Drive(const VehicleDynamics& car) {
   const float alpha = std::atan2(aim.x, std::max(aim.z, 0.1f));
   const float wheelbase = p.frontAxleZ - p.rearAxleZ;
   const float angle = std::atan(2.0f * wheelbase * std::sin(alpha) / look);
-  const float lock = p.maxSteeringAngle * (1.0f + (p.steeringAtTopSpeed - 1.0f) * std::min(std::abs(speed) / p.topSpeed, 1.0f));
+  const float lock = SteeringLockAt(p, speed);
   in.steer = lock > 1e-4f ? std::clamp(angle / lock, -1.0f, 1.0f) : 0.0f;
   return in;
 }

@@ -23,7 +23,7 @@ float SteeringRamp::Step(float target, float dt) {
 
 float SteeringRamp::LockShare(const VehicleParams& car, float speed) const {
   const float v = std::abs(speed);
-  const float lock = car.maxSteeringAngle * (1.0f + (car.steeringAtTopSpeed - 1.0f) * std::min(v / car.topSpeed, 1.0f));
+  const float lock = SteeringLockAt(car, v);
   if (lock <= 1e-4f) return 1.0f;
   // Bicycle model: a wheel angle a gives v^2 tan(a) / wheelbase of sideways pull.
   const float wheelbase = car.frontAxleZ - car.rearAxleZ;

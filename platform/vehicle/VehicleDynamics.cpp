@@ -288,7 +288,7 @@ void VehicleDynamics::ApplyControls(float dt, float speed) {
     }
 
     // Less lock at speed; the wheels turn at a finite rate, so the car does not twitch.
-    const float lock = p.maxSteeringAngle * (1.0f + (p.steeringAtTopSpeed - 1.0f) * std::min(absSpeed / p.topSpeed, 1.0f));
+    const float lock = SteeringLockAt(p, absSpeed);
     const float target = in.steer * lock;
     const float maxTurn = p.steeringSpeed * dt;
     steering_ += std::clamp(target - steering_, -maxTurn, maxTurn);

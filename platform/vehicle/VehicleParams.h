@@ -1,6 +1,8 @@
 // Tuning of one car and the input that drives it. Defaults suit a ~1200 kg road car.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include <glm/glm.hpp>
@@ -58,6 +60,11 @@ struct VehicleInput {
     float brake = 0.0f;  // 0..1
     bool handbrake = false;
 };
+
+// The full steering angle at `speed` (m/s, either way): less lock the faster the car goes.
+inline float SteeringLockAt(const VehicleParams& p, float speed) {
+    return p.maxSteeringAngle * (1.0f + (p.steeringAtTopSpeed - 1.0f) * std::min(std::abs(speed) / p.topSpeed, 1.0f));
+}
 
 // Empty when the tuning is usable, else what is wrong with it (named by field).
 std::string ValidateVehicleParams(const VehicleParams& params);
