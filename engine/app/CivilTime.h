@@ -14,6 +14,8 @@ inline constexpr int64_t TicksPerHour = 60 * TicksPerMinute;
 inline constexpr int64_t TicksPerDay = 24 * TicksPerHour;
 // 1970-01-01 00:00 in ticks; bridges <chrono> and our epoch.
 inline constexpr int64_t UnixEpochTicks = 621'355'968'000'000'000;
+// 9999-12-31 23:59:59.9999999, the last moment of the date range.
+inline constexpr int64_t MaxTicks = 3'155'378'975'999'999'999;
 
 struct CivilDateTime {
   int year = 1;

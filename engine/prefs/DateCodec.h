@@ -21,8 +21,7 @@ using sky::IsLeapYear;
 using sky::DaysInMonth;
 using CivilTime = sky::CivilDateTime;
 
-// 9999-12-31 23:59:59.9999999, the last representable moment.
-inline constexpr int64_t MaxTicks = 3'155'378'975'999'999'999;
+using sky::MaxTicks;
 
 // 0: no zone, ticks are a wall-clock time taken as is. 1: ticks are UTC.
 // 2: stored as UTC, shown in local time. 3 has the local bit set and is read as Local.

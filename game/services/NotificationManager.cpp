@@ -14,8 +14,6 @@ namespace {
 
 constexpr const char* kChannelId = "channel_id";
 constexpr const char* kSmallIcon = "icon_0";
-// 9999-12-31T23:59:59.9999999, the end of the device's date range.
-constexpr int64_t kLastTick = 3'155'378'975'999'999'999;
 
 void Send(const std::string& title, const std::string& text, int64_t fireTimeLocal) {
   sky::notifications::Notification n;
@@ -67,9 +65,9 @@ void NotificationManager::ScheduleNotifications() {
   for (const NotificationData& e : entries) {
     int64_t now = sky::DeviceClock::NowLocalTicks();
     // A date past the calendar's range cannot be sent; the ones before it stay scheduled.
-    bool inRange = e.daysDelay >= -kLastTick / sky::TicksPerDay && e.daysDelay <= kLastTick / sky::TicksPerDay;
+    bool inRange = e.daysDelay >= -sky::MaxTicks / sky::TicksPerDay && e.daysDelay <= sky::MaxTicks / sky::TicksPerDay;
     int64_t fire = inRange ? now + int64_t(e.daysDelay) * sky::TicksPerDay : -1;
-    if (fire < 0 || fire > kLastTick) {
+    if (fire < 0 || fire > sky::MaxTicks) {
       sky::Debug::Log("Notification \"" + e.heading + "\" not scheduled: " + std::to_string(e.daysDelay) +
                       " days is past the calendar");
       return;

@@ -21,8 +21,6 @@ constexpr int kVersion = 1;
 // A few reminders take a few hundred bytes; anything this large is not ours.
 constexpr std::uintmax_t kMaxFileBytes = 1 << 20;
 constexpr int kMaxDepth = 8;
-// The last moment of 9999-12-31 in ticks, the end of the local date range.
-constexpr int64_t kMaxTicks = 3'155'378'975'999'999'999;
 
 struct Bad {
   std::string where, what;
@@ -84,8 +82,8 @@ PendingState Read(const Json& root) {
     n.notification.text = String(p, at, "text");
     n.notification.smallIcon = String(p, at, "smallIcon");
     n.notification.largeIcon = String(p, at, "largeIcon");
-    n.notification.fireTimeLocal = Whole(p, at, "fireTicks", 0, kMaxTicks);
-    n.notification.repeatInterval = Whole(p, at, "repeatTicks", 0, kMaxTicks);
+    n.notification.fireTimeLocal = Whole(p, at, "fireTicks", 0, MaxTicks);
+    n.notification.repeatInterval = Whole(p, at, "repeatTicks", 0, MaxTicks);
     if (n.id >= s.nextId) throw Bad{at + "id", "not below nextId"};
     s.pending.push_back(std::move(n));
   }
