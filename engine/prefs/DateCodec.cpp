@@ -1,6 +1,7 @@
 // Date value codec: kind bits, local/UTC conversion, parsing and log formatting.
 #include "engine/prefs/DateCodec.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 
@@ -12,14 +13,13 @@ constexpr uint64_t LocalBit = uint64_t{1} << 63;
 
 bool InRange(int64_t ticks) { return ticks >= 0 && ticks <= MaxTicks; }
 
+// The calendar's own text, clamped to the range, with the ticks below a second when there are any.
 std::string FormatCivil(int64_t ticks) {
-  const CivilTime t = ToCivil(ticks);
-  char buf[48];
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d", t.year, t.month, t.day, t.hour,
-                t.minute, t.second);
-  std::string out = buf;
-  if (t.subSecondTicks != 0) {
-    std::snprintf(buf, sizeof buf, ".%07lld", static_cast<long long>(t.subSecondTicks));
+  const int64_t clamped = std::clamp<int64_t>(ticks, 0, MaxTicks);
+  std::string out = sky::FormatIsoLocal(clamped);
+  if (const int64_t sub = clamped % TicksPerSecond; sub != 0) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, ".%07lld", static_cast<long long>(sub));
     out += buf;
   }
   return out;
