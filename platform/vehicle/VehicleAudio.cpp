@@ -11,7 +11,10 @@
 
 namespace sky {
 
-VehicleController* VehicleAudio::Car() const { return gameObject()->GetComponent<VehicleController>(); }
+VehicleController* VehicleAudio::Car() {
+  if (!car_) car_ = gameObject()->GetComponent<VehicleController>();
+  return car_.Get();
+}
 
 float VehicleAudio::TargetPitch(float speed, float throttle, float topSpeed) const {
   const float revs = std::clamp(std::abs(speed) / std::max(topSpeed, 1.0f), 0.0f, 1.0f);

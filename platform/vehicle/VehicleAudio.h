@@ -40,7 +40,8 @@ class VehicleAudio : public Component {
   static void reflect(Registry& r);
 
  private:
-  VehicleController* Car() const;
+  VehicleController* Car();
+  Ref<VehicleController> car_;  // on this object; found once rather than every step
   bool started_ = false;
   float airTime_ = 0.0f;
   float fallSpeed_ = 0.0f;
