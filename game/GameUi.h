@@ -12,9 +12,11 @@
 
 namespace game_ui {
 
-inline void Show(const sky::Ref<sky::GameObject>& o, bool on) {
-  if (sky::GameObject* go = o.Get()) go->SetActive(on);
+inline void Show(sky::GameObject* go, bool on) {
+  if (go) go->SetActive(on);
 }
+
+inline void Show(const sky::Ref<sky::GameObject>& o, bool on) { Show(o.Get(), on); }
 
 // Element `i` of a scene list, or null when the list is shorter (or the index negative).
 template <class T>

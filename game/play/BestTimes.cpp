@@ -3,10 +3,12 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/app/DebugLog.h"
 #include "engine/core/Facades.h"
 #include "engine/core/Reflection.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/runtime/App.h"
+#include "game/GameUi.h"
 #include "game/play/GhostFile.h"
 #include "game/play/LevelManager.h"
 #include "game/play/TimerController.h"
@@ -15,21 +17,13 @@
 
 sky::Ref<BestTimes> BestTimes::Agent;
 
-namespace {
+using game_ui::Show;
 
-void Show(sky::GameObject* o, bool on) {
-  if (o) o->SetActive(on);
-}
+namespace {
 
 float TimerNow() {
   TimerController* t = TimerController::Agent.Get();
   return t ? t->mTimer : 0.f;
-}
-
-std::string FloatText(float v) {
-  char buf[32];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, r.ptr);
 }
 
 // "12.5,,40.25": one entry per checkpoint in course order, empty where the run did not pass.
@@ -37,7 +31,7 @@ std::string JoinSplits(const std::vector<std::optional<float>>& s) {
   std::string out;
   for (size_t i = 0; i < s.size(); ++i) {
     if (i) out += ',';
-    if (s[i]) out += FloatText(*s[i]);
+    if (s[i]) out += sky::FormatFloat(*s[i]);
   }
   return out;
 }

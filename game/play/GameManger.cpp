@@ -9,6 +9,7 @@
 #include "engine/media/Camera.h"
 #include "engine/runtime/App.h"
 #include "engine/ui/Button.h"
+#include "game/GameUi.h"
 #include "game/ads/GoogleAdMobController.h"
 #include "game/menus/AudioManager.h"
 #include "game/play/BestTimes.h"
@@ -24,19 +25,14 @@
 
 sky::Ref<GameManger> GameManger::Agent;
 
-namespace {
+using game_ui::Play;
+using game_ui::Show;
 
-void Show(const sky::Ref<sky::GameObject>& o, bool on) {
-  if (sky::GameObject* go = o.Get()) go->SetActive(on);
-}
+namespace {
 
 bool Showing(const sky::Ref<sky::GameObject>& o) {
   sky::GameObject* go = o.Get();
   return go && go->activeInHierarchy();
-}
-
-void PlaySound(const sky::Ref<sky::AudioSource>& s) {
-  if (sky::AudioSource* a = s.Get()) a->Play();
 }
 
 // Shows the large and the small version of one countdown sign and plays their tweens.
@@ -112,21 +108,21 @@ sky::Routine GameManger::SwitchCamera() {
 
   SetCameraMode(sky::ChaseCamera::kCinematic);
   ShowSign(big3, small3);
-  PlaySound(three_Sound);
+  Play(three_Sound);
   co_await sky::WaitForSeconds(1.5);
   HideSign(big3, small3);
   co_await sky::WaitForSeconds(0.5);
 
   SetCameraMode(sky::ChaseCamera::kCinematic);
   ShowSign(big2, small2);
-  PlaySound(two_Sound);
+  Play(two_Sound);
   co_await sky::WaitForSeconds(1.5);
   HideSign(big2, small2);
   co_await sky::WaitForSeconds(0.5);
 
   SetCameraMode(sky::ChaseCamera::kCinematic);
   ShowSign(big1, small1);
-  PlaySound(one_Sound);
+  Play(one_Sound);
   co_await sky::WaitForSeconds(1.5);
 
   HideSign(big1, small1);
@@ -139,7 +135,7 @@ sky::Routine GameManger::SwitchCamera() {
   co_await sky::WaitForSeconds(0.5);
 
   ShowSign(bigGo, smallGo);
-  PlaySound(go_Sound);
+  Play(go_Sound);
   co_await sky::WaitForSeconds(1.5);
   HideSign(bigGo, smallGo);
 }
@@ -175,7 +171,7 @@ void GameManger::OnFailed() {
   Show(FailedHUD, true);
   SetTimerRunning(false);
   CopyTimerText(levelFailedTimerText);
-  if (AudioManager* am = AudioManager::Agent.Get()) PlaySound(am->LoseSound);
+  if (AudioManager* am = AudioManager::Agent.Get()) Play(am->LoseSound);
   sky::Time::SetTimeScale(0);
 }
 
@@ -218,7 +214,7 @@ sky::Routine GameManger::ShowVictoryPopup() {
 
   Show(GameplayGUI, false);
   Show(VictoryHUD, true);
-  if (AudioManager* am = AudioManager::Agent.Get()) PlaySound(am->WinSound);
+  if (AudioManager* am = AudioManager::Agent.Get()) Play(am->WinSound);
 
   GameData::SetTotalCoins(GameData::AddCoins(GameData::GetTotalCoins(), GetVictoryRewards()));
   UpdateUI();

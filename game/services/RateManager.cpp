@@ -2,14 +2,9 @@
 
 #include "engine/core/Facades.h"
 #include "engine/runtime/App.h"
+#include "game/GameUi.h"
 
-namespace {
-
-void Show(const sky::Ref<sky::GameObject>& o, bool on) {
-  if (sky::GameObject* go = o.Get()) go->SetActive(on);
-}
-
-}  // namespace
+using game_ui::Show;
 
 void RateManager::Awake() {
   // Only at wake-up: within a scene the prompt keeps the last rating for its next opening.
