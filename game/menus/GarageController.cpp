@@ -18,9 +18,8 @@ sky::Ref<GarageController> GarageController::Agent;
 
 namespace {
 
-// The five stat bars of each vehicle. Vehicle 10 writes bar 1, 5, 3, 4 and then 3
-// again and leaves bar 2 as the previous vehicle had it; kOpen marks a bar it does not write.
-constexpr float kOpen = -1;
+// The five stat bars of each vehicle, written in bar order. Vehicle 10 writes bar 1, 5, 3, 4 and
+// then 3 again and leaves bar 2 as the previous vehicle had it: its row is its own list below.
 struct BarWrite {
   int bar;
   float value;
@@ -31,14 +30,14 @@ const std::vector<BarWrite>& BarWrites(int vehicle) {
         {0.75f, 0.8f, 0.8f, 0.55f, 0.75f}, {0.82f, 0.7f, 0.95f, 0.6f, 0.75f}, {0.82f, 0.7f, 0.95f, 0.62f, 0.75f},
         {0.7f, 0.6f, 0.8f, 0.7f, 0.75f},   {0.71f, 0.65f, 0.75f, 0.75f, 0.75f}, {0.68f, 0.72f, 0.7f, 0.75f, 0.75f},
         {0.85f, 0.8f, 0.85f, 0.82f, 0.75f}, {0.9f, 0.85f, 0.95f, 0.85f, 0.75f}, {0.95f, 0.9f, 0.9f, 0.9f, 0.75f},
-        {0.65f, 0.7f, 0.6f, 0.9f, 0.75f},  {0.95f, kOpen, kOpen, 0.9f, kOpen}, {0.9f, 0.95f, 0.9f, 0.9f, 0.75f},
+        {0.65f, 0.7f, 0.6f, 0.9f, 0.75f},  {0, 0, 0, 0, 0}, {0.9f, 0.95f, 0.9f, 0.9f, 0.75f},
         {0.9f, 0.95f, 0.9f, 0.9f, 0.75f},  {0.95f, 0.9f, 0.9f, 0.9f, 0.75f},   {0.95f, 0.9f, 0.9f, 0.9f, 0.75f},
         {0.8f, 0.5f, 0.8f, 0.45f, 0.72f},  {0.75f, 0.84f, 0.55f, 0.7f, 0.73f}, {0.69f, 0.76f, 0.93f, 0.9f, 0.75f},
         {1.f, 0.9f, 0.9f, 0.9f, 0.75f},    {1.f, 0.5f, 0.9f, 0.9f, 0.75f}};
     std::vector<std::vector<BarWrite>> t(20);
     for (int v = 0; v < 20; ++v)
       for (int b = 0; b < 5; ++b)
-        if (bars[v][b] != kOpen) t[size_t(v)].push_back({b, bars[v][b]});
+        t[size_t(v)].push_back({b, bars[v][b]});
     // Vehicle 10's own order of writes, which ends with 0.75 on bar 3.
     t[10] = {{0, 0.95f}, {4, 0.9f}, {2, 0.9f}, {3, 0.9f}, {2, 0.75f}};
     return t;
