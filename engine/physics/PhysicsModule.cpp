@@ -144,6 +144,20 @@ void PhysicsModule::TakeOut(Entry& e) {
   world_->SetInWorld(e.body, false);
 }
 
+BodyId PhysicsModule::OwnBody(const Entry& e, const Collider& c, const Vec3& scale, bool trigger, std::uint64_t userId) {
+  BodyDesc d;
+  d.shape = c.MakeShape(scale);
+  d.trigger = trigger;
+  if (!trigger) d.friction = c.friction;
+  const Pose p = BodyPose(e);
+  d.position = p.position;
+  d.rotation = p.rotation;
+  d.userId = userId;
+  const BodyId body = world_->CreateBody(d);
+  if (!body) Engine::Get().Log("physics: " + e.object.Get()->Path() + ": " + world_->LastError());
+  return body;
+}
+
 void PhysicsModule::Separate(Entry& e) {
   Collider* c = e.collider.Get();
   GameObject* obj = e.object.Get();
@@ -153,19 +167,9 @@ void PhysicsModule::Separate(Entry& e) {
                   g.members.end());
   g.dirty = true;
   e.group = -1;
-  BodyDesc d;
-  d.shape = c->MakeShape(obj->transform()->lossyScale());
-  d.friction = c->friction;
-  Pose p = BodyPose(e);
-  d.position = p.position;
-  d.rotation = p.rotation;
-  d.userId = c->userId_;
-  e.body = world_->CreateBody(d);
+  e.body = OwnBody(e, *c, obj->transform()->lossyScale(), false, c->userId_);
   c->body_ = e.body;
-  if (!e.body) {
-    Engine::Get().Log("physics: " + obj->Path() + ": " + world_->LastError());
-    return;
-  }
+  if (!e.body) return;
   world_->SetInWorld(e.body, obj->activeInHierarchy() && c->enabled());
 }
 
@@ -278,18 +282,8 @@ void PhysicsModule::CreateFor(GameObject& obj) {
       groups_[size_t(e.group)].members.emplace_back(c);
       groups_[size_t(e.group)].dirty = true;
     } else {
-      BodyDesc d;
-      d.shape = c->MakeShape(scale);
-      d.trigger = true;
-      Pose p = BodyPose(e);
-      d.position = p.position;
-      d.rotation = p.rotation;
-      d.userId = id;
-      e.body = world_->CreateBody(d);
-      if (!e.body) {
-        Engine::Get().Log("physics: " + obj.Path() + ": " + world_->LastError());
-        continue;
-      }
+      e.body = OwnBody(e, *c, scale, true, id);
+      if (!e.body) continue;
       c->body_ = e.body;
     }
     c->userId_ = id;

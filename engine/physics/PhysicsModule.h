@@ -98,6 +98,9 @@ class PhysicsModule : public EngineModule, private Transform::Watcher {
   void Separate(Entry& e);
   Entry* EntryOf(const Collider& c);
   Pose BodyPose(const Entry& e) const;
+  // A body of the collider's own (not in a merged mesh), posed as its object stands; logs and
+  // returns an empty id when the world refuses it.
+  BodyId OwnBody(const Entry& e, const Collider& c, const Vec3& scale, bool trigger, std::uint64_t userId);
   void Record(Entry& e);
 
   std::unique_ptr<PhysicsWorld> world_;

@@ -171,6 +171,21 @@ TEST_F(PhysicsScene, BadColliderDataIsReportedAndSkipped) {
   EXPECT_NE(engineLog[0].find("MeshCollider.indices"), std::string::npos);
 }
 
+// A trigger the physics world refuses (flattened to nothing by its object's scale) is named in
+// the log and left out; the rest of the scene goes on.
+TEST_F(PhysicsScene, ATriggerTheWorldRefusesIsNamedAndSkipped) {
+  Start([&](Scene& s) {
+    GameObject* flat = Add(s, "FlatGate", {0, 0, 0});
+    flat->transform()->localScale = Vec3(1, 0, 1);
+    Box(flat, {2, 2, 2}, true);
+    Box(Add(s, "Deck", {0, -5, 0}), {20, 0.2f, 20});
+  });
+  Steps(1);
+  ASSERT_EQ(engineLog.size(), 1u);
+  EXPECT_NE(engineLog[0].find("physics: FlatGate: "), std::string::npos) << engineLog[0];
+  EXPECT_NE(engineLog[0].find("box"), std::string::npos) << engineLog[0];
+}
+
 // A trigger that code moves, shown or hidden at the time, is felt where it was put.
 TEST_F(TriggerScene, TriggerMovedByCodeIsFeltWhereItWasPut) {
   for (bool hidden : {false, true}) {
