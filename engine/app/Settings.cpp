@@ -5,7 +5,7 @@
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
-#include <regex>
+#include <set>
 #include <sstream>
 
 #include "engine/app/UrlOpener.h"
@@ -122,13 +122,13 @@ class Reader {
     if (why.empty()) return text;
     const std::string full = Join(path, key);
     refused_.push_back(source_ + ": " + full + ": " + why + "; this link is refused, the rest of the file is used");
-    refusedKeys_.push_back(std::regex_replace(full, std::regex(R"(\[(\d+)\])"), ".$1"));
+    refusedValues_.insert(value);
     return {};
   }
 
   std::vector<std::string> TakeProblems() { return std::move(problems_); }
   std::vector<std::string> TakeRefused() { return std::move(refused_); }
-  const std::vector<std::string>& RefusedKeys() const { return refusedKeys_; }
+  const std::set<const json*>& RefusedValues() const { return refusedValues_; }
 
  private:
   static std::string Join(const std::string& path, const char* key) { return path.empty() ? key : path + "." + key; }
@@ -143,7 +143,7 @@ class Reader {
   std::string source_;
   std::vector<std::string> problems_;
   std::vector<std::string> refused_;
-  std::vector<std::string> refusedKeys_;  // as Settings::Get takes them
+  std::set<const json*> refusedValues_;  // left out of Settings::strings too
 };
 
 StoreLinks ReadStoreLinks(Reader& r, const json& parent, const std::string& path, const char* key) {
@@ -180,14 +180,15 @@ void ReadAds(Reader& r, const json& root, AdSettings& ads) {
   });
 }
 
-void Flatten(const json& value, const std::string& path, std::map<std::string, std::string>& out) {
+void Flatten(const json& value, const std::string& path, const std::set<const json*>& skip,
+             std::map<std::string, std::string>& out) {
   if (value.is_string()) {
-    out[path] = value.get<std::string>();
+    if (!skip.count(&value)) out[path] = value.get<std::string>();
   } else if (value.is_object()) {
     for (auto it = value.begin(); it != value.end(); ++it)
-      Flatten(it.value(), path.empty() ? it.key() : path + "." + it.key(), out);
+      Flatten(it.value(), path.empty() ? it.key() : path + "." + it.key(), skip, out);
   } else if (value.is_array()) {
-    for (size_t i = 0; i < value.size(); ++i) Flatten(value[i], path + "." + std::to_string(i), out);
+    for (size_t i = 0; i < value.size(); ++i) Flatten(value[i], path + "." + std::to_string(i), skip, out);
   }
 }
 
@@ -226,8 +227,7 @@ Settings ReadSettings(Reader& r, const json& root) {
     s.crossPromotion.push_back(promo);
   });
   ReadAds(r, root, s.ads);
-  Flatten(root, "", s.strings);
-  for (const std::string& key : r.RefusedKeys()) s.strings.erase(key);
+  Flatten(root, "", r.RefusedValues(), s.strings);
   s.refusedLinks = r.TakeRefused();
   return s;
 }
