@@ -40,21 +40,7 @@ Rect CanvasMapping::ToWindow(const Rect& r) const {
   return {offsetX + r.x * scale, offsetY + r.y * scale, r.width * scale, r.height * scale};
 }
 
-Rect LayoutIn(const RectTransform& rt, Vec2 canvasSize) {
-  const Rect root{0, 0, canvasSize.x, canvasSize.y};
-  GameObject* go = rt.gameObject();
-  if (!go || go->GetComponent<Canvas>()) return root;
-  // The chain of rectangles from just below the canvas down to this one.
-  std::vector<const RectTransform*> chain{&rt};
-  for (GameObject* p = go->parent(); p && !p->GetComponent<Canvas>(); p = p->parent())
-    if (auto* prt = p->GetComponent<RectTransform>()) chain.push_back(prt);
-  Rect r = root;
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-    const RectTransform& x = **it;
-    r = LayoutRect(r, x.anchorMin, x.anchorMax, x.anchoredPosition, x.sizeDelta, x.pivot);
-  }
-  return r;
-}
+Rect LayoutIn(const RectTransform& rt, Vec2 canvasSize) { return rt.LaidOutIn({0, 0, canvasSize.x, canvasSize.y}); }
 
 namespace {
 

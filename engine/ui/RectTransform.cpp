@@ -18,20 +18,20 @@ Rect LayoutRect(const Rect& parent, Vec2 anchorMin, Vec2 anchorMax, Vec2 anchore
 }
 
 Rect RectTransform::WorldRect() const {
+  if (!gameObject()) return kDefaultCanvas;
+  const Canvas* c = FindCanvas();
+  return LaidOutIn(c ? c->PixelRect() : kDefaultCanvas);
+}
+
+Rect RectTransform::LaidOutIn(const Rect& canvas) const {
   GameObject* go = gameObject();
-  if (!go) return kDefaultCanvas;
-  if (Canvas* c = go->GetComponent<Canvas>()) return c->PixelRect();
-  Rect parent = kDefaultCanvas;
-  for (GameObject* p = go->parent(); p; p = p->parent()) {
-    if (Canvas* c = p->GetComponent<Canvas>()) {
-      parent = c->PixelRect();
+  if (!go || go->GetComponent<Canvas>()) return canvas;
+  Rect parent = canvas;
+  for (GameObject* p = go->parent(); p && !p->GetComponent<Canvas>(); p = p->parent())
+    if (const RectTransform* rt = p->GetComponent<RectTransform>()) {
+      parent = rt->LaidOutIn(canvas);
       break;
     }
-    if (RectTransform* rt = p->GetComponent<RectTransform>()) {
-      parent = rt->WorldRect();
-      break;
-    }
-  }
   return LayoutRect(parent, anchorMin, anchorMax, anchoredPosition, sizeDelta, pivot);
 }
 

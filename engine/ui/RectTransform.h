@@ -35,6 +35,8 @@ class RectTransform : public Component {
   // The rectangle in canvas pixels, laid out through every ancestor with a RectTransform up to
   // the nearest Canvas (1920x1080 when there is none).
   Rect WorldRect() const;
+  // The same layout inside a canvas rectangle of the caller's (a window's, say).
+  Rect LaidOutIn(const Rect& canvas) const;
   bool Contains(Vec2 canvasPoint) const;
   // The nearest Canvas on this object or above it, or null.
   Canvas* FindCanvas() const;
