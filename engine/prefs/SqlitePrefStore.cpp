@@ -585,19 +585,18 @@ std::unique_ptr<PrefStore> Fallback(const PrefLog& log, const std::string& why) 
 // for the -shm). `immutable` promises SQLite nobody writes it, so it needs no journal at all.
 bool ReadOnlyCopy(const fs::path& file, PrefStore& into) {
   if (std::error_code ec; !fs::is_regular_file(file, ec)) return false;
-  for (const char* uri : {"file:%s?mode=ro", "file:%s?immutable=1"}) {
-    std::string name;
-    for (char ch : file.string()) {
-      if (ch == '%' || ch == '?' || ch == '#') {
-        char buf[4];
-        std::snprintf(buf, sizeof buf, "%%%02X", static_cast<unsigned char>(ch));
-        name += buf;
-      } else {
-        name += ch;
-      }
+  std::string name;  // the path as a URI's: the characters a URI gives meaning to, escaped
+  for (char ch : file.string()) {
+    if (ch == '%' || ch == '?' || ch == '#') {
+      char buf[4];
+      std::snprintf(buf, sizeof buf, "%%%02X", static_cast<unsigned char>(ch));
+      name += buf;
+    } else {
+      name += ch;
     }
-    std::string full = uri;
-    full.replace(full.find("%s"), 2, name);
+  }
+  for (const char* query : {"?mode=ro", "?immutable=1"}) {
+    const std::string full = "file:" + name + query;
     sqlite3* raw = nullptr;
     const int rc = sqlite3_open_v2(full.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
     DbPtr db(raw);
@@ -637,12 +636,13 @@ std::unique_ptr<PrefStore> OpenSqlitePrefStore(const std::filesystem::path& file
     store.reset();  // release the file before moving it
     if (problem->newer) return ReadNewer(file, log, problem->reason);
     if (!problem->damaged) {
-      auto kept = MakeMemoryPrefStore(CannotSaveNotice("the save file can't be written"));
+      const std::string notice = CannotSaveNotice("the save file can't be written");
+      auto kept = MakeMemoryPrefStore(notice);
       if (!ReadOnlyCopy(file, *kept)) return Fallback(log, "cannot open " + Quote(file) + ": " + problem->reason);
       if (log) {
         log("prefs: cannot open " + Quote(file) + " for writing (" + problem->reason +
             "); read its values for this session, changes stay in memory");
-        log("prefs: player notice: " + CannotSaveNotice("the save file can't be written"));
+        log("prefs: player notice: " + notice);
       }
       return kept;
     }
