@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <system_error>
 
-#include "SafeFile.h"
+#include "engine/app/SafeFile.h"
 
 namespace sky::notifications {
 

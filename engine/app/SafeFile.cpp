@@ -1,4 +1,4 @@
-#include "SafeFile.h"
+#include "engine/app/SafeFile.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -8,7 +8,7 @@
 #include <cstring>
 #include <system_error>
 
-namespace sky::notifications {
+namespace sky {
 
 namespace {
 
@@ -85,4 +85,4 @@ std::string WriteFileSafely(const std::filesystem::path& file, std::string_view 
   return {};
 }
 
-}  // namespace sky::notifications
+}  // namespace sky
