@@ -10,6 +10,7 @@
 #include <utility>
 #include <variant>
 
+#include "engine/app/SafeFile.h"
 #include "engine/prefs/PrefStore.h"
 
 namespace sky {
@@ -525,46 +526,6 @@ class SqlitePrefStore final : public PrefStore {
   std::string notice_;
 };
 
-
-// Moves a damaged file and its journal companions to the first free "<file>.damaged-<N>".
-// A hard link refuses to replace an existing name, so nothing earlier is ever overwritten.
-std::optional<fs::path> MoveAside(const fs::path& file, std::string& error) {
-  const std::string base = file.string();
-  const char* suffixes[] = {"", "-wal", "-shm", "-journal"};
-  for (int n = 1; n < 10000; ++n) {
-    const std::string aside = base + ".damaged-" + std::to_string(n);
-    std::error_code ec;
-    bool taken = false;
-    for (const char* suf : suffixes) taken = taken || fs::exists(aside + suf, ec);
-    if (taken) continue;
-    bool clash = false;
-    for (const char* suf : suffixes) {
-      const fs::path from = base + suf;
-      const fs::path to = aside + suf;
-      if (!fs::exists(from, ec)) continue;
-      fs::create_hard_link(from, to, ec);
-      if (ec == std::errc::file_exists) {
-        clash = true;
-        break;
-      }
-      if (ec) {
-        // No hard links on this file system; the name was free a moment ago.
-        ec.clear();
-        fs::rename(from, to, ec);
-      } else {
-        fs::remove(from, ec);
-      }
-      if (ec) {
-        error = "cannot move " + Quote(from) + " to " + Quote(to) + ": " + ec.message();
-        return std::nullopt;
-      }
-    }
-    if (!clash) return fs::path(aside);
-  }
-  error = "no free name for " + Quote(file) + ".damaged-<N>";
-  return std::nullopt;
-}
-
 constexpr const char* NoFileNotice =
     "Your progress can't be loaded or saved on this device; this session starts fresh and won't be kept.";
 constexpr const char* DamagedNotice =
@@ -648,7 +609,8 @@ std::unique_ptr<PrefStore> OpenSqlitePrefStore(const std::filesystem::path& file
     }
 
     std::string error;
-    const auto aside = MoveAside(file, error);
+    // SQLite's journal files belong to the damaged file and must not be replayed onto a fresh one.
+    const auto aside = MoveAside(file, {"-wal", "-shm", "-journal"}, error);
     if (!aside) {
       return Fallback(log, Quote(file) + " is damaged (" + problem->reason + ") and " + error);
     }

@@ -1,25 +1,14 @@
-// Writes a small file so that a crash or a full disk at any moment leaves either the old
-// contents or the new ones on disk, never a mix: a temporary file beside the target is written,
-// synced and renamed over it, then the folder is synced.
+// The crash-safe writer lives in the engine (engine/app/SafeFile.h), shared with the ghost files;
+// these names keep the package's own spelling working.
 #pragma once
-#include <filesystem>
-#include <functional>
-#include <string>
-#include <string_view>
+#include "engine/app/SafeFile.h"
 
 namespace sky::notifications {
 
-enum class WriteStep { Open, Write, Sync, Close, Rename, SyncFolder };
-
-// Called before each step (and before each chunk of the write) with the bytes written so far;
-// tests use it to stop the process mid-write. Unset in the game.
-using WriteStepHook = std::function<void(WriteStep step, size_t written)>;
-void SetWriteStepHook(WriteStepHook hook);
-
-// Empty on success, else what failed ("cannot rename ...: No space left on device").
-std::string WriteFileSafely(const std::filesystem::path& file, std::string_view contents);
-
-// The temporary file WriteFileSafely() uses for `file`.
-std::filesystem::path TemporaryFor(const std::filesystem::path& file);
+using sky::SetWriteStepHook;
+using sky::TemporaryFor;
+using sky::WriteFileSafely;
+using sky::WriteStep;
+using sky::WriteStepHook;
 
 }  // namespace sky::notifications

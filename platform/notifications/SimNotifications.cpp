@@ -2,33 +2,11 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <system_error>
+#include <optional>
 
-#include "SafeFile.h"
+#include "engine/app/SafeFile.h"
 
 namespace sky::notifications {
-
-namespace {
-
-// "<file>.damaged-N" with the first N that is free.
-std::filesystem::path MoveAside(const std::filesystem::path& file, std::string& why) {
-  std::error_code ec;
-  for (int n = 1; n < 1000; ++n) {
-    std::filesystem::path aside = file;
-    aside += ".damaged-" + std::to_string(n);
-    if (std::filesystem::exists(aside, ec)) continue;
-    std::filesystem::rename(file, aside, ec);
-    if (ec) {
-      why = ec.message();
-      return {};
-    }
-    return aside;
-  }
-  why = "no free name to move it to";
-  return {};
-}
-
-}  // namespace
 
 SimNotifications::SimNotifications(std::filesystem::path file, int64_t nowLocal, Warn warn)
     : file_(std::move(file)), warn_(std::move(warn)) {
@@ -36,13 +14,13 @@ SimNotifications::SimNotifications(std::filesystem::path file, int64_t nowLocal,
   auto read = ReadPendingFile(file_);
   if (auto* bad = std::get_if<PendingError>(&read)) {
     std::string why;
-    std::filesystem::path aside = MoveAside(file_, why);
-    if (aside.empty()) {
+    const std::optional<std::filesystem::path> aside = MoveAside(file_, {}, why);
+    if (!aside) {
       // It stays where it is, and nothing is written over it during this run.
       WarnLine("notifications: " + bad->message + "; kept as it is (" + why + "), none pending this run");
       file_.clear();
     } else {
-      WarnLine("notifications: " + bad->message + "; moved aside to " + aside.string() + ", none pending");
+      WarnLine("notifications: " + bad->message + "; moved aside to " + aside->string() + ", none pending");
     }
     return;
   }

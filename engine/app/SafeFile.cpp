@@ -1,4 +1,4 @@
-#include "SafeFile.h"
+#include "engine/app/SafeFile.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -7,8 +7,9 @@
 #include <cerrno>
 #include <cstring>
 #include <system_error>
+#include <vector>
 
-namespace sky::notifications {
+namespace sky {
 
 namespace {
 
@@ -20,6 +21,8 @@ constexpr size_t kChunk = 64;
 void Step(WriteStep s, size_t written) {
   if (gHook) gHook(s, written);
 }
+
+std::string Quote(const std::filesystem::path& p) { return "'" + p.string() + "'"; }
 
 std::string Errno(const std::string& what, const std::filesystem::path& p) {
   return what + " " + p.string() + ": " + std::strerror(errno);
@@ -85,4 +88,47 @@ std::string WriteFileSafely(const std::filesystem::path& file, std::string_view 
   return {};
 }
 
-}  // namespace sky::notifications
+// A hard link refuses to replace an existing name, so nothing moved aside earlier is ever overwritten,
+// even by another process taking the same N between the check and the move.
+std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& file,
+                                               std::initializer_list<std::string_view> companions,
+                                               std::string& error) {
+  namespace fs = std::filesystem;
+  const std::string base = file.string();
+  std::vector<std::string_view> suffixes{""};  // the file itself, then its companions
+  suffixes.insert(suffixes.end(), companions.begin(), companions.end());
+  for (int n = 1; n < 10000; ++n) {
+    const std::string aside = base + ".damaged-" + std::to_string(n);
+    std::error_code ec;
+    bool taken = false;
+    for (std::string_view suf : suffixes) taken = taken || fs::exists(aside + std::string(suf), ec);
+    if (taken) continue;
+    bool clash = false;
+    for (std::string_view suf : suffixes) {
+      const fs::path from = base + std::string(suf);
+      const fs::path to = aside + std::string(suf);
+      if (!fs::exists(from, ec)) continue;
+      fs::create_hard_link(from, to, ec);
+      if (ec == std::errc::file_exists) {
+        clash = true;
+        break;
+      }
+      if (ec) {
+        // No hard links on this file system; the name was free a moment ago.
+        ec.clear();
+        fs::rename(from, to, ec);
+      } else {
+        fs::remove(from, ec);
+      }
+      if (ec) {
+        error = "cannot move " + Quote(from) + " to " + Quote(to) + ": " + ec.message();
+        return std::nullopt;
+      }
+    }
+    if (!clash) return fs::path(aside);
+  }
+  error = "no free name for " + Quote(file) + ".damaged-<N>";
+  return std::nullopt;
+}
+
+}  // namespace sky
