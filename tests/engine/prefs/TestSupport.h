@@ -1,5 +1,6 @@
-// Helpers shared by the preference store tests: temp folders, raw file access, and a
-// pass-through SQLite file layer that can stop the process or fail writes on cue.
+// Helpers shared by the preference store tests: raw SQLite access beside the store, and a
+// pass-through SQLite file layer that can stop the process or fail writes on cue. Temp folders
+// and whole-file bytes come from tests/support/TempDir.h.
 #pragma once
 
 #include <sqlite3.h>
@@ -8,24 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TempDir.h"
+
 namespace skytest {
 
-// A fresh folder under the system temp dir, removed with everything in it.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& Path() const { return path_; }
-  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
- private:
-  std::filesystem::path path_;
-};
-
-std::string ReadBytes(const std::filesystem::path& file);
-void WriteBytes(const std::filesystem::path& file, const std::string& bytes);
 // Names in `dir`, sorted.
 std::vector<std::string> ListDir(const std::filesystem::path& dir);
 // First column of every row, joined by "; ", via a separate plain connection; errors come back
