@@ -3,12 +3,16 @@
 // and whole-file bytes come from tests/support/TempDir.h.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/prefs/PrefStore.h"
 #include "tests/support/TempDir.h"
 
 namespace skytest {
@@ -44,6 +48,33 @@ struct FaultVfs {
   // names that end in neither "-wal" nor "-shm" nor "-journal").
   static long Syncs(const std::string& suffix);
   static void Reset();
+};
+
+// Lines of `log` that contain `part`.
+inline size_t LinesWith(const std::vector<std::string>& log, const std::string& part) {
+  return static_cast<size_t>(
+      std::count_if(log.begin(), log.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; }));
+}
+
+// A store file in a fresh folder, opened through FaultVfs (no fault armed until a test arms one)
+// with its log lines kept for the test to read.
+class StoreFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FaultVfs::Install();
+    FaultVfs::Reset();
+  }
+  void TearDown() override { FaultVfs::Reset(); }
+
+  std::unique_ptr<sky::PrefStore> Open() {
+    return sky::OpenSqlitePrefStore(file_, [this](const std::string& l) { log_.push_back(l); });
+  }
+  size_t LinesWith(const std::string& part) const { return skytest::LinesWith(log_, part); }
+  std::string Log() const { return ::testing::PrintToString(log_); }
+
+  TempDir dir_;
+  std::filesystem::path file_ = dir_ / "prefs.sqlite";
+  std::vector<std::string> log_;
 };
 
 }  // namespace skytest
