@@ -1,7 +1,7 @@
 // Canvas to window mapping and which widget a click lands on.
 #include <gtest/gtest.h>
 
-#include "app/boot/GameApp.h"
+#include "WidgetCanvas.h"
 #include "app/desktop/CanvasMap.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -81,16 +81,10 @@ TEST(CanvasMapping, DegenerateWindowKeepsUnitScale) {
 
 // A canvas with a full-screen backdrop, a button with a label and an icon, a hold pad with no
 // button, a see-through hint and a pop-up that starts hidden over the button.
-class HitTestFixture : public ::testing::Test {
+class HitTestFixture : public WidgetCanvas {
  public:
   void SetUp() override {
-    RegisterAllTypes();
-    engine.SetBuildList({{"Widgets", "widgets.json"}});
-    engine.SetSceneBuilder([](Engine&, Scene&, const SceneEntry&) {});
-    engine.StartScene(0);
-    canvas = engine.CreateObject("Canvas");
-    canvas->AddComponent<Canvas>();
-    canvas->AddComponent<RectTransform>();
+    WidgetCanvas::SetUp();
     backdrop = Add(canvas, "Backdrop", {0, 0}, {1, 1}, {0, 0}, {0, 0});
     backdrop->AddComponent<Image>();
     button = Add(canvas, "Play", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 200});
@@ -108,26 +102,10 @@ class HitTestFixture : public ::testing::Test {
     popup->AddComponent<Image>();
     popup->SetActive(false);
   }
-  GameObject* Add(GameObject* parent, const char* name, Vec2 amin, Vec2 amax, Vec2 pos, Vec2 size) {
-    GameObject* g = engine.CreateObject(name);
-    g->SetParent(parent, false);
-    auto* rt = g->AddComponent<RectTransform>();
-    rt->anchorMin = amin;
-    rt->anchorMax = amax;
-    rt->anchoredPosition = pos;
-    rt->sizeDelta = size;
-    return g;
-  }
   // A window of the reference size: window y runs down from the top.
   Hit At(float canvasX, float canvasY) { return HitTest(CollectWidgets(engine, 1920, 1080), canvasX, 1080 - canvasY); }
-  const Widget* Find(const std::vector<Widget>& all, GameObject* g) {
-    for (const Widget& w : all)
-      if (w.object == g) return &w;
-    return nullptr;
-  }
 
-  Engine engine;
-  GameObject *canvas, *backdrop, *button, *icon, *pad, *popup;
+  GameObject *backdrop, *button, *icon, *pad, *popup;
 };
 
 TEST_F(HitTestFixture, TopMostTargetWinsAndEventsBubbleToTheButton) {

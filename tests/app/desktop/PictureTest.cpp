@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/desktop/Picture.h"
+#include "tests/support/TempDir.h"
 
 namespace sky::desktop {
 namespace {
@@ -44,12 +45,12 @@ TEST(Png, LargePicturesSplitIntoStoredBlocksAndSaveWhole) {
   EXPECT_EQ(png[idat + 6], '\x00');  // first block: not the last
   EXPECT_EQ(png.substr(png.size() - 12), std::string("\0\0\0\0IEND\xae\x42\x60\x82", 12));
 
-  auto file = std::filesystem::temp_directory_path() / "sky_picture_test.png";
+  skytest::TempDir dir;
+  auto file = dir / "picture.png";
   std::string error;
   ASSERT_TRUE(SavePng(file, p, error)) << error;
   EXPECT_EQ(std::filesystem::file_size(file), png.size());
   EXPECT_FALSE(std::filesystem::exists(file.string() + ".part"));
-  std::filesystem::remove(file);
   EXPECT_FALSE(SavePng("/nonexistent-dir/x.png", p, error));
   EXPECT_NE(error.find("/nonexistent-dir/x.png"), std::string::npos) << error;
 }

@@ -2,7 +2,7 @@
 // the same button, sliders and scroll bars that follow the pointer, the wheel, any window shape.
 #include <gtest/gtest.h>
 
-#include "app/boot/GameApp.h"
+#include "WidgetCanvas.h"
 #include "app/desktop/PointerRouter.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -14,16 +14,10 @@ namespace {
 
 // A canvas with a button whose click hides a marker, a button that is not interactable, a
 // volume slider, and a horizontal scroll bar a third as long as its strip.
-class PointerFixture : public ::testing::Test {
+class PointerFixture : public WidgetCanvas {
  public:
   void SetUp() override {
-    RegisterAllTypes();
-    engine.SetBuildList({{"Widgets", "widgets.json"}});
-    engine.SetSceneBuilder([](Engine&, Scene&, const SceneEntry&) {});
-    engine.StartScene(0);
-    canvas = engine.CreateObject("Canvas");
-    canvas->AddComponent<Canvas>();
-    canvas->AddComponent<RectTransform>();
+    WidgetCanvas::SetUp();
     marker = engine.CreateObject("Marker");
     play = Add("Play", {0.5f, 0.5f}, {0, 300}, {400, 120});
     play->AddComponent<Image>();
@@ -40,14 +34,9 @@ class PointerFixture : public ::testing::Test {
     auto* sb = strip->AddComponent<Scrollbar>();
     sb->SetSize(1.f / 3.f);
   }
+  // Every widget here hangs from one anchor point on the canvas.
   GameObject* Add(const char* name, Vec2 anchor, Vec2 pos, Vec2 size) {
-    GameObject* g = engine.CreateObject(name);
-    g->SetParent(canvas, false);
-    auto* rt = g->AddComponent<RectTransform>();
-    rt->anchorMin = rt->anchorMax = anchor;
-    rt->anchoredPosition = pos;
-    rt->sizeDelta = size;
-    return g;
+    return WidgetCanvas::Add(canvas, name, anchor, anchor, pos, size);
   }
   // A canvas point in window pixels (top-left origin) for a window of w x h.
   static Vec2 At(Vec2 canvas, int w, int h) {
@@ -61,13 +50,12 @@ class PointerFixture : public ::testing::Test {
     return At(size * 0.5f + offset, w, h);
   }
   WidgetLook LookOf(GameObject* g) {
-    for (const Widget& w : CollectWidgets(engine, 1280, 720))
-      if (w.object == g) return w.look;
-    return WidgetLook::Normal;
+    const std::vector<Widget> all = CollectWidgets(engine, 1280, 720);
+    const Widget* w = Find(all, g);
+    return w ? w->look : WidgetLook::Normal;
   }
 
-  Engine engine;
-  GameObject *canvas, *marker, *play, *locked, *volume, *strip;
+  GameObject *marker, *play, *locked, *volume, *strip;
 };
 
 TEST_F(PointerFixture, AButtonLooksHeldWhileDownAndClicksOnReleaseOverIt) {

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "app/desktop/Shaders.h"
+#include "tests/support/TempDir.h"
 
 namespace sky::desktop {
 namespace {
@@ -28,8 +29,7 @@ TEST(Shaders, CompileForDesktopAndEs) {
   int status = 0;
   Shell("glslangValidator --version", status);
   if (status != 0) GTEST_SKIP() << "glslangValidator not installed (Debian glslang-tools): shaders not checked";
-  auto dir = std::filesystem::temp_directory_path() / "sky_shader_test";
-  std::filesystem::create_directories(dir);
+  skytest::TempDir dir;
   for (const ShaderPair& pair : AllShaders())
     for (bool es : {false, true})
       for (auto [body, stage] : {std::pair{pair.vertex, "vert"}, {pair.fragment, "frag"}}) {
@@ -38,7 +38,6 @@ TEST(Shaders, CompileForDesktopAndEs) {
         std::string out = Shell("glslangValidator " + file.string(), status);
         EXPECT_EQ(status, 0) << pair.name << " " << stage << (es ? " as ES 3.00" : " as GL 3.30") << ":\n" << out;
       }
-  std::filesystem::remove_all(dir);
 }
 
 TEST(Shaders, EveryProgramTheRendererLinksIsThere) {

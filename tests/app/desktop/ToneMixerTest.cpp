@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/desktop/ToneMixer.h"
+#include "tests/support/TempDir.h"
 
 namespace sky::desktop {
 namespace {
@@ -176,7 +177,8 @@ TEST(WavFile, BrokenFilesAreRefusedNamingTheFileAndTheFault) {
 }
 
 TEST(WavFile, TheBankLoadsEachFileOnceAndFallsBackToTheTone) {
-  auto root = std::filesystem::temp_directory_path() / "sky_clip_bank_test";
+  skytest::TempDir dir;
+  const std::filesystem::path root = dir.Path();
   std::filesystem::create_directories(root / "sounds");
   std::ofstream(root / "sounds/ok.wav", std::ios::binary) << Wav(1, 1, 48000, 16, {100, 200, 300});
   std::ofstream(root / "sounds/bad.wav", std::ios::binary) << "RIFF junk";
@@ -188,7 +190,6 @@ TEST(WavFile, TheBankLoadsEachFileOnceAndFallsBackToTheTone) {
   EXPECT_EQ(bank.Get("sounds/bad.wav"), nullptr);
   EXPECT_EQ(bank.Get("sounds/missing.wav"), nullptr);
   EXPECT_EQ(bank.Get(""), nullptr);
-  std::filesystem::remove_all(root);
 }
 
 }  // namespace

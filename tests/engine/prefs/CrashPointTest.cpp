@@ -57,13 +57,8 @@ const std::vector<Step>& Sequence() {
   return steps;
 }
 
-class CrashPointTest : public ::testing::Test {
+class CrashPointTest : public skytest::StoreFixture {
  protected:
-  void SetUp() override {
-    skytest::FaultVfs::Install();
-    skytest::FaultVfs::Reset();
-  }
-
   void Prepare() {
     for (const auto& name : skytest::ListDir(dir_.Path())) fs::remove(dir_ / name);
     auto store = sky::OpenSqlitePrefStore(file_, nullptr);
@@ -86,9 +81,6 @@ class CrashPointTest : public ::testing::Test {
     }
     ::_exit(0);
   }
-
-  skytest::TempDir dir_;
-  fs::path file_ = dir_ / "prefs.sqlite";
 };
 
 TEST_F(CrashPointTest, EveryKeyIsOldOrNewAfterAKillAtAnyWriteStep) {

@@ -1,7 +1,6 @@
 // A store file the game cannot trust is moved aside untouched, and the game starts on defaults.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <functional>
 #include <random>
 
@@ -38,11 +37,6 @@ struct Damage {
                                        << " bytes)";
 }
 
-size_t CountLinesWith(const std::vector<std::string>& log, const std::string& part) {
-  return static_cast<size_t>(std::count_if(log.begin(), log.end(),
-                                           [&](const std::string& l) { return l.find(part) != std::string::npos; }));
-}
-
 const Damage damages[] = {
     {"RandomBytes", [](const fs::path& f) { skytest::WriteBytes(f, RandomBytes(8192, 7)); }},
     {"TruncatedDatabase",
@@ -70,16 +64,7 @@ const Damage damages[] = {
      }},
 };
 
-class DamagedStoreTest : public ::testing::TestWithParam<Damage> {
- protected:
-  std::unique_ptr<sky::PrefStore> Open() {
-    return sky::OpenSqlitePrefStore(file_, [this](const std::string& l) { log_.push_back(l); });
-  }
-
-  skytest::TempDir dir_;
-  fs::path file_ = dir_ / "prefs.sqlite";
-  std::vector<std::string> log_;
-};
+class DamagedStoreTest : public skytest::StoreFixture, public ::testing::WithParamInterface<Damage> {};
 
 TEST_P(DamagedStoreTest, MovedAsideUntouchedAndStartsOnDefaults) {
   GetParam().make(file_);
@@ -91,8 +76,8 @@ TEST_P(DamagedStoreTest, MovedAsideUntouchedAndStartsOnDefaults) {
   ASSERT_TRUE(fs::exists(aside));
   EXPECT_TRUE(SameBytes(skytest::ReadBytes(aside), original));
   // One line names both the damaged file and where it went.
-  EXPECT_EQ(CountLinesWith(log_, "'" + file_.string() + "' is damaged"), 1u);
-  EXPECT_EQ(CountLinesWith(log_, "'" + aside.string() + "'"), 1u);
+  EXPECT_EQ(LinesWith("'" + file_.string() + "' is damaged"), 1u);
+  EXPECT_EQ(LinesWith("'" + aside.string() + "'"), 1u);
 
   EXPECT_TRUE(store->Keys().empty());
   EXPECT_EQ(store->GetString("key.1", "default"), "default");
@@ -116,7 +101,7 @@ TEST_P(DamagedStoreTest, SecondDamageGetsItsOwnAsideName) {
   Open().reset();
   EXPECT_TRUE(SameBytes(skytest::ReadBytes(file_.string() + ".damaged-1"), first));
   EXPECT_TRUE(SameBytes(skytest::ReadBytes(file_.string() + ".damaged-2"), second));
-  EXPECT_EQ(CountLinesWith(log_, "is damaged"), 2u);
+  EXPECT_EQ(LinesWith("is damaged"), 2u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, DamagedStoreTest, ::testing::ValuesIn(damages),
@@ -149,7 +134,7 @@ TEST(DamagedStoreWal, CompanionWalMovesWithTheFile) {
   EXPECT_TRUE(store->Keys().empty());
   EXPECT_TRUE(SameBytes(skytest::ReadBytes(file.string() + ".damaged-1"), bytes));
   EXPECT_TRUE(SameBytes(skytest::ReadBytes(file.string() + ".damaged-1-wal"), wal));
-  EXPECT_EQ(CountLinesWith(log, "is damaged"), 1u) << ::testing::PrintToString(log);
+  EXPECT_EQ(skytest::LinesWith(log, "is damaged"), 1u) << ::testing::PrintToString(log);
 }
 
 }  // namespace

@@ -11,28 +11,7 @@ namespace {
 namespace fs = std::filesystem;
 using sky::PrefKind;
 
-class SqlitePrefStoreTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    skytest::FaultVfs::Install();
-    skytest::FaultVfs::Reset();
-  }
-  void TearDown() override { skytest::FaultVfs::Reset(); }
-
-  std::unique_ptr<sky::PrefStore> Open() {
-    return sky::OpenSqlitePrefStore(file_, [this](const std::string& l) { log_.push_back(l); });
-  }
-  bool LogHas(const std::string& part) const {
-    for (const auto& l : log_) {
-      if (l.find(part) != std::string::npos) return true;
-    }
-    return false;
-  }
-
-  skytest::TempDir dir_;
-  fs::path file_ = dir_ / "prefs.sqlite";
-  std::vector<std::string> log_;
-};
+class SqlitePrefStoreTest : public skytest::StoreFixture {};
 
 TEST_F(SqlitePrefStoreTest, ValuesSurviveReopening) {
   {
@@ -43,7 +22,7 @@ TEST_F(SqlitePrefStoreTest, ValuesSurviveReopening) {
     store->SetInt("gone", 1);
     store->DeleteKey("gone");
   }
-  EXPECT_TRUE(LogHas("created"));
+  EXPECT_GT(LinesWith("created"), 0u);
   auto store = Open();
   EXPECT_EQ(store->GetInt("best.lap"), 61234);
   EXPECT_EQ(store->GetFloat("volume"), 0.7f);
@@ -81,7 +60,7 @@ TEST_F(SqlitePrefStoreTest, RowsWrittenByOthersReadAsDefaultWithALogLine) {
     EXPECT_EQ(store->GetFloat(key, -3.f), -3.f);
     EXPECT_EQ(store->GetString(key, "def"), "def");
     EXPECT_EQ(store->KindOf(key), PrefKind::None);
-    EXPECT_TRUE(LogHas(std::string("'") + key + "'"));
+    EXPECT_GT(LinesWith(std::string("'") + key + "'"), 0u);
     store->SetInt(key, 4);  // the game can still overwrite it
     EXPECT_EQ(store->GetInt(key), 4);
   }
@@ -132,8 +111,8 @@ TEST_F(SqlitePrefStoreTest, DiskFullIsLoggedWithTheKeyAndSavedOnceThereIsSpace) 
   store->SetString("fresh", "x");
   store->DeleteAll();
   store->SetInt("coins", 8);
-  EXPECT_TRUE(LogHas("SetInt 'coins' failed"));
-  EXPECT_TRUE(LogHas("the disk is full"));
+  EXPECT_GT(LinesWith("SetInt 'coins' failed"), 0u);
+  EXPECT_GT(LinesWith("the disk is full"), 0u);
   EXPECT_EQ(store->GetInt("coins"), 8);
   EXPECT_FALSE(store->HasKey("fresh"));
   skytest::FaultVfs::FailWrites(false);
@@ -150,7 +129,7 @@ TEST_F(SqlitePrefStoreTest, FileDeletedWhileRunningIsWrittenBackWithEverything) 
   store->SetInt("a", 1);
   for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(file_.string() + suffix);
   store->SetInt("b", 2);
-  EXPECT_TRUE(LogHas("deleted or moved (noticed at SetInt 'b')"));
+  EXPECT_GT(LinesWith("deleted or moved (noticed at SetInt 'b')"), 0u);
   store->SetString("c", "three");
   EXPECT_EQ(store->GetInt("a"), 1);
   store.reset();
@@ -166,7 +145,7 @@ TEST_F(SqlitePrefStoreTest, UnusablePathFallsBackToMemory) {
   auto store = sky::OpenSqlitePrefStore(dir_ / "blocker" / "prefs.sqlite",
                                         [this](const std::string& l) { log_.push_back(l); });
   ASSERT_NE(store, nullptr);
-  EXPECT_TRUE(LogHas("cannot open"));
+  EXPECT_GT(LinesWith("cannot open"), 0u);
   store->SetInt("k", 3);
   EXPECT_EQ(store->GetInt("k"), 3);
   EXPECT_EQ(skytest::ReadBytes(dir_ / "blocker"), "a file where a folder should be");

@@ -14,21 +14,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class StoreTest : public ::testing::Test {
+class StoreTest : public skytest::StoreFixture {
  protected:
-  void SetUp() override {
-    skytest::FaultVfs::Install();
-    skytest::FaultVfs::Reset();
-  }
-  void TearDown() override { skytest::FaultVfs::Reset(); }
-
-  std::unique_ptr<sky::PrefStore> Open() {
-    return sky::OpenSqlitePrefStore(file_, [this](const std::string& l) { log_.push_back(l); });
-  }
-  size_t LinesWith(const std::string& part) const {
-    return size_t(std::count_if(log_.begin(), log_.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; }));
-  }
-  std::string Log() const { return ::testing::PrintToString(log_); }
   // Names in the folder other than the store and its live companions.
   std::vector<std::string> Strays() const {
     std::vector<std::string> out;
@@ -36,10 +23,6 @@ class StoreTest : public ::testing::Test {
       if (n != "prefs.sqlite" && n != "prefs.sqlite-wal" && n != "prefs.sqlite-shm") out.push_back(n);
     return out;
   }
-
-  skytest::TempDir dir_;
-  fs::path file_ = dir_ / "prefs.sqlite";
-  std::vector<std::string> log_;
 };
 
 // ------------------------------------------------------------ a file taken away while running

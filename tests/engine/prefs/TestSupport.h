@@ -1,31 +1,22 @@
-// Helpers shared by the preference store tests: temp folders, raw file access, and a
-// pass-through SQLite file layer that can stop the process or fail writes on cue.
+// Helpers shared by the preference store tests: raw SQLite access beside the store, and a
+// pass-through SQLite file layer that can stop the process or fail writes on cue. Temp folders
+// and whole-file bytes come from tests/support/TempDir.h.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/prefs/PrefStore.h"
+#include "tests/support/TempDir.h"
+
 namespace skytest {
 
-// A fresh folder under the system temp dir, removed with everything in it.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& Path() const { return path_; }
-  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
- private:
-  std::filesystem::path path_;
-};
-
-std::string ReadBytes(const std::filesystem::path& file);
-void WriteBytes(const std::filesystem::path& file, const std::string& bytes);
 // Names in `dir`, sorted.
 std::vector<std::string> ListDir(const std::filesystem::path& dir);
 // First column of every row, joined by "; ", via a separate plain connection; errors come back
@@ -57,6 +48,33 @@ struct FaultVfs {
   // names that end in neither "-wal" nor "-shm" nor "-journal").
   static long Syncs(const std::string& suffix);
   static void Reset();
+};
+
+// Lines of `log` that contain `part`.
+inline size_t LinesWith(const std::vector<std::string>& log, const std::string& part) {
+  return static_cast<size_t>(
+      std::count_if(log.begin(), log.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; }));
+}
+
+// A store file in a fresh folder, opened through FaultVfs (no fault armed until a test arms one)
+// with its log lines kept for the test to read.
+class StoreFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FaultVfs::Install();
+    FaultVfs::Reset();
+  }
+  void TearDown() override { FaultVfs::Reset(); }
+
+  std::unique_ptr<sky::PrefStore> Open() {
+    return sky::OpenSqlitePrefStore(file_, [this](const std::string& l) { log_.push_back(l); });
+  }
+  size_t LinesWith(const std::string& part) const { return skytest::LinesWith(log_, part); }
+  std::string Log() const { return ::testing::PrintToString(log_); }
+
+  TempDir dir_;
+  std::filesystem::path file_ = dir_ / "prefs.sqlite";
+  std::vector<std::string> log_;
 };
 
 }  // namespace skytest

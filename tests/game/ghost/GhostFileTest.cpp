@@ -3,7 +3,6 @@
 // without a ghost. The end-to-end cases play the real gameplay scene through the runner with
 // the store and the ghosts in a folder of the test's own.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <fstream>
 #include <functional>
@@ -11,32 +10,14 @@
 
 #include "app/sim/Runner.h"
 #include "game/play/GhostFile.h"
+#include "tests/support/TempDir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct TempDir {
-  fs::path path;
-  TempDir() {
-    std::string p = (fs::temp_directory_path() / "ghost-test-XXXXXX").string();
-    if (::mkdtemp(p.data())) path = p;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-};
-
-std::vector<uint8_t> ReadBytes(const fs::path& f) {
-  std::ifstream in(f, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const fs::path& f, const std::vector<uint8_t>& b) {
-  std::ofstream out(f, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
-}
+using skytest::ReadBytes;
+using skytest::WriteBytes;
 
 GhostRun Straight(size_t poses, float x = 0) {
   GhostRun r{"Course01", "Vehicle01", 12.5f, {}};
@@ -45,8 +26,8 @@ GhostRun Straight(size_t poses, float x = 0) {
 }
 
 TEST(GhostFile, ASavedGhostLoadsBackAndNoTemporaryFileStays) {
-  TempDir dir;
-  const fs::path file = ghost::PathFor(dir.path, 3);
+  skytest::TempDir dir;
+  const fs::path file = ghost::PathFor(dir.Path(), 3);
   EXPECT_EQ(file.filename(), "level03.ghost");
   ASSERT_EQ(ghost::Save(file, Straight(500)), "");
   EXPECT_FALSE(fs::exists(fs::path(file.string() + ".tmp")));
@@ -57,15 +38,15 @@ TEST(GhostFile, ASavedGhostLoadsBackAndNoTemporaryFileStays) {
 }
 
 TEST(GhostFile, NoFileIsNoGhostAndNoProblem) {
-  TempDir dir;
-  ghost::Loaded l = ghost::Load(ghost::PathFor(dir.path, 0), "Course01", "Vehicle01");
+  skytest::TempDir dir;
+  ghost::Loaded l = ghost::Load(ghost::PathFor(dir.Path(), 0), "Course01", "Vehicle01");
   EXPECT_FALSE(l.run);
   EXPECT_EQ(l.problem, "");
 }
 
 TEST(GhostFile, ASaveReplacesTheWholeOldGhost) {
-  TempDir dir;
-  const fs::path file = ghost::PathFor(dir.path, 0);
+  skytest::TempDir dir;
+  const fs::path file = ghost::PathFor(dir.Path(), 0);
   ASSERT_EQ(ghost::Save(file, Straight(5000, 1)), "");
   ASSERT_EQ(ghost::Save(file, Straight(20, 2)), "");
   ghost::Loaded l = ghost::Load(file, "Course01", "Vehicle01");
@@ -75,10 +56,10 @@ TEST(GhostFile, ASaveReplacesTheWholeOldGhost) {
 }
 
 TEST(GhostFile, AFailedSaveLeavesTheOldGhostAsItWas) {
-  TempDir dir;
-  const fs::path file = ghost::PathFor(dir.path, 0);
+  skytest::TempDir dir;
+  const fs::path file = ghost::PathFor(dir.Path(), 0);
   ASSERT_EQ(ghost::Save(file, Straight(300, 1)), "");
-  const std::vector<uint8_t> before = ReadBytes(file);
+  const std::string before = ReadBytes(file);
   // The temporary file cannot be made: a folder sits where it would go.
   fs::create_directories(fs::path(file.string() + ".tmp"));
   EXPECT_NE(ghost::Save(file, Straight(10, 2)), "");
@@ -96,8 +77,8 @@ struct Spoiled {
 class GhostFileRefused : public ::testing::TestWithParam<Spoiled> {};
 
 TEST_P(GhostFileRefused, NamesWhy) {
-  TempDir dir;
-  const fs::path file = ghost::PathFor(dir.path, 0);
+  skytest::TempDir dir;
+  const fs::path file = ghost::PathFor(dir.Path(), 0);
   ASSERT_EQ(ghost::Save(file, Straight(400)), "");
   GetParam().spoil(file);
   ghost::Loaded l = ghost::Load(file, GetParam().course, GetParam().vehicle);
@@ -107,16 +88,16 @@ TEST_P(GhostFileRefused, NamesWhy) {
 
 void Keep(const fs::path&) {}
 void Torn(const fs::path& f) {
-  std::vector<uint8_t> b = ReadBytes(f);
+  std::string b = ReadBytes(f);
   b.resize(b.size() / 2);
   WriteBytes(f, b);
 }
 void Scribbled(const fs::path& f) {
-  std::vector<uint8_t> b = ReadBytes(f);
+  std::string b = ReadBytes(f);
   b[b.size() / 2] ^= 0xFF;
   WriteBytes(f, b);
 }
-void Foreign(const fs::path& f) { WriteBytes(f, {'P', 'K', 3, 4, 0, 0, 0, 0, 0, 0, 0, 0}); }
+void Foreign(const fs::path& f) { WriteBytes(f, std::string("PK\x03\x04\0\0\0\0\0\0\0\0", 12)); }
 void Folder(const fs::path& f) {
   fs::remove(f);
   fs::create_directories(f);
@@ -164,14 +145,15 @@ const char* kWin =
     "expect pref.has BestTime_0 == true\n";
 
 TEST(GhostOnDisk, AWinLeavesOneGhostOfTheRunBesideTheStore) {
-  TempDir dir;
-  Played won = Play(dir.path, "win", kWin);
+  skytest::TempDir dir;
+  Played won = Play(dir.Path(), "win", kWin);
   ASSERT_EQ(won.tally.ExitCode(), 0) << won.out;
   std::vector<fs::path> files;
-  for (const auto& e : fs::recursive_directory_iterator(dir.path / "ghosts")) files.push_back(e.path());
+  for (const auto& e : fs::recursive_directory_iterator(dir.Path() / "ghosts")) files.push_back(e.path());
   ASSERT_EQ(files.size(), 1u);
-  EXPECT_EQ(files[0], dir.path / "ghosts" / "level00.ghost");
-  GhostDecoded d = ghost::Decode(ReadBytes(files[0]));
+  EXPECT_EQ(files[0], dir.Path() / "ghosts" / "level00.ghost");
+  const std::string bytes = ReadBytes(files[0]);
+  GhostDecoded d = ghost::Decode({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
   ASSERT_TRUE(d.ok) << d.problem;
   EXPECT_EQ(d.run.course, "Course01");
   EXPECT_EQ(d.run.vehicle, "Vehicle01");
@@ -193,12 +175,12 @@ struct Damage {
 class DamagedGhostInGame : public ::testing::TestWithParam<Damage> {};
 
 TEST_P(DamagedGhostInGame, IsNamedInTheLogAndTheLevelPlaysOnWithoutIt) {
-  TempDir dir;
-  ASSERT_EQ(Play(dir.path, "win", kWin).tally.ExitCode(), 0);
-  const fs::path file = dir.path / "ghosts" / "level00.ghost";
+  skytest::TempDir dir;
+  ASSERT_EQ(Play(dir.Path(), "win", kWin).tally.ExitCode(), 0);
+  const fs::path file = dir.Path() / "ghosts" / "level00.ghost";
   GetParam().spoil(file);
-  const std::vector<uint8_t> spoiled = ReadBytes(file);
-  Played next = Play(dir.path, "next",
+  const std::string spoiled = ReadBytes(file);
+  Played next = Play(dir.Path(), "next",
                      "launch 2\n"
                      "frames 1\n"
                      "expect ghost.active == false\n"
@@ -214,7 +196,7 @@ TEST_P(DamagedGhostInGame, IsNamedInTheLogAndTheLevelPlaysOnWithoutIt) {
   EXPECT_EQ(next.tally.passed, 5);
   // A slower win leaves the file as it found it; a faster one replaces it with a good ghost.
   EXPECT_EQ(ReadBytes(file), spoiled);
-  Played faster = Play(dir.path, "faster",
+  Played faster = Play(dir.Path(), "faster",
                        "launch 2\n"
                        "wait 6.1\n"
                        "trigger finish\n"
@@ -230,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DamagedGhostInGame,
                                            Damage{"foreign", Foreign, "not a ghost file"},
                                            Damage{"older_format",
                                                   [](const fs::path& f) {
-                                                    std::vector<uint8_t> b = ReadBytes(f);
+                                                    std::string b = ReadBytes(f);
                                                     b[8] = 0;
                                                     WriteBytes(f, b);
                                                   },

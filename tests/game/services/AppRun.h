@@ -1,26 +1,17 @@
 // One headless run of the game for these tests: sim services, a memory store, the pending
 // notifications file in a fresh folder, frames of 1/60 s.
 #pragma once
-#include <stdlib.h>
-
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include "app/boot/GameApp.h"
+#include "tests/support/TempDir.h"
 
 namespace skytest {
 
 struct AppRun {
-  explicit AppRun(std::filesystem::path content = SKY_CONTENT_DIR) : content(std::move(content)) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "sky-services-XXXXXX").string();
-    if (mkdtemp(pattern.data())) dir = pattern;
-  }
-  ~AppRun() {
-    app.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-  }
+  explicit AppRun(std::filesystem::path content = SKY_CONTENT_DIR) : content(std::move(content)) {}
   void Launch(int scene = 0) {
     app.reset();
     app = std::make_unique<sky::GameApp>(services, *prefs, content);
@@ -38,7 +29,9 @@ struct AppRun {
   }
 
   std::filesystem::path content;
-  std::filesystem::path dir;
+  // Before the app: members end in reverse order, so the app (which may still write the file)
+  // is gone before its folder.
+  TempDir dir;
   sky::Services services = sky::MakeSimServices();
   std::unique_ptr<sky::PrefStore> prefs = sky::MakeMemoryPrefStore();
   std::unique_ptr<sky::GameApp> app;

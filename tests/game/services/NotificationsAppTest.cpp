@@ -69,7 +69,6 @@ TEST(NotificationsApp, ALaunchAfterADaySeesTheFirstReminderFallenDue) {
 
 TEST(NotificationsApp, ADamagedPendingFileIsNamedMovedAsideAndTheGamePlaysOn) {
   skytest::AppRun run;
-  std::filesystem::create_directories(run.dir);
   { std::ofstream(run.File()) << "{\"format\": \"skyline-notifications\", \"pending\": [{\"title\": "; }
   run.Launch();
   EXPECT_TRUE(run.Logged("notifications: " + run.File().string() + ": ")) << "no log line names the file";

@@ -2,9 +2,9 @@
 // field, ids, what fell due while the game was closed, and what a failed save leaves.
 #include <gtest/gtest.h>
 
-#include "TempDir.h"
 #include "notifications/Notifications.h"
 #include "notifications/SimNotifications.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -65,7 +65,7 @@ TEST(SimNotifications, KeepsChannelsAndPendingAcrossLaunches) {
   ASSERT_EQ(third.Pending().size(), 1u);
   EXPECT_EQ(third.Pending()[0].notification.title, "three");
   // The file is for people too: the fire time reads as a local date.
-  EXPECT_NE(skytest::ReadAll(file).find("\"fireTime\": \"2026-01-01T12:00:00\""), std::string::npos);
+  EXPECT_NE(skytest::ReadBytes(file).find("\"fireTime\": \"2026-01-01T12:00:00\""), std::string::npos);
 }
 
 TEST(SimNotifications, FellDueIsWhatThePhoneWouldHaveShownByLaunch) {
@@ -99,7 +99,7 @@ TEST(SimNotifications, ANotificationOnAnUnknownChannelIsDropped) {
 
 TEST(SimNotifications, AFailedSaveKeepsTheListInMemoryAndSaysWhy) {
   skytest::TempDir dir;
-  skytest::WriteAll(dir / "blocker", "a file where a folder should be");
+  skytest::WriteBytes(dir / "blocker", "a file where a folder should be");
   std::vector<std::string> warnings;
   SimNotifications sdk(dir / "blocker" / "notifications.json", kNoon, [&](const std::string& l) { warnings.push_back(l); });
   sdk.RegisterNotificationChannel(Channel());

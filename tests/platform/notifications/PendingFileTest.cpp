@@ -2,9 +2,9 @@
 // starts with none pending; the next save writes a sound file in its place.
 #include <gtest/gtest.h>
 
-#include "TempDir.h"
 #include "notifications/PendingFile.h"
 #include "notifications/SimNotifications.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ TEST(PendingFile, DamagedFilesAreNamedMovedAsideAndReplaced) {
     SCOPED_TRACE(d.name);
     skytest::TempDir dir;
     const auto file = dir / "notifications.json";
-    skytest::WriteAll(file, d.text);
+    skytest::WriteBytes(file, d.text);
     std::vector<std::string> warnings;
     SimNotifications sdk(file, kNoon, [&](const std::string& l) { warnings.push_back(l); });
     EXPECT_TRUE(sdk.Pending().empty());
@@ -61,7 +61,7 @@ TEST(PendingFile, DamagedFilesAreNamedMovedAsideAndReplaced) {
     EXPECT_NE(warnings[0].find(d.reason), std::string::npos) << warnings[0];
     EXPECT_NE(warnings[0].find("moved aside to " + file.string() + ".damaged-1"), std::string::npos) << warnings[0];
     // Nothing is lost: the damaged bytes wait beside the new file, as they were.
-    EXPECT_EQ(skytest::ReadAll(dir / "notifications.json.damaged-1"), d.text);
+    EXPECT_EQ(skytest::ReadBytes(dir / "notifications.json.damaged-1"), d.text);
     EXPECT_FALSE(std::filesystem::exists(file));
     sdk.RegisterNotificationChannel({"channel_id", "Default Channel", "Generic notifications"});
     EXPECT_EQ(sdk.SendNotification({"new", "b", "icon_0", "", kNoon, 0}, "channel_id"), 1);
@@ -74,12 +74,12 @@ TEST(PendingFile, DamagedFilesAreNamedMovedAsideAndReplaced) {
 TEST(PendingFile, ASecondDamageTakesTheNextFreeName) {
   skytest::TempDir dir;
   const auto file = dir / "notifications.json";
-  skytest::WriteAll(dir / "notifications.json.damaged-1", "older damage");
-  skytest::WriteAll(file, "{");
+  skytest::WriteBytes(dir / "notifications.json.damaged-1", "older damage");
+  skytest::WriteBytes(file, "{");
   std::vector<std::string> warnings;
   SimNotifications sdk(file, kNoon, [&](const std::string& l) { warnings.push_back(l); });
-  EXPECT_EQ(skytest::ReadAll(dir / "notifications.json.damaged-1"), "older damage");
-  EXPECT_EQ(skytest::ReadAll(dir / "notifications.json.damaged-2"), "{");
+  EXPECT_EQ(skytest::ReadBytes(dir / "notifications.json.damaged-1"), "older damage");
+  EXPECT_EQ(skytest::ReadBytes(dir / "notifications.json.damaged-2"), "{");
 }
 
 TEST(PendingFile, ASoundFileReadsBackWhole) {

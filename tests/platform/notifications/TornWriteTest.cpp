@@ -4,10 +4,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "TempDir.h"
 #include "notifications/PendingFile.h"
 #include "notifications/SafeFile.h"
 #include "notifications/SimNotifications.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
