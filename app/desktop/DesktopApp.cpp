@@ -214,14 +214,15 @@ class Frontend {
     std::vector<Widget> widgets = CollectWidgets(engine, dw_, dh_, hovered_.Get());
     bool ours = router_ && routerEngine_ == &engine;
     hovered_ = Ref<GameObject>(ours ? HitTest(widgets, router_->x(), router_->y()).target : nullptr);
-    std::uint64_t extra = (std::uint64_t(dw_) << 32) ^ std::uint64_t(dh_) ^ (ad_.Visible() ? 0x9e3779b97f4a7c15ull : 0);
-    if (overlay_) extra ^= std::hash<std::string>()(OverlayLine());
-    if (const std::string* t = toasts_.Current()) extra ^= std::hash<std::string>()(*t) ^ std::uint64_t(toasts_.Alpha() * 64);
-    if (ad_.Visible() || PlayingVideo(engine)) extra ^= drawn_ + 1;  // moving pictures always change
-    std::uint64_t signature = FrameSignature(scene, widgets, extra);
-    if (!always && drawnAny_ && signature == lastSignature_) return false;
-    lastSignature_ = signature;
-    drawnAny_ = true;
+    // The fingerprint hashes every item and widget: only a frame that may be skipped pays for it.
+    if (always) {
+      signatureKnown_ = false;
+    } else {
+      std::uint64_t signature = Signature(engine, scene, widgets);
+      if (signatureKnown_ && signature == lastSignature_) return false;
+      lastSignature_ = signature;
+      signatureKnown_ = true;
+    }
     ++drawn_;
     renderer_.BeginFrame(dw_, dh_);
     renderer_.DrawScene(scene);
@@ -335,7 +336,7 @@ class Frontend {
       }
       case SDL_WINDOWEVENT:
         // Uncovered or resized: what is on screen may be gone, so the next frame is drawn.
-        if (ev.window.event == SDL_WINDOWEVENT_EXPOSED || ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) drawnAny_ = false;
+        if (ev.window.event == SDL_WINDOWEVENT_EXPOSED || ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) signatureKnown_ = false;
         if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) engine.SendApplicationFocus(true);
         if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) engine.SendApplicationFocus(false);
         if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED && !paused_) paused_ = true, engine.SendApplicationPause(true);
@@ -383,6 +384,15 @@ class Frontend {
       car->ClearScriptedInput();
       padDriving_ = false;
     }
+  }
+
+  // What the frame would show: the scene, the widgets and whatever else is drawn over them.
+  std::uint64_t Signature(Engine& engine, const SceneFrame& scene, const std::vector<Widget>& widgets) const {
+    std::uint64_t extra = (std::uint64_t(dw_) << 32) ^ std::uint64_t(dh_) ^ (ad_.Visible() ? 0x9e3779b97f4a7c15ull : 0);
+    if (overlay_) extra ^= std::hash<std::string>()(OverlayLine());
+    if (const std::string* t = toasts_.Current()) extra ^= std::hash<std::string>()(*t) ^ std::uint64_t(toasts_.Alpha() * 64);
+    if (ad_.Visible() || PlayingVideo(engine)) extra ^= drawn_ + 1;  // moving pictures always change
+    return FrameSignature(scene, widgets, extra);
   }
 
   static bool PlayingVideo(Engine& engine) {
@@ -441,7 +451,8 @@ class Frontend {
   double frameAvg_ = 0, gameAvg_ = 0;
   std::uint64_t lastSignature_ = 0, drawn_ = 0;
   Ref<GameObject> hovered_;
-  bool drawnAny_ = false;
+  // Whether lastSignature_ is what is on screen (not after an unfingerprinted frame or an expose).
+  bool signatureKnown_ = false;
   int steps_ = 0;
   int ww_ = 0, wh_ = 0, dw_ = 0, dh_ = 0;
 };
