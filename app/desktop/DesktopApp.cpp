@@ -31,7 +31,6 @@
 #include "app/desktop/ToneMixer.h"
 #include "app/desktop/WidgetDraw.h"
 #include "app/sim/Runner.h"
-#include "engine/media/VideoPlayer.h"
 #include "engine/ui/Button.h"
 #include "game/state/GameData.h"
 #include "platform/vehicle/RacingLine.h"
@@ -153,13 +152,10 @@ Picture ReadFrame(int w, int h) {
 
 // ------------------------------------------------------------------ input helpers
 
+// The enabled racing line of an active course (a level has one).
 RacingLine* ActiveRacingLine(Engine& engine) {
-  RacingLine* line = nullptr;
-  engine.ForEachObject([&](GameObject& go) {
-    if (!line && go.activeInHierarchy())
-      if (auto* l = go.GetComponent<RacingLine>(); l && l->enabled()) line = l;
-  });
-  return line;
+  auto enabledLine = [](const Component& c) { return c.enabled() && dynamic_cast<const RacingLine*>(&c); };
+  return static_cast<RacingLine*>(engine.FindFirst(enabledLine, false));
 }
 
 float Percentile(std::vector<double> v, double q) {
@@ -214,11 +210,12 @@ class Frontend {
     std::vector<Widget> widgets = CollectWidgets(engine, dw_, dh_, hovered_.Get());
     bool ours = router_ && routerEngine_ == &engine;
     hovered_ = Ref<GameObject>(ours ? HitTest(widgets, router_->x(), router_->y()).target : nullptr);
+    ShownVideos videos(engine);
     // The fingerprint hashes every item and widget: only a frame that may be skipped pays for it.
     if (always) {
       signatureKnown_ = false;
     } else {
-      std::uint64_t signature = Signature(engine, scene, widgets);
+      std::uint64_t signature = Signature(scene, widgets, videos);
       if (signatureKnown_ && signature == lastSignature_) return false;
       lastSignature_ = signature;
       signatureKnown_ = true;
@@ -226,7 +223,7 @@ class Frontend {
     ++drawn_;
     renderer_.BeginFrame(dw_, dh_);
     renderer_.DrawScene(scene);
-    DrawWidgets(renderer_, engine, widgets);
+    DrawWidgets(renderer_, videos, widgets);
     if (ad_.Visible()) DrawAdOverlay(renderer_, ad_, app.services().appInfo.productName, dw_, dh_);
     DrawToast();
     if (overlay_) DrawOverlay();
@@ -387,20 +384,12 @@ class Frontend {
   }
 
   // What the frame would show: the scene, the widgets and whatever else is drawn over them.
-  std::uint64_t Signature(Engine& engine, const SceneFrame& scene, const std::vector<Widget>& widgets) const {
+  std::uint64_t Signature(const SceneFrame& scene, const std::vector<Widget>& widgets, const ShownVideos& videos) const {
     std::uint64_t extra = (std::uint64_t(dw_) << 32) ^ std::uint64_t(dh_) ^ (ad_.Visible() ? 0x9e3779b97f4a7c15ull : 0);
     if (overlay_) extra ^= std::hash<std::string>()(OverlayLine());
     if (const std::string* t = toasts_.Current()) extra ^= std::hash<std::string>()(*t) ^ std::uint64_t(toasts_.Alpha() * 64);
-    if (ad_.Visible() || PlayingVideo(engine)) extra ^= drawn_ + 1;  // moving pictures always change
+    if (ad_.Visible() || videos.AnyPlaying()) extra ^= drawn_ + 1;  // moving pictures always change
     return FrameSignature(scene, widgets, extra);
-  }
-
-  static bool PlayingVideo(Engine& engine) {
-    bool playing = false;
-    engine.ForEachObject([&](GameObject& go) {
-      if (auto* v = go.GetComponent<VideoPlayer>(); v && v->isPlaying() && go.activeInHierarchy()) playing = true;
-    });
-    return playing;
   }
 
   std::string OverlayLine() const {
