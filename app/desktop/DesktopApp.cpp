@@ -468,13 +468,7 @@ class Pacer {
 
 Services OpenServices(const DesktopOptions& o) {
   Services services = MakeDesktopServices();
-  auto settings = LoadSettings((o.contentRoot / "settings.json").string());
-  if (auto* s = std::get_if<Settings>(&settings)) {
-    for (const std::string& l : s->refusedLinks) services.log->Log(l);
-    services.settings = std::move(*s);
-  } else {
-    services.log->Log(std::get<SettingsError>(settings).Message());
-  }
+  LoadSettingsInto(services, o.contentRoot, [&](const std::string& error) { services.log->Log(error); });
   // Price texts group digits as the player's language does ("de_DE.UTF-8" -> "25.000").
   if (const char* lang = std::getenv("LANG"); lang && *lang && std::string(lang) != "C" && std::string(lang) != "POSIX")
     services.appInfo.locale = std::string(lang).substr(0, std::string(lang).find('.'));
