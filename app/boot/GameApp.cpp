@@ -25,6 +25,17 @@ void RegisterAllTypes() {
   RegisterGameTypes(r);
 }
 
+void LoadSettingsInto(Services& services, const std::filesystem::path& contentRoot,
+                      const std::function<void(const std::string&)>& onError) {
+  SettingsResult loaded = LoadSettings((contentRoot / "settings.json").string());
+  if (auto* s = std::get_if<Settings>(&loaded)) {
+    for (const std::string& l : s->refusedLinks) services.log->Log(l);
+    services.settings = std::move(*s);
+  } else {
+    onError(std::get<SettingsError>(loaded).Message());
+  }
+}
+
 std::vector<SceneEntry> GameBuildList() {
   return {{"Splash", "scenes/splash.json"}, {"Main Menu", "scenes/menu.json"}, {"Gameplay", "scenes/gameplay.json"}};
 }

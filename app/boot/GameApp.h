@@ -2,7 +2,9 @@
 // headless runner and the desktop front end.
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "engine/app/Services.h"
 #include "engine/core/Engine.h"
@@ -24,6 +26,12 @@ void RegisterAllTypes();
 
 // The build list: 0 splash, 1 "Main Menu", 2 gameplay.
 std::vector<SceneEntry> GameBuildList();
+
+// Reads `contentRoot`/settings.json into services.settings, logging each link it refused; a
+// file that cannot be used goes to `onError` (each front end reports it its own way) and the
+// settings stay as they were.
+void LoadSettingsInto(Services& services, const std::filesystem::path& contentRoot,
+                      const std::function<void(const std::string&)>& onError);
 
 class GameApp {
  public:

@@ -31,7 +31,6 @@
 #include "app/desktop/ToneMixer.h"
 #include "app/desktop/WidgetDraw.h"
 #include "app/sim/Runner.h"
-#include "engine/media/VideoPlayer.h"
 #include "engine/ui/Button.h"
 #include "game/state/GameData.h"
 #include "platform/vehicle/RacingLine.h"
@@ -153,13 +152,10 @@ Picture ReadFrame(int w, int h) {
 
 // ------------------------------------------------------------------ input helpers
 
+// The enabled racing line of an active course (a level has one).
 RacingLine* ActiveRacingLine(Engine& engine) {
-  RacingLine* line = nullptr;
-  engine.ForEachObject([&](GameObject& go) {
-    if (!line && go.activeInHierarchy())
-      if (auto* l = go.GetComponent<RacingLine>(); l && l->enabled()) line = l;
-  });
-  return line;
+  auto enabledLine = [](const Component& c) { return c.enabled() && dynamic_cast<const RacingLine*>(&c); };
+  return static_cast<RacingLine*>(engine.FindFirst(enabledLine, false));
 }
 
 float Percentile(std::vector<double> v, double q) {
@@ -214,18 +210,20 @@ class Frontend {
     std::vector<Widget> widgets = CollectWidgets(engine, dw_, dh_, hovered_.Get());
     bool ours = router_ && routerEngine_ == &engine;
     hovered_ = Ref<GameObject>(ours ? HitTest(widgets, router_->x(), router_->y()).target : nullptr);
-    std::uint64_t extra = (std::uint64_t(dw_) << 32) ^ std::uint64_t(dh_) ^ (ad_.Visible() ? 0x9e3779b97f4a7c15ull : 0);
-    if (overlay_) extra ^= std::hash<std::string>()(OverlayLine());
-    if (const std::string* t = toasts_.Current()) extra ^= std::hash<std::string>()(*t) ^ std::uint64_t(toasts_.Alpha() * 64);
-    if (ad_.Visible() || PlayingVideo(engine)) extra ^= drawn_ + 1;  // moving pictures always change
-    std::uint64_t signature = FrameSignature(scene, widgets, extra);
-    if (!always && drawnAny_ && signature == lastSignature_) return false;
-    lastSignature_ = signature;
-    drawnAny_ = true;
+    ShownVideos videos(engine);
+    // The fingerprint hashes every item and widget: only a frame that may be skipped pays for it.
+    if (always) {
+      signatureKnown_ = false;
+    } else {
+      std::uint64_t signature = Signature(scene, widgets, videos);
+      if (signatureKnown_ && signature == lastSignature_) return false;
+      lastSignature_ = signature;
+      signatureKnown_ = true;
+    }
     ++drawn_;
     renderer_.BeginFrame(dw_, dh_);
     renderer_.DrawScene(scene);
-    DrawWidgets(renderer_, engine, widgets);
+    DrawWidgets(renderer_, videos, widgets);
     if (ad_.Visible()) DrawAdOverlay(renderer_, ad_, app.services().appInfo.productName, dw_, dh_);
     DrawToast();
     if (overlay_) DrawOverlay();
@@ -335,7 +333,7 @@ class Frontend {
       }
       case SDL_WINDOWEVENT:
         // Uncovered or resized: what is on screen may be gone, so the next frame is drawn.
-        if (ev.window.event == SDL_WINDOWEVENT_EXPOSED || ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) drawnAny_ = false;
+        if (ev.window.event == SDL_WINDOWEVENT_EXPOSED || ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) signatureKnown_ = false;
         if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) engine.SendApplicationFocus(true);
         if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) engine.SendApplicationFocus(false);
         if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED && !paused_) paused_ = true, engine.SendApplicationPause(true);
@@ -385,12 +383,13 @@ class Frontend {
     }
   }
 
-  static bool PlayingVideo(Engine& engine) {
-    bool playing = false;
-    engine.ForEachObject([&](GameObject& go) {
-      if (auto* v = go.GetComponent<VideoPlayer>(); v && v->isPlaying() && go.activeInHierarchy()) playing = true;
-    });
-    return playing;
+  // What the frame would show: the scene, the widgets and whatever else is drawn over them.
+  std::uint64_t Signature(const SceneFrame& scene, const std::vector<Widget>& widgets, const ShownVideos& videos) const {
+    std::uint64_t extra = (std::uint64_t(dw_) << 32) ^ std::uint64_t(dh_) ^ (ad_.Visible() ? 0x9e3779b97f4a7c15ull : 0);
+    if (overlay_) extra ^= std::hash<std::string>()(OverlayLine());
+    if (const std::string* t = toasts_.Current()) extra ^= std::hash<std::string>()(*t) ^ std::uint64_t(toasts_.Alpha() * 64);
+    if (ad_.Visible() || videos.AnyPlaying()) extra ^= drawn_ + 1;  // moving pictures always change
+    return FrameSignature(scene, widgets, extra);
   }
 
   std::string OverlayLine() const {
@@ -441,7 +440,8 @@ class Frontend {
   double frameAvg_ = 0, gameAvg_ = 0;
   std::uint64_t lastSignature_ = 0, drawn_ = 0;
   Ref<GameObject> hovered_;
-  bool drawnAny_ = false;
+  // Whether lastSignature_ is what is on screen (not after an unfingerprinted frame or an expose).
+  bool signatureKnown_ = false;
   int steps_ = 0;
   int ww_ = 0, wh_ = 0, dw_ = 0, dh_ = 0;
 };
@@ -468,13 +468,7 @@ class Pacer {
 
 Services OpenServices(const DesktopOptions& o) {
   Services services = MakeDesktopServices();
-  auto settings = LoadSettings((o.contentRoot / "settings.json").string());
-  if (auto* s = std::get_if<Settings>(&settings)) {
-    for (const std::string& l : s->refusedLinks) services.log->Log(l);
-    services.settings = std::move(*s);
-  } else {
-    services.log->Log(std::get<SettingsError>(settings).Message());
-  }
+  LoadSettingsInto(services, o.contentRoot, [&](const std::string& error) { services.log->Log(error); });
   // Price texts group digits as the player's language does ("de_DE.UTF-8" -> "25.000").
   if (const char* lang = std::getenv("LANG"); lang && *lang && std::string(lang) != "C" && std::string(lang) != "POSIX")
     services.appInfo.locale = std::string(lang).substr(0, std::string(lang).find('.'));

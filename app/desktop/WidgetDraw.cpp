@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 
 #include "engine/media/VideoPlayer.h"
 #include "engine/ui/Button.h"
@@ -23,16 +22,6 @@ int AlignOf(const Text& t) {
 Color Scaled(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
 
 Rect Inset(const Rect& r, float d) { return {r.x + d, r.y + d, std::max(0.f, r.width - 2 * d), std::max(0.f, r.height - 2 * d)}; }
-
-// The videos playing now, by clip name, with their play-heads.
-std::map<std::string, const VideoPlayer*> Videos(const Engine& engine) {
-  std::map<std::string, const VideoPlayer*> out;
-  engine.ForEachObject([&](GameObject& go) {
-    if (!go.activeInHierarchy()) return;
-    if (auto* v = go.GetComponent<VideoPlayer>(); v && v->enabled() && !v->clip.empty()) out.emplace(v->clip, v);
-  });
-  return out;
-}
 
 // The maker's splash film, drawn rather than decoded: a night skyline rises, a car jumps a
 // ramp across it and the sky brightens towards the title.
@@ -86,8 +75,25 @@ void DrawScrollbar(Renderer& r, const Widget& w) {
 
 }  // namespace
 
-void DrawWidgets(Renderer& r, const Engine& engine, const std::vector<Widget>& widgets) {
-  std::map<std::string, const VideoPlayer*> videos = Videos(engine);
+ShownVideos::ShownVideos(const Engine& engine) {
+  engine.ForEachObject([&](GameObject& go) {
+    if (!go.activeInHierarchy()) return;
+    if (auto* v = go.GetComponent<VideoPlayer>()) players_.push_back(v);
+  });
+}
+
+const VideoPlayer* ShownVideos::Showing(const std::string& clip) const {
+  if (clip.empty()) return nullptr;
+  for (const VideoPlayer* v : players_)
+    if (v->enabled() && v->clip == clip) return v;
+  return nullptr;
+}
+
+bool ShownVideos::AnyPlaying() const {
+  return std::any_of(players_.begin(), players_.end(), [](const VideoPlayer* v) { return v->isPlaying(); });
+}
+
+void DrawWidgets(Renderer& r, const ShownVideos& videos, const std::vector<Widget>& widgets) {
   bool clipping = false;
   for (const Widget& wd : widgets) {
     const Rect& box = wd.box;
@@ -104,8 +110,7 @@ void DrawWidgets(Renderer& r, const Engine& engine, const std::vector<Widget>& w
     if (wd.rawImage) {
       const RawImage& raw = *wd.rawImage;
       Color c = Looked(raw.color, wd.look);
-      auto video = videos.find(raw.texture);
-      if (video != videos.end()) DrawSplashFilm(r, box, video->second->time(), video->second->length);
+      if (const VideoPlayer* video = videos.Showing(raw.texture)) DrawSplashFilm(r, box, video->time(), video->length);
       else if (raw.texture.empty()) r.DrawRect(box, c);
       else if (!r.DrawPicture(raw.texture, box, c)) r.DrawGradient(box, Scaled(c, 0.06f), Scaled(c, 0.2f));
     }

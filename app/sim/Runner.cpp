@@ -117,11 +117,7 @@ class FileRun {
         prefs_(std::make_unique<SwitchablePrefStore>(MakeMemoryPrefStore())) {
     RegisterAllTypes();  // statics can be set before launch
     Registry::Get().ResetStatics();
-    auto settings = LoadSettings((opt.contentRoot / "settings.json").string());
-    if (auto* s = std::get_if<Settings>(&settings)) {
-      for (const std::string& l : s->refusedLinks) services_.log->Log(l);
-      services_.settings = std::move(*s);
-    } else out_ << "warning: " << std::get<SettingsError>(settings).Message() << "\n";
+    LoadSettingsInto(services_, opt.contentRoot, [this](const std::string& error) { out_ << "warning: " << error << "\n"; });
     if (opt.verbose) services_.log->SetObserver([this](const std::string& line) { out_ << "log: " << line << "\n"; });
     services_.userDataDir = freshDataDir_ = MakeFreshFolder();
   }
