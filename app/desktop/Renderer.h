@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 
+#include "app/desktop/RenderQuality.h"
 #include "app/desktop/SceneDraw.h"
 #include "app/desktop/TextCache.h"
 #include "engine/ui/RectTransform.h"
@@ -18,6 +19,10 @@ class Renderer {
   // Needs a current GL 3.3 context. False with `error` filled when shaders or the font fail.
   bool Init(const std::string& fontFile, std::string& error);
   ~Renderer();
+
+  // Takes effect from the next frame.
+  void SetQuality(const RenderQuality& q) { quality_ = q; }
+  const RenderQuality& Quality() const { return quality_; }
 
   void BeginFrame(int width, int height);
   void DrawScene(const SceneFrame& frame);
@@ -64,6 +69,7 @@ class Renderer {
   std::filesystem::path pictureFolder_;
   std::map<std::string, GLuint> pictures_;
   TextCache text_;
+  RenderQuality quality_;
 };
 
 }  // namespace sky::desktop
