@@ -13,6 +13,7 @@
 #include "game/menus/ToastOff.h"
 #include "game/play/GameManger.h"
 #include "game/play/HUDManager.h"
+#include "game/play/HudReadouts.h"
 #include "game/play/LevelManager.h"
 #include "game/play/LevelMusic.h"
 #include "game/play/LightmapChanger.h"
@@ -59,6 +60,7 @@ void RegisterGameTypes(sky::Registry& r) {
   LightmapChanger::reflect(r);
   TimerController::reflect(r);
   HUDManager::reflect(r);
+  HudReadouts::reflect(r);
   AudioManager::reflect(r);
   LevelMusic::reflect(r);
   FirebaseAnalyticsManager::reflect(r);

@@ -74,6 +74,9 @@ def gameplay_gui():
     return {"name": "GameplayGUI", "components": [rect((0, 0), (1, 1))], "children": [
         text("TimerText", "00:00:00", (0.5, 1), (0.5, 1), (0, -60), (420, 90), font=64),
         text("SplitText", "+0.00", (0.5, 1), (0.5, 1), (0, -150), (320, 80), font=56, active=False),
+        # Bottom centre, between the pedals and the arrows: where the eye falls while driving.
+        text("SpeedText", "0 km/h", (0.5, 0), (0.5, 0), (0, 90), (360, 100), font=72),
+        text("CheckpointText", "0/0", (0, 1), (0, 1), (120, -170), (200, 80), font=56),
         reset,
         rewind,
         buttons_gui,
@@ -240,7 +243,9 @@ def main():
             {"type": "LightmapChanger", "mSkybox": ["Sky1", "Sky2", "Sky3", "Sky4"], "ramp1Material": "Ramp1",
              "ramp2Material": "Ramp2", "ramp3Material": "Ramp3", "flagMaterial": "Flag"}]},
         {"name": "Timer", "components": [{"type": "TimerController", "mTimerText": "Canvas/GameplayGUI/TimerText"}]},
-        {"name": "HUD", "components": [{"type": "HUDManager", "ButtonsGUI": "Canvas/GameplayGUI/ButtonsGUI"}]},
+        {"name": "HUD", "components": [{"type": "HUDManager", "ButtonsGUI": "Canvas/GameplayGUI/ButtonsGUI"},
+                                       {"type": "HudReadouts", "speedText": "Canvas/GameplayGUI/SpeedText",
+                                        "checkpointText": "Canvas/GameplayGUI/CheckpointText"}]},
         {"name": "Resets", "components": [{"type": "ResetMechanic",
                                            "resetTriesText": "Canvas/GameplayGUI/ResetButton/TriesText",
                                            "resetButton": "Canvas/GameplayGUI/ResetButton",

@@ -6,6 +6,7 @@
 #include "engine/media/AudioMixer.h"
 #include "engine/media/Material.h"
 #include "game/play/HUDManager.h"
+#include "game/play/HudReadouts.h"
 #include "game/play/LightmapChanger.h"
 
 namespace playtest {
@@ -174,6 +175,24 @@ TEST_F(LevelSetupTest, SavedVolumesReachTheMixerInDecibels) {
     ASSERT_TRUE(mixer.GetFloat("BgmVolume", bgm));
     EXPECT_NEAR(sfx, c.sfxDb, 1e-3) << c.sfx;
     EXPECT_NEAR(bgm, c.bgmDb, 1e-3) << c.bgm;
+  }
+}
+
+
+// Road speeds in miles where the locale reads them so, kilometres elsewhere.
+TEST_F(LevelSetupTest, SpeedReadoutUnitFollowsTheLocale) {
+  struct Case {
+    const char* locale;
+    const char* shown;
+  };
+  for (Case c : {Case{"en-US", "0 mph"}, Case{"en-GB", "0 mph"}, Case{"de-DE", "0 km/h"}, Case{"fr-FR", "0 km/h"},
+                 Case{"", "0 km/h"}}) {
+    services.appInfo.locale = c.locale;
+    sky::GameObject* root = engine->ActiveScene()->roots()[0].get();
+    auto* hud = root->AddComponent<HudReadouts>();
+    hud->speedText = AddText(root, std::string("Speed") + c.locale);
+    engine->Tick(kFrameNs);
+    EXPECT_EQ(hud->speedText.Get()->text, c.shown) << c.locale;
   }
 }
 
