@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "app/sim/Autoplay.h"
+#include "app/sim/Newcomer.h"
 #include "app/sim/Runner.h"
 
 #ifndef SKY_CONTENT_DIR
@@ -21,7 +22,11 @@ int main(int argc, char** argv) {
   bool keys = false;
   int maxResets = -1;
   cli.add_flag("--keys", keys, "with --autoplay: drive with on/off keys and a 0.15 s reaction delay, resetting after crashes");
-  cli.add_option("--max-resets", maxResets, "with --autoplay --keys: fail when the run needs more resets")->check(CLI::Range(0, 99));
+  bool newcomer = false;
+  cli.add_flag("--newcomer", newcomer,
+               "with --autoplay: a first-time player who sees only the screen plays the level, resetting after crashes")
+      ->excludes("--keys");
+  cli.add_option("--max-resets", maxResets, "with --autoplay --keys or --newcomer: fail when the run needs more resets")->check(CLI::Range(0, 99));
   cli.add_option("--content", content, "content folder");
   cli.add_flag("--verbose", options.verbose, "echo the game's log lines");
   // A bad command line is an error like a bad script line: exit 2 (help is not an error).
@@ -33,6 +38,21 @@ int main(int argc, char** argv) {
   }
   options.contentRoot = content;
 
+  if (autoplay >= 0 && newcomer) {
+    sky::NewcomerOptions no;
+    no.contentRoot = content;
+    no.level = autoplay;
+    no.vehicle = vehicle;
+    std::cout << "newcomer plays " << sky::CourseName(autoplay) << " with " << sky::VehicleName(vehicle) << std::endl;
+    const sky::NewcomerResult r = sky::RunNewcomer(no, std::cout);
+    std::cout << sky::NewcomerFigures(autoplay, r) << std::endl;
+    if (!r.finished) return 1;
+    if (maxResets >= 0 && r.resets > maxResets) {
+      std::cout << "FAILED: " << r.resets << " resets, at most " << maxResets << " allowed" << std::endl;
+      return 1;
+    }
+    return 0;
+  }
   if (autoplay >= 0) {
     sky::AutoplayOptions ao;
     ao.contentRoot = content;
