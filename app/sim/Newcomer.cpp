@@ -30,6 +30,7 @@ constexpr int kLookEvery = 6;  // frames between two looks: ten a second
 constexpr float kTrustedGrip = 5.5f;    // m/s^2 sideways
 constexpr float kTrustedBrake = 5.0f;   // m/s^2
 constexpr float kWarnedSpeed = 15.0f;   // m/s
+constexpr float kCornerSpeed = 10.0f;   // m/s where the road turns hard
 constexpr float kWarnedFor = 3.0f;      // s it stays careful after the last board went by
 constexpr float kMemoryAhead = 120.0f;  // metres before a remembered crash where it slows
 constexpr float kLessEachCrash = 0.8f;
@@ -105,7 +106,7 @@ class Driver {
     float target = 1e9f;
     // The road's line close ahead, fitted through the middle of each bin; a bend is how far the
     // road further on leaves that line.
-    float n = 0, sf = 0, sc = 0, sff = 0, sfc = 0;
+    float n = 0, sf = 0, sc = 0, sff = 0, sfc = 0, nearWidth = 0;
     for (int k = 1; k < RoadPicture::kBins; ++k) {
       const RoadBin& b = pic.road[size_t(k)];
       const float ahead = (float(k) + 0.5f) * RoadPicture::kBinLength;
@@ -113,6 +114,7 @@ class Driver {
       if (b.hits < 2) continue;
       const float c = 0.5f * (b.left + b.right);
       n += 1;
+      nearWidth += b.right - b.left;
       sf += ahead;
       sc += c;
       sff += ahead * ahead;
@@ -122,10 +124,16 @@ class Driver {
     const float slope = n >= 3 && det > 1e-3f ? (n * sfc - sf * sc) / det : 0.0f;
     const float base = n >= 1 ? (sc - slope * sf) / n : 0.0f;
     const float middle = n >= 1 ? sf / n : 0.0f;
+    // A stretch of road far wider than the road here is where it turns hard across the view.
+    const float width = n >= 1 ? nearWidth / n : 1e9f;
     for (int k = 1; k < RoadPicture::kBins; ++k) {
       const RoadBin& b = pic.road[size_t(k)];
       const float ahead = (float(k) + 0.5f) * RoadPicture::kBinLength;
       if (b.hits < 2 || ahead <= kNearRoad) continue;
+      if (b.right - b.left > 2.2f * width + 4.0f) {
+        const float room = std::max(0.0f, ahead - speed * 0.6f - 8.0f);
+        target = std::min(target, std::sqrt(kCornerSpeed * kCornerSpeed + 2.0f * kTrustedBrake * room));
+      }
       const float off = std::abs(0.5f * (b.left + b.right) - (base + slope * ahead));
       if (off < 1.5f) continue;
       const float along = ahead - middle;

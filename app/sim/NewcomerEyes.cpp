@@ -53,43 +53,60 @@ RoadPicture NewcomerEyes::Look(Engine& engine, const GameObject& car) {
   const Vec3 right(heading.z, 0, -heading.x);
 
   std::vector<Vec3> hits;
+  auto cast = [&](const Vec3& dir) {
+    // The car on screen hides a little of the road; look past it.
+    Vec3 from = eye;
+    std::optional<RayHit> hit;
+    for (int tries = 0; tries < 4; ++tries) {
+      hit = physics->Raycast(from, eye + dir * kRange);
+      if (!hit) break;
+      const Collider* c = physics->ColliderOf(hit->userId);
+      if (!c || !PartOf(c->gameObject(), car)) break;
+      from = hit->point + dir * 0.05f;
+      hit.reset();
+    }
+    float reach = hit ? glm::length(hit->point - eye) : kRange;
+    // A board nearer than the surface the ray meets is what this ray sees.
+    for (const Board& b : boards_) {
+      const GameObject* g = b.object.Get();
+      if (!g || !g->activeInHierarchy()) continue;
+      const Vec3 to = g->transform()->position() - eye;
+      const float t = glm::dot(to, dir);
+      if (t <= 0 || t >= reach || glm::length(to - dir * t) > b.radius) continue;
+      reach = t;
+      hit.reset();
+      if (b.chevron) {
+        const float ahead = glm::dot(g->transform()->position() - carPos, heading);
+        if (ahead > 0) pic.chevronAhead = std::min(pic.chevronAhead, ahead);
+      }
+    }
+    if (!hit || hit->normal.y < 0.55f) return;  // sky, a board, a wall: nothing to drive on
+    const Vec3 rel = hit->point - carPos;
+    const float ahead = glm::dot(rel, heading);
+    if (ahead < 0 || rel.y < -40.0f || rel.y > 25.0f) return;
+    if (ahead < RoadPicture::kBinLength * RoadPicture::kBins) hits.emplace_back(ahead, glm::dot(rel, right), rel.y);
+  };
   for (int row = 0; row < kRows; ++row) {
     const float v = 1.0f - 2.0f * (float(row) + 0.5f) / float(kRows);
     for (int col = 0; col < kColumns; ++col) {
       const float u = -1.0f + 2.0f * (float(col) + 0.5f) / float(kColumns);
-      const Vec3 dir = glm::normalize(fwd + side * (u * tanX) + up * (v * tanY));
-      // The car on screen hides a little of the road; look past it.
-      Vec3 from = eye;
-      std::optional<RayHit> hit;
-      for (int tries = 0; tries < 4; ++tries) {
-        hit = physics->Raycast(from, eye + dir * kRange);
-        if (!hit) break;
-        const Collider* c = physics->ColliderOf(hit->userId);
-        if (!c || !PartOf(c->gameObject(), car)) break;
-        from = hit->point + dir * 0.05f;
-        hit.reset();
-      }
-      float reach = hit ? glm::length(hit->point - eye) : kRange;
-      // A board nearer than the surface the ray meets is what this ray sees.
-      for (const Board& b : boards_) {
-        const GameObject* g = b.object.Get();
-        if (!g || !g->activeInHierarchy()) continue;
-        const Vec3 to = g->transform()->position() - eye;
-        const float t = glm::dot(to, dir);
-        if (t <= 0 || t >= reach || glm::length(to - dir * t) > b.radius) continue;
-        reach = t;
-        hit.reset();
-        if (b.chevron) {
-          const float ahead = glm::dot(g->transform()->position() - carPos, heading);
-          if (ahead > 0) pic.chevronAhead = std::min(pic.chevronAhead, ahead);
-        }
-      }
-      if (!hit || hit->normal.y < 0.55f) continue;  // sky, a board, a wall: nothing to drive on
-      const Vec3 rel = hit->point - carPos;
-      const float ahead = glm::dot(rel, heading);
-      if (ahead < 0 || rel.y < -40.0f || rel.y > 25.0f) continue;
-      if (ahead < RoadPicture::kBinLength * RoadPicture::kBins) hits.emplace_back(ahead, glm::dot(rel, right), rel.y);
+      cast(glm::normalize(fwd + side * (u * tanX) + up * (v * tanY)));
     }
+  }
+  // Far off, the road is a thin band just under the horizon: the eye reads it finely there, so
+  // the rays are denser there too, a row for every few metres of road (inside the view only).
+  Vec3 flat(fwd.x, 0, fwd.z);
+  if (glm::length(flat) > 0.1f) {
+    flat = glm::normalize(flat);
+    const Vec3 across(flat.z, 0, -flat.x);
+    const float above = eye.y - carPos.y + 0.7f;
+    for (float d = 30.0f; d <= 240.0f; d += 10.0f)
+      for (int col = 0; col < kColumns; ++col) {
+        const float u = -1.0f + 2.0f * (float(col) + 0.5f) / float(kColumns);
+        const Vec3 dir = glm::normalize(flat + across * (u * tanX) - Vec3(0, above / d, 0));
+        const float z = glm::dot(dir, fwd);
+        if (z > 0 && std::abs(glm::dot(dir, up)) <= tanY * z && std::abs(glm::dot(dir, side)) <= tanX * z) cast(dir);
+      }
   }
   TraceRoad(hits, pic);
   return pic;
