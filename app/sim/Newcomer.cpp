@@ -30,10 +30,10 @@ constexpr int kLookEvery = 6;  // frames between two looks: ten a second
 constexpr float kTrustedGrip = 5.5f;    // m/s^2 sideways
 constexpr float kTrustedBrake = 5.0f;   // m/s^2
 constexpr float kWarnedSpeed = 15.0f;   // m/s
-constexpr float kCornerSpeed = 10.0f;   // m/s where the road turns hard
 constexpr float kWarnedFor = 3.0f;      // s it stays careful after the last board went by
 constexpr float kMemoryAhead = 120.0f;  // metres before a remembered crash where it slows
 constexpr float kLessEachCrash = 0.8f;
+constexpr float kBendSpan = 16.0f;      // metres of road either side over which it reads a bend
 constexpr float kNearRoad = 30.0f;      // metres of road close ahead whose line it takes as straight
 
 std::string Seconds(double s) {
@@ -106,7 +106,7 @@ class Driver {
     float target = 1e9f;
     // The road's line close ahead, fitted through the middle of each bin; a bend is how far the
     // road further on leaves that line.
-    float n = 0, sf = 0, sc = 0, sff = 0, sfc = 0, nearWidth = 0;
+    float n = 0, sf = 0, sc = 0, sff = 0, sfc = 0;
     for (int k = 1; k < RoadPicture::kBins; ++k) {
       const RoadBin& b = pic.road[size_t(k)];
       const float ahead = (float(k) + 0.5f) * RoadPicture::kBinLength;
@@ -114,7 +114,6 @@ class Driver {
       if (b.hits < 2) continue;
       const float c = 0.5f * (b.left + b.right);
       n += 1;
-      nearWidth += b.right - b.left;
       sf += ahead;
       sc += c;
       sff += ahead * ahead;
@@ -124,21 +123,35 @@ class Driver {
     const float slope = n >= 3 && det > 1e-3f ? (n * sfc - sf * sc) / det : 0.0f;
     const float base = n >= 1 ? (sc - slope * sf) / n : 0.0f;
     const float middle = n >= 1 ? sf / n : 0.0f;
-    // A stretch of road far wider than the road here is where it turns hard across the view.
-    const float width = n >= 1 ? nearWidth / n : 1e9f;
     for (int k = 1; k < RoadPicture::kBins; ++k) {
       const RoadBin& b = pic.road[size_t(k)];
       const float ahead = (float(k) + 0.5f) * RoadPicture::kBinLength;
       if (b.hits < 2 || ahead <= kNearRoad) continue;
-      if (b.right - b.left > 2.2f * width + 4.0f) {
-        const float room = std::max(0.0f, ahead - speed * 0.6f - 8.0f);
-        target = std::min(target, std::sqrt(kCornerSpeed * kCornerSpeed + 2.0f * kTrustedBrake * room));
-      }
       const float off = std::abs(0.5f * (b.left + b.right) - (base + slope * ahead));
       if (off < 1.5f) continue;
       const float along = ahead - middle;
       const float bend = std::sqrt(kTrustedGrip * along * along / (2.0f * off));
       const float room = std::max(0.0f, ahead - speed * 0.6f - 8.0f);
+      target = std::min(target, std::sqrt(bend * bend + 2.0f * kTrustedBrake * room));
+    }
+    // Further on, how sharply the road bends: the turn of its middle between bins a few metres
+    // apart, where both edges are in view.
+    std::vector<std::pair<float, float>> middles;  // (ahead, middle)
+    for (int k = 1; k < RoadPicture::kBins; ++k)
+      if (const RoadBin& b = pic.road[size_t(k)]; b.hits >= 2)
+        middles.emplace_back((float(k) + 0.5f) * RoadPicture::kBinLength, 0.5f * (b.left + b.right));
+    for (size_t i = 0; i < middles.size(); ++i) {
+      const auto [f, c] = middles[i];
+      size_t a = i, b = i;
+      while (a > 0 && f - middles[a].first < kBendSpan) --a;
+      while (b + 1 < middles.size() && middles[b].first - f < kBendSpan) ++b;
+      const float fa = middles[a].first, fb = middles[b].first;
+      if (f - fa < 0.75f * kBendSpan || fb - f < 0.75f * kBendSpan) continue;
+      const float turn = (middles[b].second - c) / (fb - f) - (c - middles[a].second) / (f - fa);
+      if (std::abs(turn) * kBendSpan < 2.0f) continue;  // the edges' own raggedness
+      const float curvature = 2.0f * std::abs(turn) / (fb - fa);
+      const float bend = std::sqrt(kTrustedGrip / curvature);
+      const float room = std::max(0.0f, fa - speed * 0.6f - 8.0f);
       target = std::min(target, std::sqrt(bend * bend + 2.0f * kTrustedBrake * room));
     }
     if (std::isfinite(pic.chevronAhead)) {

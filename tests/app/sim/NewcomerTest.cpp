@@ -1,5 +1,6 @@
-// The newcomer on the fixture courses of tests/app/sim/newcomer: a straight, a hairpin hidden
-// behind a hill, and the same hairpin course without its racing line.
+// The newcomer on the fixture courses of tests/app/sim/newcomer: a straight, a tight bend hidden
+// behind a hill (a hairpin for a car coming over the top at speed), and that course without its
+// racing line.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -28,13 +29,14 @@ TEST(Newcomer, FinishesAStraightWithoutAReset) {
   EXPECT_EQ(r.failure, "");
 }
 
-// The hill hides the hairpin until the car is over its top and too fast to turn: the first try
-// goes off the deck past the hill (z 206 on), and the crash is counted and reset.
-TEST(Newcomer, GoesOffAtAHairpinItCouldNotSeeBehindAHill) {
+// The hill hides the bend until the car is over its top and too fast to turn: the first try goes
+// off the deck past the hill's foot (z 214 on), and the crash is counted and reset. Eyes that saw
+// through the hill would slow down for it in time.
+TEST(Newcomer, GoesOffAtABendItCouldNotSeeBehindAHill) {
   std::string log;
   const sky::NewcomerResult r = Play(1, &log);
   ASSERT_FALSE(r.crashes.empty()) << log;
-  EXPECT_GT(r.crashes[0].where.z, 206.0f) << log;
+  EXPECT_GT(r.crashes[0].where.z, 214.0f) << log;
   EXPECT_LT(r.crashes[0].where.y, 10.0f) << "fell off the deck (20 m up)\n" << log;
   EXPECT_EQ(r.crashes[0].checkpoints, "1/1");
   EXPECT_GE(r.resets, 1);
