@@ -33,6 +33,7 @@ constexpr float kWarnedSpeed = 15.0f;   // m/s
 constexpr float kWarnedFor = 3.0f;      // s it stays careful after the last board went by
 constexpr float kMemoryAhead = 120.0f;  // metres before a remembered crash where it slows
 constexpr float kLessEachCrash = 0.8f;
+constexpr double kStuckFor = 4.0;       // seconds at a standstill before it gives up on the spot
 constexpr float kBendSpan = 16.0f;      // metres of road either side over which it reads a bend
 constexpr float kNearRoad = 30.0f;      // metres of road close ahead whose line it takes as straight
 
@@ -294,28 +295,37 @@ class Run {
     if (frame_ % kLookEvery == 0) picture_ = eyes_.Look(e, *car->gameObject());
     GameObject* speedObj = e.Find("Canvas/GameplayGUI/SpeedText");
     const float speed = ReadSpeed(speedObj ? speedObj->GetComponent<Text>() : nullptr);
+    // Stuck (against something, or turned round and up against the start): the HUD's reset
+    // button once there is a checkpoint, else the pause screen's restart.
+    stuckFrames_ = speed >= 0 && speed < 1.0f ? stuckFrames_ + 1 : 0;
+    if (stuckFrames_ > int64_t(kStuckFor / kFrameS)) {
+      stuckFrames_ = 0;
+      Crashed(e, "stuck");
+      ++result_.resets;
+      if (!Press(e, "Canvas/GameplayGUI/ResetButton")) {
+        Press(e, "Canvas/GameplayGUI/PauseButton");
+        Press(e, "Canvas/PauseHUD/Restart");
+      }
+      return;
+    }
     recent_.push_back({car->transform()->position(), std::max(speed, 0.0f)});
     if (recent_.size() > size_t(2.0 / kFrameS)) recent_.pop_front();
 
     Hold(driver_.Decide(picture_, speed, *car, memory_));
+    if (opt_.trace && frame_ % 30 == 0) {
+      char b[200];
+      std::snprintf(b, sizeof b, "%s at %s: %.1f m/s, wants %.1f, keys %s%s%s%s", Seconds(Now()).c_str(),
+                    Where(car->transform()->position()).c_str(), speed, std::min(driver_.target(), 99.0f),
+                    held_.up ? "U" : "-", held_.down ? "D" : "-", held_.left ? "L" : "-", held_.right ? "R" : "-");
+      Note(b);
+    }
   }
 
   // The crash pop-up: note where, remember it, and after a moment press the reset button.
   void CrashScreen(Engine& e) {
     if (crashFrame_ < 0) {
       crashFrame_ = frame_;
-      Hold({});
-      driver_.Forget();
-      NewcomerCrash c;
-      c.at = Now();
-      if (VehicleController* car = VehicleController::activePlayer.Get()) c.where = car->transform()->position();
-      if (start_) c.fromStart = glm::length(c.where - *start_);
-      if (GameObject* t = e.Find("Canvas/GameplayGUI/CheckpointText"))
-        if (auto* text = t->GetComponent<Text>()) c.checkpoints = text->text;
-      result_.crashes.push_back(c);
-      Note("crash " + std::to_string(result_.crashes.size()) + " at " + Seconds(c.at) + " near " + Where(c.where) +
-           ", " + std::to_string(int(c.fromStart)) + " m from the start, checkpoints " + c.checkpoints);
-      Remember();
+      Crashed(e, "crash");
     }
     if (frame_ - crashFrame_ >= 30) {  // half a second to read the pop-up
       crashFrame_ = -1;
@@ -323,6 +333,22 @@ class Run {
       Press(e, "Canvas/ResetCheckpointPopUp/Reset");
       recent_.clear();
     }
+  }
+
+  void Crashed(Engine& e, const char* what) {
+    Hold({});
+    driver_.Forget();
+    NewcomerCrash c;
+    c.at = Now();
+    c.what = what;
+    if (VehicleController* car = VehicleController::activePlayer.Get()) c.where = car->transform()->position();
+    if (start_) c.fromStart = glm::length(c.where - *start_);
+    if (GameObject* t = e.Find("Canvas/GameplayGUI/CheckpointText"))
+      if (auto* text = t->GetComponent<Text>()) c.checkpoints = text->text;
+    result_.crashes.push_back(c);
+    Note(c.what + " " + std::to_string(result_.crashes.size()) + " at " + Seconds(c.at) + " near " + Where(c.where) +
+         ", " + std::to_string(int(c.fromStart)) + " m from the start, checkpoints " + c.checkpoints);
+    Remember();
   }
 
   // Where it was two seconds before the crash is where it went wrong; slower there next time.
@@ -354,6 +380,7 @@ class Run {
   NewcomerResult result_;
   int64_t frame_ = 0;
   int64_t crashFrame_ = -1;
+  int64_t stuckFrames_ = 0;
 };
 
 }  // namespace
@@ -367,8 +394,8 @@ std::string NewcomerFigures(int level, const NewcomerResult& r) {
   std::string out = buf;
   for (size_t i = 0; i < r.crashes.size(); ++i) {
     const NewcomerCrash& c = r.crashes[i];
-    std::snprintf(buf, sizeof buf, "; crash %zu at %.2f s %s %d m, checkpoints %s", i + 1, c.at, Where(c.where).c_str(),
-                  int(c.fromStart), c.checkpoints.c_str());
+    std::snprintf(buf, sizeof buf, "; %s %zu at %.2f s %s %d m, checkpoints %s", c.what.c_str(), i + 1, c.at,
+                  Where(c.where).c_str(), int(c.fromStart), c.checkpoints.c_str());
     out += buf;
   }
   return out;

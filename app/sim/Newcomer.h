@@ -21,9 +21,11 @@ struct NewcomerOptions {
   float reaction = 0.25f;      // seconds from a decision to the key
   double giveUpAfter = 900.0;  // seconds of play before it gives up on the level
   bool quiet = false;          // no progress lines
+  bool trace = false;          // a line every half second: where, how fast, what it wants
 };
 
 struct NewcomerCrash {
+  std::string what = "crash";  // "crash" (the pop-up) or "stuck" (at a standstill, reset by hand)
   double at = 0;       // seconds since launch
   Vec3 where{0};       // where the car was when the pop-up came up
   float fromStart = 0;  // metres from the start, as the crow flies
@@ -32,7 +34,7 @@ struct NewcomerCrash {
 
 struct NewcomerResult {
   bool finished = false;
-  int resets = 0;        // reset-button presses (a reset before any checkpoint restarts the level)
+  int resets = 0;        // reset presses (before any checkpoint a reset restarts the level)
   double total = 0;      // seconds from launch to the finish (or to giving up), countdowns included
   std::string runTime;   // the HUD timer of the finishing attempt, "01:12:34"
   std::vector<NewcomerCrash> crashes;

@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
       ->excludes("--keys");
   cli.add_option("--max-resets", maxResets, "with --autoplay --keys or --newcomer: fail when the run needs more resets")->check(CLI::Range(0, 99));
   cli.add_option("--content", content, "content folder");
-  cli.add_flag("--verbose", options.verbose, "echo the game's log lines");
+  cli.add_flag("--verbose", options.verbose, "echo the game's log lines; with --newcomer, what it does every half second");
   // A bad command line is an error like a bad script line: exit 2 (help is not an error).
   try {
     cli.parse(argc, argv);
@@ -43,6 +43,7 @@ int main(int argc, char** argv) {
     no.contentRoot = content;
     no.level = autoplay;
     no.vehicle = vehicle;
+    no.trace = options.verbose;
     std::cout << "newcomer plays " << sky::CourseName(autoplay) << " with " << sky::VehicleName(vehicle) << std::endl;
     const sky::NewcomerResult r = sky::RunNewcomer(no, std::cout);
     std::cout << sky::NewcomerFigures(autoplay, r) << std::endl;
