@@ -33,7 +33,10 @@ constexpr float kWarnedSpeed = 15.0f;   // m/s
 constexpr float kWarnedFor = 3.0f;      // s it stays careful after the last board went by
 constexpr float kMemoryAhead = 120.0f;  // metres before a remembered crash where it slows
 constexpr float kLessEachCrash = 0.8f;
+constexpr float kRunUpMemory = 80.0f;   // metres before a jump it fell short of where it holds on
 constexpr double kStuckFor = 4.0;       // seconds at a standstill before it gives up on the spot
+constexpr double kWayMemory = 8.0;      // seconds over which it keeps the way it has been going
+constexpr double kWrongWayFor = 3.0;    // seconds going back the way it came before it resets
 constexpr float kBendSpan = 16.0f;      // metres of road either side over which it reads a bend
 constexpr float kNearRoad = 30.0f;      // metres of road close ahead whose line it takes as straight
 
@@ -72,11 +75,13 @@ bool Press(Engine& e, const std::string& path) {
   return b && b->Press();
 }
 
-// Where it went wrong before, and how fast it was going there.
+// Where it went wrong before and how fast it was going there: too fast into something (slower
+// there next time), or off a jump it never came down from onto the road (faster next time).
 struct Memory {
   Vec3 spot{0};
   float speed = 0;
   int crashes = 0;
+  bool faster = false;
 };
 
 class Driver {
@@ -167,8 +172,10 @@ class Driver {
     const Vec3 pos = car.transform()->position();
     for (const Memory& m : memory) {
       const Vec3 to = m.spot - pos;
-      if (glm::length(Vec3(to.x, 0, to.z)) > kMemoryAhead || std::abs(to.y) > 20.0f) continue;
-      target = std::min(target, std::max(8.0f, m.speed * std::pow(kLessEachCrash, float(m.crashes))));
+      const float away = glm::length(Vec3(to.x, 0, to.z));
+      if (away > kMemoryAhead || std::abs(to.y) > 20.0f) continue;
+      if (!m.faster) target = std::min(target, std::max(8.0f, m.speed * std::pow(kLessEachCrash, float(m.crashes))));
+      else if (away < kRunUpMemory) target = std::max(target, m.speed * (1.0f + 0.12f * float(m.crashes)));
     }
     target_ = target;
     keys.up = speed < target - 0.5f;
@@ -290,6 +297,7 @@ class Run {
       lastCar_ = Ref<GameObject>(car->gameObject());
       eyes_.NewScene();
       driver_.Forget();
+      way_ = Vec3(0);
       if (!start_) start_ = car->transform()->position();
     }
     if (frame_ % kLookEvery == 0) picture_ = eyes_.Look(e, *car->gameObject());
@@ -308,8 +316,36 @@ class Run {
       }
       return;
     }
+    // Turned round (a landing gone wrong): the way it has been going for a while is the way on,
+    // and driving back along it for a few seconds is no good either.
+    if (!recent_.empty()) {
+      Vec3 moved = car->transform()->position() - recent_.back().first;
+      moved.y = 0;
+      if (glm::length(moved) > 0.05f) {
+        const Vec3 dir = glm::normalize(moved);
+        wrongFrames_ = glm::length(way_) > 0.5f && glm::dot(dir, glm::normalize(way_)) < -0.3f ? wrongFrames_ + 1 : 0;
+        way_ += (dir - way_) * float(kFrameS / kWayMemory);
+      }
+    }
+    if (wrongFrames_ > int64_t(kWrongWayFor / kFrameS)) {
+      wrongFrames_ = 0;
+      Crashed(e, "wrong way");
+      ++result_.resets;
+      if (!Press(e, "Canvas/GameplayGUI/ResetButton")) {
+        Press(e, "Canvas/GameplayGUI/PauseButton");
+        Press(e, "Canvas/PauseHUD/Restart");
+      }
+      return;
+    }
     recent_.push_back({car->transform()->position(), std::max(speed, 0.0f)});
     if (recent_.size() > size_t(2.0 / kFrameS)) recent_.pop_front();
+    // A jump: off the ground for a moment; over once it is back on its wheels for a moment.
+    const int wheels = car->dynamics() ? car->dynamics()->WheelContactCount() : 4;
+    airFrames_ = wheels == 0 ? airFrames_ + 1 : 0;
+    groundFrames_ = wheels >= 3 ? groundFrames_ + 1 : 0;
+    if (airFrames_ == 1) takeOff_ = recent_.back();
+    if (airFrames_ == 15) inJump_ = true;
+    if (groundFrames_ == 30) inJump_ = false;
 
     Hold(driver_.Decide(picture_, speed, *car, memory_));
     if (opt_.trace && frame_ % 30 == 0) {
@@ -332,6 +368,7 @@ class Run {
       ++result_.resets;
       Press(e, "Canvas/ResetCheckpointPopUp/Reset");
       recent_.clear();
+      way_ = Vec3(0);
     }
   }
 
@@ -351,16 +388,19 @@ class Run {
     Remember();
   }
 
-  // Where it was two seconds before the crash is where it went wrong; slower there next time.
+  // Down below the lip of a jump it never landed from: too slow off it. Otherwise where it was
+  // two seconds before the crash is where it went wrong.
   void Remember() {
     if (recent_.empty()) return;
-    const auto& [spot, speed] = recent_.front();
+    const bool fellShort = inJump_ && recent_.back().first.y < takeOff_.first.y - 3.0f;
+    const auto [spot, speed] = fellShort ? takeOff_ : recent_.front();
+    inJump_ = false;
     for (Memory& m : memory_)
-      if (glm::length(m.spot - spot) < 40.0f) {
+      if (m.faster == fellShort && glm::length(m.spot - spot) < 40.0f) {
         ++m.crashes;
         return;
       }
-    memory_.push_back({spot, speed, 1});
+    memory_.push_back({spot, speed, 1, fellShort});
   }
 
   const NewcomerOptions& opt_;
@@ -381,6 +421,11 @@ class Run {
   int64_t frame_ = 0;
   int64_t crashFrame_ = -1;
   int64_t stuckFrames_ = 0;
+  int64_t wrongFrames_ = 0;
+  std::pair<Vec3, float> takeOff_{Vec3(0), 0.0f};
+  int airFrames_ = 0, groundFrames_ = 0;
+  bool inJump_ = false;
+  Vec3 way_{0};  // the way it has been going, remembered over kWayMemory
 };
 
 }  // namespace

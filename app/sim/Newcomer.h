@@ -25,7 +25,7 @@ struct NewcomerOptions {
 };
 
 struct NewcomerCrash {
-  std::string what = "crash";  // "crash" (the pop-up) or "stuck" (at a standstill, reset by hand)
+  std::string what = "crash";  // "crash" (the pop-up), or "stuck" or "wrong way" (reset by hand)
   double at = 0;       // seconds since launch
   Vec3 where{0};       // where the car was when the pop-up came up
   float fromStart = 0;  // metres from the start, as the crow flies
