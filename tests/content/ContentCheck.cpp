@@ -1,5 +1,6 @@
 #include "ContentCheck.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -319,6 +320,8 @@ std::vector<std::string> CheckCourse(LoadedContent& c, int level, const CarLimit
     for (Collider* t : triggers) {
       const Vec3 at = t->transform()->position();
       if (at.y < lowest - 5) continue;
+      // A catch volume hangs under its deck, where a car going off the side falls into it.
+      if (const GameObject* group = t->gameObject()->parent(); group && group->GetName() == "Catch") continue;
       auto deck = c.physics().Raycast(at, at - Vec3(0, 4, 0));
       if (!deck) fail(Below(root, *t->gameObject()) + ": position: no deck under the trigger");
       else if (std::abs(at.y - deck->point.y - carHeight) > 0.1f)
@@ -468,6 +471,166 @@ std::string FirstProblem(const std::filesystem::path& contentRoot, const std::st
   std::vector<std::string> problems =
       name.rfind("vehicles/", 0) == 0 ? CheckVehicle(c) : CheckCourse(c, level, ReadCarLimits(contentRoot));
   return problems.empty() ? std::string() : problems.front();
+}
+
+}  // namespace sky::content
+
+namespace sky::content {
+
+namespace {
+
+float Heading(const Vec3& a, const Vec3& b) { return std::atan2(b.x - a.x, b.z - a.z); }
+
+float AngleBetween(float a, float b) {
+  float d = std::fmod(std::abs(a - b), 2.0f * float(M_PI));
+  return d > float(M_PI) ? 2.0f * float(M_PI) - d : d;
+}
+
+}  // namespace
+
+std::vector<std::string> CheckTeaching(LoadedContent& c, int level) {
+  std::vector<std::string> out;
+  auto fail = [&](const std::string& what) { out.push_back(c.file() + ": " + what); };
+  if (!c.error().empty()) return {c.error()};
+  GameObject& root = *c.root();
+  auto* line = root.GetComponent<RacingLine>();
+  if (!line || !line->Problem().empty()) return {c.file() + ": no usable RacingLine"};
+  root.SetActive(true);
+  c.engine().Tick(kFrameNs);
+
+  // Along the line: metres and seconds at the planned speeds to each waypoint.
+  const size_t n = line->waypoints.size();
+  std::vector<float> s(n, 0.0f), t(n, 0.0f);
+  for (size_t i = 1; i < n; ++i) {
+    // Metres on the ground plan, as DistanceAlongLine measures a board or a gate.
+    Vec3 d = line->WorldWaypoint(i) - line->WorldWaypoint(i - 1);
+    d.y = 0;
+    s[i] = s[i - 1] + glm::length(d);
+    t[i] = t[i - 1] + glm::length(d) / std::max(3.0f, 0.5f * (line->speeds[i] + line->speeds[i - 1]));
+  }
+  auto timeAt = [&](float along) {
+    for (size_t i = 1; i < n; ++i)
+      if (s[i] >= along) return t[i - 1] + (t[i] - t[i - 1]) * (along - s[i - 1]) / std::max(s[i] - s[i - 1], 1e-3f);
+    return t[n - 1];
+  };
+
+  // Checkpoints close enough in driving time that a crash costs little.
+  const float limit = level < 10 ? 15.0f : 20.0f;
+  std::vector<std::pair<float, std::string>> marks = {{0.0f, "the start"}};
+  for (const std::string& p : line->checkpoints)
+    if (GameObject* g = line->Resolve(p)) marks.emplace_back(timeAt(DistanceAlongLine(*line, g->transform()->position())), p);
+  if (GameObject* fin = line->Resolve(line->finish))
+    marks.emplace_back(timeAt(DistanceAlongLine(*line, fin->transform()->position())), "the finish");
+  for (size_t i = 1; i < marks.size(); ++i)
+    if (marks[i].first - marks[i - 1].first > limit)
+      fail("RacingLine.checkpoints: " + std::to_string(int(marks[i].first - marks[i - 1].first)) + " s of driving from " +
+           marks[i - 1].second + " to " + marks[i].second + ", at most " + std::to_string(int(limit)) + " s");
+
+  // Bends: waypoints where the line turns. One that asks the brake of the speed the course
+  // invites before it is announced by a bend board at least 2 s ahead at that speed.
+  std::vector<Vec3> boards;
+  Walk(root, [&](GameObject& o) {
+    for (MeshRenderer* mr : All<MeshRenderer>(o))
+      if (mr->mesh == "billboard" && mr->material && mr->material->GetName() == "Chevron")
+        boards.push_back(o.transform()->position());
+  });
+  std::vector<bool> bending(n, false);
+  for (size_t i = 1; i + 1 < n; ++i)
+    bending[i] = AngleBetween(Heading(line->WorldWaypoint(i - 1), line->WorldWaypoint(i)),
+                              Heading(line->WorldWaypoint(i), line->WorldWaypoint(i + 1))) > glm::radians(3.0f);
+  for (size_t i = 1; i + 1 < n; ++i) {
+    if (!bending[i] || bending[i - 1]) continue;
+    float invited = 0;
+    for (size_t k = i; k-- > 0 && s[i] - s[k] < 250.0f;) invited = std::max(invited, line->speeds[k]);
+    if (invited <= line->speeds[i] + 1.0f) continue;
+    const float need = 2.0f * invited;
+    bool announced = false;
+    for (const Vec3& b : boards) {
+      const float along = DistanceAlongLine(*line, b);
+      const float ahead = s[i] - along;
+      // Beside the road: near the line on the ground plan.
+      float beside = 1e30f;
+      for (size_t k = 1; k < n; ++k) {
+        const glm::vec2 p0(line->WorldWaypoint(k - 1).x, line->WorldWaypoint(k - 1).z);
+        const glm::vec2 p1(line->WorldWaypoint(k).x, line->WorldWaypoint(k).z), q(b.x, b.z);
+        const glm::vec2 d = p1 - p0;
+        const float f = glm::dot(d, d) > 1e-6f ? std::clamp(glm::dot(q - p0, d) / glm::dot(d, d), 0.0f, 1.0f) : 0.0f;
+        beside = std::min(beside, glm::length(p0 + d * f - q));
+      }
+      if (ahead >= need && ahead <= need + 120.0f && beside < 20.0f) announced = true;
+    }
+    if (!announced)
+      fail("waypoint " + std::to_string(i) + ": a bend taken at " + std::to_string(int(line->speeds[i])) + " m/s after " +
+           std::to_string(int(invited)) + " m/s has no Chevron board " + std::to_string(int(need)) + " m or more before it");
+  }
+
+  // The first levels: a straight for 3 s after every landing (level 1's first kicker included).
+  auto deck = c.physics().Raycast(line->WorldStart() + Vec3(0, 1, 0), line->WorldStart() - Vec3(0, 4, 0));
+  const float carHeight = deck ? line->WorldStart().y - deck->point.y : 0.7f;
+  if (level < 5) {
+    for (const Lip& lip : FindLips(c, root, *line, carHeight)) {
+      Vec3 landing = lip.point;
+      Fly(c, lip, lip.speed, lip.angle * 0.9f, 0.35f / 1200.0f, [&](const Vec3& p) { landing = p; });
+      const float from = DistanceAlongLine(*line, landing), to = from + 3.0f * lip.speed;
+      for (size_t i = 1; i + 1 < n; ++i)
+        if (bending[i] && s[i] > from && s[i] < to) {
+          fail(lip.name + ": a bend " + std::to_string(int(s[i] - from)) + " m after the landing, within 3 s at " +
+               std::to_string(int(lip.speed)) + " m/s");
+          break;
+        }
+    }
+  }
+
+  // A car going off the side meets an Obstacle volume within a second; no volume lies in the way
+  // of the line.
+  std::vector<BoxCollider*> obstacles;
+  Walk(root, [&](GameObject& o) {
+    if (o.CompareTag("Obstacle"))
+      for (BoxCollider* b : All<BoxCollider>(o))
+        if (b->isTrigger) obstacles.push_back(b);
+  });
+  auto caught = [&](const Vec3& p) {
+    for (BoxCollider* b : obstacles)
+      if (b->ContainsPoint(p)) return true;
+    return false;
+  };
+  // Past the finish nothing may crash the car: the run-out has no such volumes.
+  GameObject* fin = line->Resolve(line->finish);
+  const float finishS = fin ? DistanceAlongLine(*line, fin->transform()->position()) : 1e30f;
+  int reported = 0;
+  for (size_t i = 1; i < n && reported < 3 && s[i] < finishS; ++i) {
+    const Vec3 a = line->WorldWaypoint(i - 1), b = line->WorldWaypoint(i);
+    for (float f = 0; f < 1.0f; f += 0.25f)
+      if (caught(glm::mix(a, b, f))) {
+        fail("waypoint " + std::to_string(i) + ": the racing line runs through an Obstacle volume");
+        ++reported;
+        break;
+      }
+    // Off the side of a flat deck (banked bends and ramp faces stand higher over theirs).
+    auto under = c.physics().Raycast(b + Vec3(0, 0.5f, 0), b - Vec3(0, 2.0f, 0));
+    if (!under || under->normal.y < 0.995f) continue;
+    Vec3 dir = b - a;
+    dir.y = 0;
+    if (glm::length(dir) < 1e-3f) continue;
+    dir = glm::normalize(dir);
+    for (float side : {-1.0f, 1.0f}) {
+      const Vec3 away(dir.z * side, 0, -dir.x * side);
+      float w = 0;
+      while (w < 30 && c.physics().Raycast(b + away * w + Vec3(0, 0.5f, 0), b + away * w - Vec3(0, 2.0f, 0))) w += 0.5f;
+      bool met = false;
+      for (int k = 0; k <= 20 && !met; ++k) {
+        const float tt = float(k) / 20.0f;
+        met = caught(b + away * (w + 0.5f + 4.0f * tt) - Vec3(0, 4.905f * tt * tt, 0));
+      }
+      if (!met) {
+        fail("waypoint " + std::to_string(i) + ": a car going off the " + (side < 0 ? "left" : "right") +
+             " edge meets no Obstacle volume within 1 s");
+        ++reported;
+        break;
+      }
+    }
+  }
+  return out;
 }
 
 }  // namespace sky::content

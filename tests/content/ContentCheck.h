@@ -55,6 +55,10 @@ CarLimits ReadCarLimits(const std::filesystem::path& contentRoot);
 // Everything wrong with a course (empty: good). `level` is 0-based. Activates the course. The
 // limits size the flights swept through the checkpoints and the run-out past the finish.
 std::vector<std::string> CheckCourse(LoadedContent& c, int level, const CarLimits& limits = {});
+// What a course does to teach a first-time player (empty: good): checkpoints close in driving
+// time, bend boards before bends that need the brake, straight landings in the first levels, and
+// a crash volume under every deck edge. Activates the course.
+std::vector<std::string> CheckTeaching(LoadedContent& c, int level);
 // Everything wrong with a vehicle instance.
 std::vector<std::string> CheckVehicle(LoadedContent& c);
 

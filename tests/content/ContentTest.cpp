@@ -42,6 +42,12 @@ TEST_P(CourseFile, LoadsAndHoldsTogether) {
   EXPECT_TRUE(problems.empty()) << Join(problems);
 }
 
+TEST_P(CourseFile, TeachesAFirstTimePlayer) {
+  LoadedContent c(kContent, Numbered("courses", "course", GetParam()));
+  std::vector<std::string> problems = CheckTeaching(c, GetParam());
+  EXPECT_TRUE(problems.empty()) << Join(problems);
+}
+
 INSTANTIATE_TEST_SUITE_P(All, CourseFile, ::testing::Range(0, kCourses),
                          [](const auto& p) { return "course" + std::to_string(p.param + 1); });
 
@@ -263,7 +269,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"infinite deck position", "courses/course01", nullptr, "\"position\": [0.0, 55.0, -7.5]", "\"position\": [1e999, 55.0, -7.5]",
                 {"1e999"}},
         BadCase{"NaN in a transform", "courses/course02", nullptr, "\"position\": [0.0, 59.0, -7.5]", "\"position\": [NaN, 59.0, -7.5]",
-                {"line 26"}},
+                {"line 27"}},
         BadCase{"checkpoints out of order", "courses/course01",
                 [](Json& d) {
                   Json& cps = Component(CourseRoot(d), "RacingLine")["checkpoints"];
@@ -281,11 +287,19 @@ INSTANTIATE_TEST_SUITE_P(
                 nullptr, nullptr, {"Checkpoint1", "car height"}},
         BadCase{"checkpoint as low as a car's roof", "courses/course01",
                 [](Json& d) {
-                  Json& box = Component(FirstChild(CourseRoot(d), "Checkpoints"), "BoxCollider");
+                  // The tallest gate is the one flights pass over.
+                  Json* tallest = nullptr;
+                  for (Json& g : CourseRoot(d)["children"])
+                    if (g["name"] == "Checkpoints")
+                      for (Json& cp : g["children"])
+                        if (!tallest || double(Component(cp, "BoxCollider")["size"][1]) >
+                                            double(Component(*tallest, "BoxCollider")["size"][1]))
+                          tallest = &cp;
+                  Json& box = Component(*tallest, "BoxCollider");
                   box["size"][1] = 6.0;
                   box["center"][1] = 1.78;
                 },
-                nullptr, nullptr, {"Checkpoint1", "BoxCollider.size", "flight", "above its top"}},
+                nullptr, nullptr, {"Checkpoint", "BoxCollider.size", "flight", "above its top"}},
         BadCase{"checkpoint narrower than its deck", "courses/course01",
                 [](Json& d) { Component(FirstChild(CourseRoot(d), "Checkpoints"), "BoxCollider")["size"][0] = 10.0; },
                 nullptr, nullptr, {"Checkpoint1", "round it"}},
@@ -294,7 +308,18 @@ INSTANTIATE_TEST_SUITE_P(
                   for (Json& g : CourseRoot(d)["children"])
                     if (g["name"] == "Obstacles")
                       for (Json& o : g["children"])
-                        if (o["name"] == "Barrier01") o["position"] = {258.0, 56.72, 1050.0};
+                        if (o["name"] == "Barrier01") {
+                          // 40 m on from the finish, along the line's last leg.
+                          Json fin;
+                          for (const Json& c : CourseRoot(d)["children"])
+                            if (c["name"] == "Finish") fin = c;
+                          const Json& w = Component(CourseRoot(d), "RacingLine")["waypoints"];
+                          const Json &a = w[w.size() - 2], &b = w[w.size() - 1];
+                          const double dx = double(b[0]) - double(a[0]), dz = double(b[2]) - double(a[2]);
+                          const double len = std::hypot(dx, dz);
+                          o["position"] = {double(fin["position"][0]) + 40 * dx / len, double(fin["position"][1]),
+                                           double(fin["position"][2]) + 40 * dz / len};
+                        }
                 },
                 nullptr, nullptr, {"Barrier01", "past the finish"}},
         BadCase{"run-out too short to stop", "courses/course01",
@@ -327,7 +352,11 @@ INSTANTIATE_TEST_SUITE_P(
                       list.erase(list.begin());
                     }
                   Json& obs = Component(CourseRoot(d), "RacingLine")["obstacles"];
-                  obs.erase(obs.end() - 1);
+                  for (auto it = obs.begin(); it != obs.end(); ++it)
+                    if (*it == "Obstacles/KillZone") {
+                      obs.erase(it);
+                      break;
+                    }
                 },
                 nullptr, nullptr, {"kill zone"}},
         BadCase{"course root left active", "courses/course01", [](Json& d) { CourseRoot(d)["active"] = true; }, nullptr,

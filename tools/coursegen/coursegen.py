@@ -33,6 +33,11 @@ NOMINAL = (1.0, 0.9)
 CLEARANCE = 1.0       # metres the slowest car still has over the landing ramp's top edge
 GATE_MARGIN = 2.0     # metres a checkpoint reaches above the highest car centre that can pass it
 RUN_OUT = 240.0       # deck past the finish: the weakest brakes for their mass stop from top speed
+CATCH_SIDE = 12.0     # how far beside a deck its catch volume reaches
+CATCH_GAP = 0.2       # metres between a slab's underside and the top of its catch volume
+CHEVRON_AHEAD = 2.5   # seconds at the invited speed between the first bend board and the bend
+LANDING_CLEAR = 3.0   # seconds of straight after a landing before a bend, levels 1-5
+CP_EVERY = (15.0, 20.0)  # seconds of driving at most between checkpoints: levels 1-10, then later
 
 
 def r(v, n=3):
@@ -60,9 +65,10 @@ class Course:
         self.y = 56.0 + 4.0 * level
         self.floor = self.y - 6.0
         self.max_top = self.y
-        self.width = max(8.0, round((16.0 - 0.42 * level) * 2) / 2)
+        self.width = max(9.5, round((16.0 - 0.42 * level) * 2) / 2)  # wide enough to steer on keys
         self.v = 0.0
-        self.groups = {k: [] for k in ("Track", "Checkpoints", "Obstacles", "SlowMotion", "Decor", "CameraPoints")}
+        self.groups = {k: [] for k in ("Track", "Checkpoints", "Obstacles", "Catch", "SlowMotion", "Decor",
+                                       "CameraPoints")}
         self.count = {}
         self.wps = []          # {"pos", "cap", "fixed"}
         self.cp_spots = []     # candidate checkpoint places: (waypoint index, x, y, z, yaw, width)
@@ -74,6 +80,7 @@ class Course:
         self.obstacle_objs = []
         self.gaps = []
         self.lips = []         # every kicker's lip: where flights start
+        self.landed_clear = 1e9  # metres of straight laid since the last landing
         self.wp(self.x, self.y, self.z, cap=8.0)
 
     # ------------------------------------------------------------------ helpers
@@ -114,12 +121,23 @@ class Course:
             obj["tag"] = tag
         return self.add(group, obj)
 
+    def catch(self, cx, bottom, cz, width, length, yaw=None):
+        """An obstacle-tagged volume under a slab whose underside is at `bottom`: a car that goes
+        off the side meets it a moment later, and the crash pop-up comes up at once."""
+        obj = {"name": self.name("Catch"), "tag": "Obstacle", "position": vec(cx, bottom - CATCH_GAP - 3.0, cz),
+               "rotation": vec(0, self.yaw if yaw is None else yaw, 0),
+               "components": [{"type": "BoxCollider", "isTrigger": True,
+                               "size": vec(width + 2 * CATCH_SIDE, 6.0, length + 1.0)}]}
+        self.groups["Catch"].append(obj)
+        return obj
+
     def deck(self, s0, s1, top=None, width=None, material="Ramp1", thick=DECK_T):
         top = self.y if top is None else top
         width = width or self.width
         length = s1 - s0 + 0.4  # a little overlap so neighbouring slabs meet without a crack
         cx, cz = self.at((s0 + s1) / 2)
         self.box("Track", "Deck", cx, top - thick / 2, cz, (width, thick, length), material)
+        self.catch(cx, top - min(thick, DECK_T), cz, width, length)  # a stacked block: just under its top
         self.min_top = min(self.min_top, top)
         for s in (s0, s1):
             for side in (-1, 1):
@@ -140,6 +158,7 @@ class Course:
                            "components": [
                                {"type": "MeshRenderer", "mesh": "ramp", "material": material, "size": size},
                                {"type": "MeshCollider", "shape": "ramp", "size": size}]})
+        self.catch(cx, base, cz, width, length)  # off the side of a ramp, from high up
 
     def trigger_box(self, group, kind, x, top, z, size, offset_s=0.0, tag=None, extra=None, yaw=None):
         """A trigger whose transform sits at car height over the deck at (x, z); the volume spans
@@ -165,6 +184,37 @@ class Course:
                            "children": [{"name": "Post", "position": [0, -height / 2, 0], "components": [
                                {"type": "MeshRenderer", "mesh": "cylinder", "material": "Pillar",
                                 "size": vec(0.3, height, 0.3)}]}]})
+
+    def chevron(self, s, side):
+        """A bend board `s` metres on from here (negative: back along the waypoints laid so far)."""
+        if s >= 0:
+            px, pz = self.at(s, side * (self.width / 2 + 3.5))
+            self.chevron_at(px, pz)
+            return
+        back = -s
+        for a, b in zip(reversed(self.wps[:-1]), reversed(self.wps[1:])):
+            (ax, ay, az), (bx, by, bz) = a["pos"], b["pos"]
+            seg = math.hypot(bx - ax, bz - az)
+            if seg >= back and seg > 1e-6:
+                f = 1 - back / seg
+                yaw = math.degrees(math.atan2(bx - ax, bz - az))
+                rx, rz = self.right(yaw)
+                off = side * (self.width / 2 + 3.5)
+                self.chevron_at(ax + (bx - ax) * f + rx * off, az + (bz - az) * f + rz * off,
+                                top=ay + (by - ay) * f - self.car_h)
+                return
+            back -= seg
+
+    def chevron_at(self, px, pz, height=3.0, top=None):
+        """A yellow bend board at the roadside, low enough to be seen under the camera's horizon."""
+        comps = [{"type": "MeshRenderer", "mesh": "billboard", "material": "Chevron", "size": [3, 2, 0.1]}]
+        if self.gc:
+            comps.append({"type": "BillboardEffect"})
+        self.add("Decor", {"name": self.name("Chevron"), "position": vec(px, (self.y if top is None else top) + height, pz),
+                           "components": comps,
+                           "children": [{"name": "Post", "position": [0, -height / 2, 0], "components": [
+                               {"type": "MeshRenderer", "mesh": "cylinder", "material": "Pillar",
+                                "size": vec(0.2, height, 0.2)}]}]})
 
     def spinner(self, s, side, mesh="sphere", size=(2, 2, 2), height=4.0, bike=False):
         px, pz = self.at(s, side * (self.width / 2 + 4))
@@ -208,7 +258,9 @@ class Course:
             s = length * i / n
             px, pz = self.at(s)
             self.wp(px, self.y, pz, cap=cap)
-            if checkpoint and i == max(1, n // 2):
+            # Places for checkpoints: the middle of a marked straight, and every 30 m or so of
+            # any other (the spacing by driving time picks among them).
+            if (checkpoint and i == max(1, n // 2)) or (not clear and length >= 20 and i % 3 == 0 and i < n):
                 self.cp_spots.append((len(self.wps) - 1, px, self.y, pz, self.yaw, width))
         if barriers and not clear and length >= 30:
             for side in (-1, 1):
@@ -217,6 +269,7 @@ class Course:
                 obj["children"] = [self.visual("Rail", 0.5, (0.8, 1.0, length - 8), "Barrier")]
                 self.obstacle_objs.append(obj)
         self.v = self.car.speed_after(self.v, length, cap or self.top_speed)
+        self.landed_clear += length
         self.advance(length)
 
     def brake_for(self, v_target, margin=10.0):
@@ -228,6 +281,16 @@ class Course:
         if radius < 40:
             raise CourseError("turn radius under 40 m")
         vt = flight.turn_speed(radius, bank)
+        if self.level < 5 and self.landed_clear < LANDING_CLEAR * self.v:
+            self.straight(LANDING_CLEAR * self.v - self.landed_clear)
+        side = -1 if angle > 0 else 1  # the bend's outside
+        if self.v > vt - 2.0:
+            # Boards ahead of a bend that may need the brake, on its outside, then along it.
+            # Far enough ahead for the fastest the line may ask here, not just this car's model.
+            v0 = max(self.v, self.top_speed)
+            brake = max(0.0, (self.v ** 2 - vt ** 2) / (2 * flight.BRAKE_DECEL) + 10.0) if self.v > vt + 0.5 else 0.0
+            self.chevron(brake - CHEVRON_AHEAD * v0, side)
+            self.chevron(brake - 0.5 * CHEVRON_AHEAD * v0, side)
         self.brake_for(vt)
         n = max(4, math.ceil(abs(angle) / 7.5))
         d = angle / n
@@ -245,12 +308,17 @@ class Course:
             cx, cz = mx + rx * math.sin(rr) * DECK_T / 2, mz + rz * math.sin(rr) * DECK_T / 2
             self.box("Track", "Bank", cx, self.y - math.cos(rr) * DECK_T / 2, cz, (self.width, DECK_T, seg_len), "Ramp3",
                      yaw=mid, roll=roll)
+            self.catch(mx, self.y - DECK_T - self.width / 2 * abs(math.sin(rr)), mz, self.width, seg_len, yaw=mid)
             for side in (-1, 1):
                 self.mark(mx + rx * side * self.width / 2, mz + rz * side * self.width / 2)
+            if i % 2 == 1:
+                ox, oz = mx + rx * side * (self.width / 2 + 3.5), mz + rz * side * (self.width / 2 + 3.5)
+                self.chevron_at(ox, oz)
             self.x, self.z = self.x + fx * chord, self.z + fz * chord
             self.wp(self.x, self.y, self.z, cap=vt)
         self.yaw += angle
         self.v = min(self.v, vt)
+        self.landed_clear = 1e9
         self.log.append(f"turn {angle:+.0f} deg r={radius:.0f} bank={bank:.1f} v={vt:.1f}")
 
     def climb(self, dh, slope=7.0, down=False):
@@ -285,7 +353,17 @@ class Course:
         need = self.car.run_up(self.v, v)
         if need is None:
             raise CourseError(f"vehicle 0 can't reach {v} m/s")
-        self.straight(max(25.0, need * 1.15 + 10.0), cap=v)
+        run = max(25.0, need * 1.15 + 10.0)
+        # A car put back on a checkpoint starts from rest: only a checkpoint with a whole run-up
+        # still ahead of it leaves it the speed this kicker needs. Far from any such place, the
+        # run-up grows to hold one.
+        keep = self.car.run_up(0.0, v) * 1.2 + 15.0
+        room = [math.hypot(sp[1] - self.x, sp[3] - self.z) for sp in self.cp_spots]
+        usable = [d for d in room if d + run > keep]
+        if not usable or min(usable) > 120.0:
+            run = max(run, keep + 45.0)
+        self.straight(run, cap=v)
+        self.cp_spots = [sp for sp in self.cp_spots if math.hypot(sp[1] - self.x, sp[3] - self.z) > keep]
         if self.v < 0.98 * v:
             raise CourseError("run-up too short")
         self.camera_point(-22.0, 9.0)
@@ -378,6 +456,8 @@ class Course:
         # Landing: the faces from the gap's far end down onto the deck, the deck on past the fast landing.
         self.advance(gap)
         deck_top = lip_top + land_top - h_land
+        gx, gz = self.at(-gap / 2)
+        self.catch(gx, deck_top - DECK_T, gz, self.width, gap)
         self.y = deck_top
         self.deck(0, ramp_len)
         for k, (fz, length, ftop, d, _) in enumerate(profile):
@@ -395,6 +475,7 @@ class Course:
                 self.wp(px, lip_top + ftop - d, pz, cap=v)
         self.advance(ramp_len)
         self.v = v
+        self.landed_clear = gap + ramp_len - hits["nominal"][0]
         rest = deck_len - ramp_len
         self.straight(rest, cap=v, checkpoint=True)
         self.spinner(-rest / 2, 1, mesh="cylinder", size=(3, 0.4, 3), height=5)
@@ -425,13 +506,16 @@ class Course:
             self.spinner(6, side, mesh="sphere", size=(2.5, 2.5, 2.5), height=6, bike=side > 0)
         # Run-out: once the finish takes control away the car brakes itself to rest here. Rails and
         # the end wall are solid and untagged, so nothing past the line counts as a crash.
+        spots, catches = len(self.cp_spots), len(self.groups["Catch"])
         self.straight(RUN_OUT, cap=12.0)
+        del self.cp_spots[spots:]
         for side in (-1, 1):
             rx, rz = self.at(-RUN_OUT / 2, side * (self.width / 2 + 0.4))
             self.box("Track", "Rail", rx, self.y + 0.5, rz, (0.8, 1.0, RUN_OUT), "Barrier")
         self.deck(0, 8)
         ex, ez = self.at(4)
         self.box("Track", "EndWall", ex, self.y + 1.25, ez, (self.width + 4, 2.5, 2.0), "Barrier")
+        del self.groups["Catch"][catches:]  # nothing past the line may turn a win into a crash
         self.wps[-1]["cap"] = 4.0
 
     # ------------------------------------------------------------------ output
@@ -460,6 +544,19 @@ class Course:
         for i in range(1, n):
             budget += dist[i] / max(3.0, (v[i] + v[i - 1]) / 2)
         return v, budget * 1.5 + 20.0
+
+    def drive_times(self, speeds):
+        """Seconds of driving at the planned speeds to each waypoint; the last one is the finish's
+        neighbourhood, close enough for spacing checkpoints."""
+        t, out = 0.0, [0.0]
+        pos = [w["pos"] for w in self.wps]
+        for i in range(1, len(pos)):
+            t += math.dist(pos[i - 1], pos[i]) / max(3.0, (speeds[i] + speeds[i - 1]) / 2)
+            out.append(t)
+        fx, _, fz, _, _, _ = self.finish_spot
+        k = min(range(len(pos)), key=lambda i: math.hypot(pos[i][0] - fx, pos[i][2] - fz))
+        out[-1] = out[k]
+        return out
 
     def line_s(self, x, z):
         """Arc length of the racing line's closest point to (x, z), on the ground plan."""
@@ -500,11 +597,28 @@ class Course:
                     need = max(need, py - (top - 0.5) + GATE_MARGIN)
         return math.ceil(need * 2) / 2
 
-    def build_checkpoints(self, count):
+    def build_checkpoints(self, count, times):
+        """`count` checkpoints spread over the places on offer, and more wherever the drive from
+        one to the next (or from the start, or on to the finish) would take longer than CP_EVERY."""
         spots = self.cp_spots
         if len(spots) < count:
             raise CourseError(f"only {len(spots)} checkpoint places for {count}")
-        picks = sorted({round(i * (len(spots) - 1) / (count - 1)) for i in range(count)})
+        picks = {round(i * (len(spots) - 1) / (count - 1)) for i in range(count)}
+        limit = CP_EVERY[0 if self.level < 10 else 1] * 0.9
+        at = [times[sp[0]] for sp in spots]
+        marks = [0.0] + sorted(at[i] for i in picks) + [times[-1]]
+        while True:
+            worst = max(range(len(marks) - 1), key=lambda k: marks[k + 1] - marks[k])
+            a, b = marks[worst], marks[worst + 1]
+            if b - a <= limit:
+                break
+            inside = [i for i in range(len(spots)) if a + 1.0 < at[i] < b - 1.0 and i not in picks]
+            if not inside:
+                raise CourseError(f"{b - a:.0f} s between checkpoints and no place for one between")
+            best = min(inside, key=lambda i: abs(at[i] - (a + b) / 2))
+            picks.add(best)
+            marks = sorted(marks + [at[best]])
+        picks = sorted(picks)
         paths = []
         for k, i in enumerate(picks):
             _, x, top, z, yaw, width = spots[i]
@@ -519,16 +633,17 @@ class Course:
     def to_json(self, cp_count):
         if self.min_top < 40 or self.max_top > 150:
             raise CourseError(f"decks between {self.min_top:.0f} and {self.max_top:.0f} m, not 40..150")
-        cps = self.build_checkpoints(cp_count)
+        speeds, budget = self.plan_speeds()
+        cps = self.build_checkpoints(cp_count, self.drive_times(speeds))
         fx, top, fz, yaw, width, length = self.finish_spot
         box = self.finish["components"][0]
         box["size"][1] = max(box["size"][1], self.gate_height(fx, top, fz, yaw, width, length))
         box["center"][1] = r(-0.5 + box["size"][1] / 2 - self.car_h)
-        speeds, budget = self.plan_speeds()
         xs = [p[0] for p in self.pts]
         zs = [p[1] for p in self.pts]
         cx, cz = (min(xs) + max(xs)) / 2, (min(zs) + max(zs)) / 2
-        sx, sz = max(xs) - min(xs) + 80, max(zs) - min(zs) + 80
+        # Wide enough that a car flying off any edge, even backwards off the start, still meets it.
+        sx, sz = max(xs) - min(xs) + 400, max(zs) - min(zs) + 400
         kill_y = self.min_top - 25.0
         kill = {"name": "KillZone", "tag": "Obstacle", "position": vec(cx, kill_y, cz), "components": [
             {"type": "BoxCollider", "isTrigger": True, "size": vec(sx, 10, sz)}]}
@@ -538,7 +653,8 @@ class Course:
         self.groups["Decor"].insert(0, ground)
 
         obstacles = sorted(self.obstacle_objs, key=lambda o: self.line_s(o["position"][0], o["position"][2]))
-        obstacle_paths = ["Obstacles/" + o["name"] for o in obstacles] + ["Obstacles/KillZone"]
+        obstacle_paths = (["Obstacles/" + o["name"] for o in obstacles] + ["Obstacles/KillZone"] +
+                          ["Catch/" + o["name"] for o in self.groups["Catch"]])
         start = self.wps[0]["pos"]
         line = {"type": "RacingLine",
                 "waypoints": [vec(*w["pos"]) for w in self.wps],
@@ -566,6 +682,7 @@ MATERIALS = [
     {"kind": "Material", "name": "Barrier", "color": "#E04040"},
     {"kind": "Material", "name": "Pillar", "color": "#6B6F73"},
     {"kind": "Material", "name": "Sign", "color": "#FFFFFF"},
+    {"kind": "Material", "name": "Chevron", "color": "#FFD21F"},
     {"kind": "Material", "name": "Ground", "color": "#4E7A45"},
 ]
 

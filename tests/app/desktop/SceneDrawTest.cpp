@@ -43,14 +43,14 @@ TEST_F(GameplayScene, CoursePiecesAreDressedByWhatTheyAre) {
       EXPECT_FALSE(item.castsShadow);
     }
   }
-  // Course 1: 39 decks and banked boxes with colliders, 12 ramps, 3 gates, one banner, one
-  // ground, three signs; one car with four wheels.
-  EXPECT_EQ(counts[Surface::Deck], 39);
+  // Course 1: 41 decks and banked boxes with colliders, 12 ramps, 6 gates, one banner, one
+  // ground, three signs and ten bend boards; one car with four wheels.
+  EXPECT_EQ(counts[Surface::Deck], 41);
   EXPECT_EQ(counts[Surface::Ramp], 12);
-  EXPECT_EQ(counts[Surface::Gate], 3);
+  EXPECT_EQ(counts[Surface::Gate], 6);
   EXPECT_EQ(counts[Surface::Finish], 1);
   EXPECT_EQ(counts[Surface::Ground], 1);
-  EXPECT_EQ(counts[Surface::Billboard], 3);
+  EXPECT_EQ(counts[Surface::Billboard], 13);
   EXPECT_EQ(counts[Surface::Wheel], 4);
   EXPECT_GT(counts[Surface::Body], 0);
   for (const std::string& p : pictures) EXPECT_EQ(p.rfind("board_", 0), 0u) << p;
@@ -127,7 +127,7 @@ TEST_F(GameplayScene, TheGateJustPassedLightsWhileItsSignalShows) {
     int gates = 0, lit = 0;
     for (const DrawItem& item : f.items)
       if (item.surface == Surface::Gate) ++gates, lit += item.glow > 0;
-    EXPECT_EQ(gates, 3);
+    EXPECT_EQ(gates, 6);
     return lit;
   };
   EXPECT_EQ(glowing(), 0);
