@@ -269,7 +269,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"infinite deck position", "courses/course01", nullptr, "\"position\": [0.0, 55.0, -7.5]", "\"position\": [1e999, 55.0, -7.5]",
                 {"1e999"}},
         BadCase{"NaN in a transform", "courses/course02", nullptr, "\"position\": [0.0, 59.0, -7.5]", "\"position\": [NaN, 59.0, -7.5]",
-                {"line 27"}},
+                {"line 26"}},
         BadCase{"checkpoints out of order", "courses/course01",
                 [](Json& d) {
                   Json& cps = Component(CourseRoot(d), "RacingLine")["checkpoints"];
@@ -389,6 +389,47 @@ INSTANTIATE_TEST_SUITE_P(
         if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
       return s;
     });
+
+}  // namespace
+}  // namespace sky::content
+
+namespace sky::content {
+namespace {
+
+Json ReadJson(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return Json::parse(ss.str(), nullptr, true, true);
+}
+
+// The car is put down where the level scene's start point says; the racing line (the autopilot,
+// the ghosts, the content checks) starts where the course says. They are one place.
+TEST(GameplayScene, EachStartPointIsItsCoursesRacingLineStart) {
+  const Json scene = ReadJson(kContent / "scenes" / "gameplay.json");
+  const Json* starts = nullptr;
+  for (const Json& o : scene["objects"])
+    if (o.value("name", "") == "StartPoints") starts = &o;
+  ASSERT_NE(starts, nullptr) << "gameplay.json: no StartPoints";
+  ASSERT_EQ((*starts)["children"].size(), size_t(kCourses));
+  for (int i = 0; i < kCourses; ++i) {
+    const Json& start = (*starts)["children"][size_t(i)];
+    char name[16];
+    std::snprintf(name, sizeof name, "Start%02d", i + 1);
+    EXPECT_EQ(start.value("name", ""), name);
+    const Json course = ReadJson(kContent / (Numbered("courses", "course", i) + ".json"));
+    const Json& root = course["objects"][0];
+    for (const Json& c : root["components"]) {
+      if (c.value("type", "") != "RacingLine") continue;
+      for (size_t k = 0; k < 3; ++k) {
+        EXPECT_NEAR(double(start["position"][k]), double(c["startPoint"][k]), 1e-3) << name << " axis " << k;
+      }
+    }
+    for (const Json& child : root["children"]) {
+      EXPECT_NE(child.value("name", ""), "StartPoint") << Numbered("courses", "course", i) << ": a second start point";
+    }
+  }
+}
 
 }  // namespace
 }  // namespace sky::content

@@ -663,9 +663,9 @@ class Course:
                 "startPoint": vec(*start),
                 "checkpoints": cps, "obstacles": obstacle_paths, "slowmos": self.slowmo_paths,
                 "finish": "Finish"}
+        # The car is put down at the level scene's start point, made from this line's start.
         root = {"name": f"Course{self.level + 1:02d}", "active": False, "components": [line], "children": [
-            {"name": "StartPoint", "position": vec(*start)},
-        ] + [{"name": g, "children": objs} for g, objs in self.groups.items() if objs] + [self.finish]}
+            {"name": g, "children": objs} for g, objs in self.groups.items() if objs] + [self.finish]}
         doc = {
             "comment": f"Level {self.level}: made by tools/coursegen (edit the generator, not this file).",
             "assets": MATERIALS,

@@ -2,10 +2,13 @@
 """Writes content/scenes/gameplay.json: the level scene, composed from the course and vehicle files.
 
 Run from the repository root: python3 tools/scenegen/gameplay.py
+With --check it writes nothing and fails if content/scenes/gameplay.json is not what it would
+write (a course changed, its start point or materials with it, without the scene following).
 The object paths here are the ones the controllers' bindings and the scenario scripts use.
 """
 import json
 import os
+import sys
 import wave
 
 import services
@@ -290,11 +293,16 @@ def main():
         canvas(),
     ]
     doc = {"assets": assets, "objects": objects}
+    made = ("// Scene 2: one level. Made by tools/scenegen/gameplay.py; edit the generator, not this file.\n"
+            + json.dumps(doc, indent=1) + "\n")
     out = os.path.join(ROOT, "content", "scenes", "gameplay.json")
+    if "--check" in sys.argv:
+        with open(out) as f:
+            if f.read() != made:
+                sys.exit("content/scenes/gameplay.json is out of date: run python3 tools/scenegen/gameplay.py")
+        return
     with open(out, "w") as f:
-        f.write("// Scene 2: one level. Made by tools/scenegen/gameplay.py; edit the generator, not this file.\n")
-        json.dump(doc, f, indent=1)
-        f.write("\n")
+        f.write(made)
 
 
 if __name__ == "__main__":
