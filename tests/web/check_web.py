@@ -127,6 +127,11 @@ class Game:
             raise AssertionError("no widget on screen at " + path)
         return b
 
+    def shown(self, path):
+        b = json.loads(self.page.eval("UTF8ToString(Module.ccall('sky_web_widget', 'number', ['string'], [%s]))"
+                                      % json.dumps(path)))
+        return bool(b and b["active"])
+
     def centre(self, path):
         b = self.box(path)
         return b["x"] + b["w"] / 2, b["y"] + b["h"] / 2
@@ -226,7 +231,7 @@ def case_phone_road(ctx):
     s = g.state()
     check(s["size"] == [1688, 780], "the canvas is %s pixels, expected the whole 844x390 screen at 2x" % s["size"])
     g.wait_until(lambda s: s["scene"] == 1, 60, "the main menu")
-    g.wait_until(lambda s: g.box("Canvas/WelcomeBonusPopup/Box/Collect")["active"], 10, "the welcome bonus")
+    g.wait_until(lambda s: g.shown("Canvas/WelcomeBonusPopup/Box/Collect"), 10, "the welcome bonus")
     time.sleep(0.5)
     g.tap("Canvas/WelcomeBonusPopup/Box/Collect")
     g.wait_until(lambda s: s["coins"] == 500, 5, "the bonus's 500 coins")
@@ -267,6 +272,9 @@ def case_two_fingers(ctx):
 def case_tilt(ctx):
     """The tilt control type: the device's tilt steers both ways; a finger off the buttons is gas."""
     g = ctx.keep["phone"]
+    # Level 1 afresh: the two-finger drive may have left the car off the deck.
+    g.call("Module._sky_web_launch(2, 0, 0)")
+    g.wait_until(lambda s: s.get("car") and s["car"]["controlEnabled"], 60, "level 1's hand-over")
     g.tap("Canvas/GameplayGUI/ControlButtons/Tilt")
     g.wait_until(lambda s: s["tilt"], 5, "the tilt control type")
     for beta, sign in ((20, 1), (-20, -1), (0, 0)):
@@ -291,7 +299,7 @@ def case_saves(ctx):
     g.load()
     g.wait_until(lambda s: s["scene"] == 1, 60, "the main menu")
     ctx.figures["page load to the first menu frame, 1280x720"] = "%.0f ms" % g.call("Module.skyFirstMenuMs")
-    g.wait_until(lambda s: g.box("Canvas/WelcomeBonusPopup/Box/Collect")["active"], 10, "the welcome bonus")
+    g.wait_until(lambda s: g.shown("Canvas/WelcomeBonusPopup/Box/Collect"), 10, "the welcome bonus")
     time.sleep(0.5)
     g.tap("Canvas/WelcomeBonusPopup/Box/Collect")
     n = g.flushes()
@@ -337,7 +345,7 @@ def case_share(ctx):
     g = ctx.keep["saves"]
     g.call("window.__shared = []; navigator.share = function(d) { __shared.push(d); return Promise.resolve(); };"
            "window.__copied = []; navigator.clipboard.writeText = function(t) { __copied.push(t); return Promise.resolve(); }; 1")
-    g.wait_until(lambda s: g.box("Canvas/WelcomeBonusPopup/Box/Collect")["active"], 10, "the welcome bonus")
+    g.wait_until(lambda s: g.shown("Canvas/WelcomeBonusPopup/Box/Collect"), 10, "the welcome bonus")
     g.tap("Canvas/WelcomeBonusPopup/Box/Collect")
     time.sleep(0.5)
     g.tap("Canvas/MainMenuGUI/ShareButton")
