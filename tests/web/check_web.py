@@ -363,6 +363,30 @@ def case_share(ctx):
     check(not errors, "console errors: %s" % errors)
 
 
+def case_hidden(ctx):
+    """The tab hidden is the app losing focus: a share under way waits for the tab to come back
+    before the button takes the next one."""
+    g = ctx.keep["saves"]
+    g.call("window.__shared = []; navigator.share = function(d) { __shared.push(d); return Promise.resolve(); };"
+           "window.__hidden = false; Object.defineProperty(document, 'hidden', {configurable: true,"
+           " get: function() { return window.__hidden; }}); 1")
+
+    def visible(shown):
+        g.call("window.__hidden = %s; document.dispatchEvent(new Event('visibilitychange')); 1"
+               % ("false" if shown else "true"))
+
+    visible(False)
+    g.tap("Canvas/MainMenuGUI/ShareButton")
+    g.page.wait_for("__shared.length == 1", 5, "the share while hidden")
+    g.tap("Canvas/MainMenuGUI/ShareButton")
+    time.sleep(1.5)
+    check(g.call("__shared.length") == 1, "a second share started before the tab came back")
+    visible(True)
+    time.sleep(0.5)
+    g.tap("Canvas/MainMenuGUI/ShareButton")
+    g.page.wait_for("__shared.length == 2", 5, "a share once the tab is back")
+
+
 def frame_figures(ctx):
     """Frame times on level 1 with the autopilot at 1280x720, real time, software WebGL."""
     for k in list(ctx.keep):
@@ -383,7 +407,7 @@ def frame_figures(ctx):
 
 
 CASES = [("screens", case_screens), ("phone_road", case_phone_road), ("two_fingers", case_two_fingers),
-         ("tilt", case_tilt), ("saves", case_saves), ("damaged_store", case_damaged_store), ("share", case_share)]
+         ("tilt", case_tilt), ("saves", case_saves), ("damaged_store", case_damaged_store), ("share", case_share), ("hidden", case_hidden)]
 
 
 class Context:
