@@ -228,12 +228,22 @@ def case_phone_road(ctx):
     g = Game(ctx.browser, ctx.url, 844, 390, mobile=True, scale=2)
     g.load()
     ctx.keep["phone"] = g
-    s = g.state()
-    check(s["size"] == [1688, 780], "the canvas is %s pixels, expected the whole 844x390 screen at 2x" % s["size"])
+    turn = "getComputedStyle(document.getElementById('turn')).display"
+    check(g.call(turn) == "none", "the turn-sideways prompt covers a phone held sideways")
+    g.page.send("Emulation.setDeviceMetricsOverride", {"width": 390, "height": 844, "deviceScaleFactor": 2, "mobile": True,
+                                                      "screenOrientation": {"type": "portraitPrimary", "angle": 0}})
+    g.page.wait_for(turn + " == 'flex'", 5, "the turn-sideways prompt on a phone held upright")
+    g.page.send("Emulation.setDeviceMetricsOverride", {"width": 844, "height": 390, "deviceScaleFactor": 2, "mobile": True,
+                                                      "screenOrientation": {"type": "landscapePrimary", "angle": 90}})
+    g.page.wait_for(turn + " == 'none'", 5, "the prompt gone once the phone is sideways")
+    s = g.wait_until(lambda s: s["size"] == [1688, 780], 5, "the canvas to fill the 844x390 screen at 2x")
     g.wait_until(lambda s: s["scene"] == 1, 60, "the main menu")
     g.wait_until(lambda s: g.shown("Canvas/WelcomeBonusPopup/Box/Collect"), 10, "the welcome bonus")
+    audio = "!!(Module.SDL2 && Module.SDL2.audioContext)"
+    check(not g.call(audio), "sound started before the first touch")
     time.sleep(0.5)
     g.tap("Canvas/WelcomeBonusPopup/Box/Collect")
+    g.page.wait_for(audio, 5, "Web Audio started by the first touch")
     g.wait_until(lambda s: s["coins"] == 500, 5, "the bonus's 500 coins")
     time.sleep(0.5)
     g.tap("Canvas/MainMenuGUI/PlayButton")
