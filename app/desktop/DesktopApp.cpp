@@ -30,7 +30,7 @@
 #include "app/desktop/SceneDraw.h"
 #include "app/desktop/ToneMixer.h"
 #include "app/desktop/WidgetDraw.h"
-#include "app/sim/Runner.h"
+#include "app/script/Runner.h"
 #include "engine/ui/Button.h"
 #include "game/state/GameData.h"
 #include "platform/vehicle/RacingLine.h"

@@ -1,4 +1,4 @@
-#include "Runner.h"
+#include "app/script/Runner.h"
 
 #include <stdlib.h>
 
@@ -10,9 +10,9 @@
 #include <stdlib.h>
 
 #include "app/boot/GameApp.h"
-#include "app/sim/script/Compare.h"
-#include "app/sim/script/ParseArgs.h"
-#include "app/sim/script/Parser.h"
+#include "app/script/Compare.h"
+#include "app/script/ParseArgs.h"
+#include "app/script/Parser.h"
 #include "engine/core/Reflection.h"
 #include "engine/media/Assets.h"
 #include "engine/media/Camera.h"

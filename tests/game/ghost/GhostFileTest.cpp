@@ -8,7 +8,7 @@
 #include <functional>
 #include <sstream>
 
-#include "app/sim/Runner.h"
+#include "app/script/Runner.h"
 #include "game/play/GhostFile.h"
 #include "tests/support/TempDir.h"
 
