@@ -328,7 +328,10 @@ class Frontend {
         // The rewind is held like the Return key.
         if (ev.cbutton.button == SDL_CONTROLLER_BUTTON_A || ev.cbutton.button == SDL_CONTROLLER_BUTTON_RIGHTSHOULDER)
           engine.input().QueueKey("Return", down);
-        if (ev.cbutton.button == SDL_CONTROLLER_BUTTON_Y && down) engine.input().QueueKey("M", true), pendingUp_ = "M";
+        if (ev.cbutton.button == SDL_CONTROLLER_BUTTON_Y && down) {
+          engine.input().QueueKey("M", true);
+          pendingUp_ = "M";
+        }
         break;
       }
       case SDL_WINDOWEVENT:
@@ -336,8 +339,14 @@ class Frontend {
         if (ev.window.event == SDL_WINDOWEVENT_EXPOSED || ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) signatureKnown_ = false;
         if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) engine.SendApplicationFocus(true);
         if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) engine.SendApplicationFocus(false);
-        if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED && !paused_) paused_ = true, engine.SendApplicationPause(true);
-        if (ev.window.event == SDL_WINDOWEVENT_RESTORED && paused_) paused_ = false, engine.SendApplicationPause(false);
+        if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED && !paused_) {
+          paused_ = true;
+          engine.SendApplicationPause(true);
+        }
+        if (ev.window.event == SDL_WINDOWEVENT_RESTORED && paused_) {
+          paused_ = false;
+          engine.SendApplicationPause(false);
+        }
         break;
       default: break;
     }
@@ -361,7 +370,10 @@ class Frontend {
   // Left stick steers; the right trigger or the stick forward drives, the left trigger or the
   // stick back brakes. Inside the dead zone the keyboard and buttons have the car again.
   void DriveByPad(GameApp& app) {
-    if (!pendingUp_.empty()) app.engine().input().QueueKey(pendingUp_, false), pendingUp_.clear();
+    if (!pendingUp_.empty()) {
+      app.engine().input().QueueKey(pendingUp_, false);
+      pendingUp_.clear();
+    }
     std::vector<PadAxes> axes;
     for (auto& [id, pad] : pads_) {
       auto axis = [&](SDL_GameControllerAxis a) { return float(SDL_GameControllerGetAxis(pad, a)) / 32767.f; };
