@@ -188,8 +188,7 @@ void GarageController::WatchedVideo() {
 
 void GarageController::OnNext() {
   GameData::CurrentVehicle = SelectionIndex;
-  char name[32];
-  std::snprintf(name, sizeof name, "level_start_%02d", int(GameData::CurrentLevel) + 1);
+  const std::string name = LevelEventName("level_start_", GameData::CurrentLevel);
   if (FirebaseAnalyticsManager* fa = FirebaseAnalyticsManager::Agent.Get()) fa->LogLevelStartEvent(name);
   StartCoroutine(LoadAsyncScene(2));
 }

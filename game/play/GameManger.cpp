@@ -196,8 +196,7 @@ void GameManger::OnVictory() {
   UpdateUI();
   StartCoroutine(ShowVictoryPopup());
 
-  char name[32];
-  std::snprintf(name, sizeof name, "level_end_%02d", int(GameData::CurrentLevel) + 1);
+  const std::string name = LevelEventName("level_end_", GameData::CurrentLevel);
   if (FirebaseAnalyticsManager* fa = FirebaseAnalyticsManager::Agent.Get()) fa->LogLevelEndEvent(name);
 }
 
