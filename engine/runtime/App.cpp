@@ -26,4 +26,8 @@ bool Application::OpenSetting(const std::string& key) {
   return OpenURL(*url);
 }
 
+bool Application::OpenPlatformSetting(const std::string& key) {
+  return OpenSetting(key + (platform() == Platform::IPhonePlayer ? ".ios" : ".android"));
+}
+
 }  // namespace sky

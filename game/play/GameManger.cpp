@@ -312,15 +312,9 @@ void GameManger::CameraToggle() {
 
 void GameManger::RevertTimescale() { sky::Time::SetTimeScale(1); }
 
-void GameManger::OnRateGame() {
-  sky::Application::OpenSetting(sky::Application::platform() == sky::Platform::IPhonePlayer ? "store.ios"
-                                                                                            : "store.android");
-}
+void GameManger::OnRateGame() { sky::Application::OpenPlatformSetting("store"); }
 
-void GameManger::OnMoreGames() {
-  sky::Application::OpenSetting(sky::Application::platform() == sky::Platform::IPhonePlayer ? "maker.ios"
-                                                                                            : "maker.android");
-}
+void GameManger::OnMoreGames() { sky::Application::OpenPlatformSetting("maker"); }
 
 void GameManger::reflect(sky::Registry& r) {
   r.type<GameManger>("GameManger")
