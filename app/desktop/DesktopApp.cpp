@@ -13,6 +13,7 @@
 #include <map>
 #include <optional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/boot/GameApp.h"
@@ -249,6 +250,11 @@ class Frontend {
     if (scripted) return;
     if (outcome == AdOverlay::Outcome::Earned) app.ads().FinishShowing(true);
     if (outcome == AdOverlay::Outcome::Closed) app.ads().FinishShowing(false);
+  }
+
+  // What the game asked to tell the player (a damaged file set aside), once each.
+  void ShowPlayerNotices(GameApp& app) {
+    for (const std::string& line : std::exchange(app.services().playerNotices, {})) toasts_.Push(line);
   }
 
   void SubmitAudio(GameApp& app) { audio_.Submit(SnapshotVoices(app.engine(), &clips_)); }
@@ -594,6 +600,7 @@ int PlayFrames(const DesktopOptions& o, Frontend& front, GameApp& app, PrefStore
     last = now;
     // The store's one-time word (a file it cannot save to, one from a newer build).
     if (std::string notice = prefs.TakePlayerNotice(); !notice.empty()) front.toasts_.Push(notice);
+    front.ShowPlayerNotices(app);
     front.toasts_.Update(dt);
     if (bench.on() && !bench.Steer(app, Seconds(now - start))) running = false;
     if (idle.on() && !idle.Update(now, Seconds(now - start))) running = false;
@@ -651,6 +658,8 @@ int RunScripted(const DesktopOptions& o, Frontend& front) {
   const int every = o.screenshot.empty() ? 1 : 12;
   ro.afterFrame = [&](GameApp& app) {
     open = front.PollEvents(nullptr) && open;
+    front.ShowPlayerNotices(app);
+    front.toasts_.Update(1.0 / 60.0);
     front.UpdateAd(app, 1.0 / 60.0, true);
     front.SubmitAudio(app);
     front.AdvanceEffects(app, 1.0 / 60.0);
@@ -667,6 +676,8 @@ int RunScripted(const DesktopOptions& o, Frontend& front) {
       open = front.PollEvents(nullptr);
       front.UpdateAd(app, 1.0 / 60.0, true);
       app.Tick(16'666'667);
+      front.ShowPlayerNotices(app);
+      front.toasts_.Update(1.0 / 60.0);
       front.SubmitAudio(app);
       front.AdvanceEffects(app, 1.0 / 60.0);
       if (i + 1 < frames && (i + 1) % every == 0) {
