@@ -319,7 +319,9 @@ class SceneBuild : public LoadContext {
       for (const std::string& i : includeStack_) chain += i + " -> ";
       Fail(label, "includes nested too deep: an include loop (" + chain + include + ")");
     }
-    if (depth >= kMaxIncludeDepth) Fail(label, "includes nested too deep (more than " + std::to_string(kMaxIncludeDepth) + " levels)");
+    if (depth >= kMaxIncludeDepth)
+      Fail(label, "includes nested too deep: '" + include + "' would be the " + std::to_string(depth + 1) + "th (at most " +
+                      std::to_string(kMaxIncludeDepth) + ")");
     std::string fileLabel;
     std::shared_ptr<const Json> doc = LoadInclude(include, label, fileLabel);
     docs_.push_back(doc);
