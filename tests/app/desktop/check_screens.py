@@ -227,6 +227,17 @@ SCREENS = {
         ("the shadow is much darker than the sunlit deck", "darker", ((530, 590), (700, 500), 0.6)),
         ("pause button face", "widget", ("Canvas/GameplayGUI/PauseButton", 0.1, 0.1)),
     ]),
+    "victory": dict(script="victory.scenario", after=0, size=(1280, 720), scene="gameplay.json", checks=[
+        ("the reward's label", "text", ("Canvas/VictoryHUD/RewardLabel", (175, 195, 218))),
+        ("the doubling's label", "text", ("Canvas/VictoryHUD/X2Label", (175, 195, 218))),
+        ("the total's label", "text", ("Canvas/VictoryHUD/FinalLabel", (175, 195, 218))),
+        ("the total", "text", ("Canvas/VictoryHUD/FinalRewardText", (255, 210, 74))),
+        ("the run's time", "text", ("Canvas/VictoryHUD/TimerText", (255, 255, 255))),
+    ]),
+    "twox_popup": dict(script="twox_popup.scenario", after=0, size=(1280, 720), scene="gameplay.json", checks=[
+        ("the offer's box is opaque: its own colour over the victory numbers", "widget", ("Canvas/TwoXPopUp/Box", 0.15, 0.6)),
+        ("the doubled amount", "text", ("Canvas/TwoXPopUp/TwiceText", (255, 210, 74))),
+    ]),
     "pause_ultrawide": dict(script="pause.scenario", after=0, size=(1680, 720), scene="gameplay.json", checks=[
         ("dimmed sky at the far left", "pixel", (2, 20, (55, 65, 72), 16)),
         ("dimmed sky at the far right", "pixel", (1677, 20, (55, 65, 71), 16)),
