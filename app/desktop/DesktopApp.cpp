@@ -656,7 +656,14 @@ int RunScripted(const DesktopOptions& o, Frontend& front) {
   int frame = 0;
   // Headed for a screenshot, the window shows every few frames only: the picture is the point.
   const int every = o.screenshot.empty() ? 1 : 12;
+  // Paced, each frame waits for its moment: the audio thread mixes what a player would hear.
+  const Clock::time_point start = Clock::now();
+  int paced = 0;
+  auto pace = [&] {
+    if (o.paced) std::this_thread::sleep_until(start + std::chrono::nanoseconds(16'666'667LL * ++paced));
+  };
   ro.afterFrame = [&](GameApp& app) {
+    pace();
     open = front.PollEvents(nullptr) && open;
     front.ShowPlayerNotices(app);
     front.toasts_.Update(1.0 / 60.0);
@@ -673,6 +680,7 @@ int RunScripted(const DesktopOptions& o, Frontend& front) {
     reachedEnd = true;
     int frames = int(std::ceil(o.after * 60 - 1e-9));
     for (int i = 0; i < frames && open; ++i) {
+      pace();
       open = front.PollEvents(nullptr);
       front.UpdateAd(app, 1.0 / 60.0, true);
       app.Tick(16'666'667);
