@@ -91,8 +91,8 @@ std::string CourseName(int number) {
   return name;
 }
 
-// Course N (the argument) with vehicle 1, driven by the autopilot, restarted at the finish or
-// after a fall; each iteration is one engine frame of one fixed step. Then a bare Bullet world
+// Course N (the argument) with vehicle 1, driven by the autopilot from its start, restarted at the
+// finish or after a fall; each iteration is one engine frame of one fixed step. Then a bare Bullet world
 // holding the same course solids and a raycast vehicle of the same tuning is put in the state our
 // chassis had before that frame and steps once: both worlds step the same state, every step, and
 // the bare wheel rays skip their chassis as ours do (`drift_mm`: how far apart the two chassis
@@ -195,6 +195,8 @@ void BM_PhysicsStepCourse(benchmark::State& state) {
   // How far apart the two chassis end a step, on average: a few mm says they did the same work.
   state.counters["drift_mm"] = steps > 0 ? 1000.0 * drift / double(steps) : 0;
 }
-BENCHMARK(BM_PhysicsStepCourse)->Arg(1)->Arg(20);
+// A fixed count of steps (200 s of driving, long enough for any course) so every run steps the
+// same road and runs compare.
+BENCHMARK(BM_PhysicsStepCourse)->Arg(1)->Arg(20)->Iterations(10000);
 
 }  // namespace
