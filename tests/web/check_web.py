@@ -178,8 +178,11 @@ class Game:
         return self.page.eval("Module.skyFlushes || 0")
 
     def close(self):
+        if self.context is None:
+            return
         self.browser.send("Target.closeTarget", {"targetId": self.page.target})
         self.browser.send("Target.disposeBrowserContext", {"browserContextId": self.context})
+        self.context = None
 
 
 def check(ok, message):
