@@ -400,6 +400,18 @@ def case_hidden(ctx):
     g.page.wait_for("__shared.length == 2", 5, "a share once the tab is back")
 
 
+def case_links(ctx):
+    """A link button opens its address in a new tab, a second after the tap."""
+    g = ctx.keep["saves"]
+    g.call("window.__opened = []; window.open = function(u, t, f) { __opened.push([u, t, f]); return null; }; 1")
+    g.tap("Canvas/MainMenuGUI/SettingsButton")
+    time.sleep(0.8)
+    g.tap("Canvas/SettingsGUI/Box/FacebookButton")
+    g.page.wait_for("__opened.length > 0", 5, "the link to open")
+    opened = g.call("__opened")
+    check(opened == [["https://www.facebook.com/quillfengames", "_blank", "noopener"]], "window.open got %r" % opened)
+
+
 def frame_figures(ctx):
     """Frame times on level 1 with the autopilot at 1280x720, real time, software WebGL."""
     for k in list(ctx.keep):
@@ -420,7 +432,8 @@ def frame_figures(ctx):
 
 
 CASES = [("screens", case_screens), ("phone_road", case_phone_road), ("two_fingers", case_two_fingers),
-         ("tilt", case_tilt), ("saves", case_saves), ("damaged_store", case_damaged_store), ("share", case_share), ("hidden", case_hidden)]
+         ("tilt", case_tilt), ("saves", case_saves), ("damaged_store", case_damaged_store), ("share", case_share), ("hidden", case_hidden),
+         ("links", case_links)]
 
 
 class Context:
