@@ -374,6 +374,7 @@ class WebGame {
     j["fingers"] = fingers_.size();
     j["tilt"] = tiltMode_;
     j["size"] = {w_, h_};
+    j["ad"] = ad_.Visible();
     if (VehicleController* car = VehicleController::activePlayer.Get()) {
       Vec3 p = car->transform()->position();
       Vec3 fwd = car->transform()->rotation() * Vec3(0, 0, 1);
