@@ -262,7 +262,8 @@ class WebGame {
 
   void Touch(int type, const EmscriptenTouchEvent& e) {
     if (!app_) return;
-    if (!firstTouch_) {
+    // Sound and the tilt's permission may be asked for only as a tap ends (iOS).
+    if (!firstTouch_ && type == EMSCRIPTEN_EVENT_TOUCHEND) {
       firstTouch_ = true;
       OpenAudio();
       JsFirstTouch();
@@ -296,7 +297,7 @@ class WebGame {
 
   void Mouse(int type, const EmscriptenMouseEvent& e) {
     if (!app_ || e.button != 0) return;
-    if (!firstTouch_ && type == EMSCRIPTEN_EVENT_MOUSEDOWN) {
+    if (!firstTouch_ && type == EMSCRIPTEN_EVENT_MOUSEUP) {
       firstTouch_ = true;
       OpenAudio();
       JsFirstTouch();
