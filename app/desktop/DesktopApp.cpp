@@ -24,6 +24,7 @@
 #include "app/desktop/CanvasMap.h"
 #include "app/desktop/FrameSignature.h"
 #include "app/desktop/KeyNames.h"
+#include "app/desktop/LayoutFile.h"
 #include "app/desktop/Picture.h"
 #include "app/desktop/PointerRouter.h"
 #include "app/desktop/Renderer.h"
@@ -170,7 +171,7 @@ float Percentile(std::vector<double> v, double q) {
 class Frontend {
  public:
   Frontend(const DesktopOptions& o, SDL_Window* window, Renderer& renderer, AudioOut& audio)
-      : window_(window), renderer_(renderer), audio_(audio), clips_(o.contentRoot) {}
+      : window_(window), renderer_(renderer), audio_(audio), clips_(o.contentRoot), overlay_(o.figures) {}
   ~Frontend() {
     for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
   }
@@ -232,6 +233,20 @@ class Frontend {
   }
 
   void Swap() { SDL_GL_SwapWindow(window_); }
+
+  // Draws the frame again, noting where its texts and opaque boxes land, into `file`.
+  bool SaveLayout(GameApp& app, const std::filesystem::path& file) {
+    DrawnLayout layout;
+    renderer_.NoteLayout(&layout);
+    Draw(app, {}, 0);
+    renderer_.NoteLayout(nullptr);
+    std::string error;
+    if (!WriteLayout(file, layout, dw_, dh_, error)) {
+      std::cerr << "skyline-stunts: layout: " << error << "\n";
+      return false;
+    }
+    return true;
+  }
 
   bool SaveScreenshot(const std::filesystem::path& file) {
     std::string error;
@@ -410,12 +425,14 @@ class Frontend {
     renderer_.DrawText(*text, 40 * s, {box.x + 20 * s, box.y, box.width - 40 * s, box.height}, 1, {1, 1, 1, a});
   }
 
+  // At the foot of the screen, between the steering arrows and the pedals: the corners and the
+  // top hold the level's own buttons. Scaled as the canvas is, so it keeps its gap on any shape.
   void DrawOverlay() {
     std::string line = OverlayLine();
-    float s = float(std::max(dh_, 1)) / 1080.f;
-    Rect box{12 * s, float(dh_) - 60 * s, 980 * s, 48 * s};
+    float s = std::min(float(dw_) / 1920.f, float(std::max(dh_, 1)) / 1080.f);
+    Rect box{(float(dw_) - 760 * s) / 2, 8 * s, 760 * s, 44 * s};
     renderer_.DrawRect(box, {0, 0, 0, 0.6f});
-    renderer_.DrawText(line, 30 * s, {box.x + 12 * s, box.y, box.width - 24 * s, box.height}, 0, {0.6f, 1, 0.6f, 1});
+    renderer_.DrawText(line, 26 * s, {box.x + 12 * s, box.y, box.width - 24 * s, box.height}, 1, {0.6f, 1, 0.6f, 1});
   }
 
   SDL_Window* window_;
@@ -620,6 +637,7 @@ int RunScripted(const DesktopOptions& o, Frontend& front) {
         front.Swap();
       }
     }
+    if (!o.layout.empty() && !front.SaveLayout(app, o.layout)) code = 1;
     front.Draw(app, {}, 0);
     if (!o.screenshot.empty() && !front.SaveScreenshot(o.screenshot)) code = 1;
     front.Swap();

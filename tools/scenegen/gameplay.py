@@ -138,9 +138,9 @@ def canvas():
                                     (320, 90))] + exits("Victory")),
         # Opaque: the victory numbers behind it must not show through its own.
         # An opaque box under its texts: the victory numbers behind must not show through.
-        panel("TwoXPopUp", [{"name": "Box", "components": [rect((0.5, 0.5), (0.5, 0.5), (0, 0), (1440, 960)),
+        panel("TwoXPopUp", [{"name": "Box", "components": [rect((0.5, 0.5), (0.5, 0.5), (0, 0), (1180, 800)),
                                                            {"type": "Image", "color": "#16213AFF"}]},
-                            text("Title", "DOUBLE YOUR REWARD?", (0.5, 0.5), (0.5, 0.5), (0, 250), (1200, 120), font=72),
+                            text("Title", "DOUBLE YOUR REWARD?", (0.5, 0.5), (0.5, 0.5), (0, 250), (1100, 120), font=72),
                             text("OriginalText", "500", (0.5, 0.5), (0.5, 0.5), (-250, 80), (300, 100), font=64),
                             text("Arrow", "\u2192", (0.5, 0.5), (0.5, 0.5), (0, 80), (120, 100), font=64),
                             text("TwiceText", "1000", (0.5, 0.5), (0.5, 0.5), (250, 80), (300, 100), font=64,

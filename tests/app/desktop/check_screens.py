@@ -5,7 +5,11 @@ back here (Python's own zlib, not the game's code) and sampled:
   - inside widget rectangles laid out from the scene file, as the engine's canvas rules place
     them in a window of that shape (the reference resolution fitted inside, the canvas grown
     along the other side), expecting the widget's own colour;
-  - in the 3D view (sky, deck, the car's shadow), expecting literal colours.
+  - in the 3D view (sky, deck, the car's shadow), expecting literal colours;
+  - and on every screen, from the layout the window drew (--layout: each text where it was drawn,
+    each opaque box, each shade over the whole window), that no two visible texts overlap and no
+    opaque box cuts through a text: a text wholly under a later opaque box is not visible, and
+    one under a pop-up's shade may be cut by the pop-up.
 Needs a display (DISPLAY set, e.g. Xvfb); with none it says so and exits 77, which ctest
 reports as skipped.
 
@@ -258,6 +262,55 @@ SCREENS = {
 }
 
 
+# Every screen a player meets, at four window shapes, with only the layout checked: no text over
+# another at 16:9, 4:3, 21:9 or on a phone held upright.
+SHAPES = {"16x9": (1280, 720), "4x3": (1024, 768), "21x9": (1680, 720), "portrait": (720, 1280)}
+LAYOUT_SCRIPTS = ["main_menu", "level_map_best", "garage", "garage_locked", "settings", "level_jump", "pause",
+                  "victory", "twox_popup", "figures"]
+for _script in LAYOUT_SCRIPTS:
+    for _shape, _size in SHAPES.items():
+        SCREENS["layout_%s_%s" % (_script, _shape)] = dict(script=_script + ".scenario", after=0, size=_size,
+                                                           figures=_script == "figures", checks=[])
+
+
+def inside(a, b, slack=1.0):
+    """Rectangle a (x, y, w, h) lies within b."""
+    return (a[0] >= b[0] - slack and a[1] >= b[1] - slack and a[0] + a[2] <= b[0] + b[2] + slack
+            and a[1] + a[3] <= b[1] + b[3] + slack)
+
+
+def overlap(a, b, slack=1.0):
+    """The rectangles share more than a sliver (`slack` pixels each way)."""
+    w = min(a[0] + a[2], b[0] + b[2]) - max(a[0], b[0])
+    h = min(a[1] + a[3], b[1] + b[3]) - max(a[1], b[1])
+    return w > slack and h > slack
+
+
+def text_overlaps(layout):
+    """Pairs of visible texts whose drawn rectangles overlap, as readable lines."""
+    items = layout["items"]
+    seen, cut = [], []
+    for i, item in enumerate(items):
+        if item["kind"] != "text":
+            continue
+        later = [c for c in items[i + 1:] if c["kind"] == "cover" and overlap(item["rect"], c["rect"])]
+        if any(inside(item["rect"], c["rect"]) for c in later):
+            continue
+        # Under a pop-up's shade a text is the background: the pop-up's box may cover part of it.
+        if any(c["kind"] == "shade" for c in items[i + 1:]):
+            later = []
+        cut.extend("%r at %s is cut by a box at %s" % (item["label"], [round(v) for v in item["rect"]],
+                                                         [round(v) for v in c["rect"]]) for c in later)
+        seen.append(item)
+    out = []
+    for i, a in enumerate(seen):
+        for b in seen[i + 1:]:
+            if overlap(a["rect"], b["rect"]):
+                out.append("%r at %s overlaps %r at %s" % (a["label"], [round(v) for v in a["rect"]], b["label"],
+                                                            [round(v) for v in b["rect"]]))
+    return out + cut
+
+
 def luminance(c):
     return 0.299 * c[0] + 0.587 * c[1] + 0.114 * c[2]
 
@@ -269,12 +322,18 @@ def near(got, want, tol):
 def check_screen(name, screen, binary, content, screens, out):
     w, h = screen["size"]
     png = os.path.join(out, name + ".png")
-    if os.path.exists(png):
-        os.remove(png)
+    drawn = os.path.join(out, name + ".layout.json")
+    for old in (png, drawn):
+        if os.path.exists(old):
+            os.remove(old)
     cmd = [binary, "--content", content, "--script", os.path.join(screens, screen["script"]),
            "--screenshot", png, "--after", str(screen["after"]), "--size", str(w), "--height", str(h)]
     if screen.get("paced"):
         cmd.append("--paced")
+    if screen.get("figures"):
+        cmd.append("--f3")
+    if "exit" not in screen:
+        cmd += ["--layout", drawn]
     env = dict(os.environ)
     sound = os.path.join(out, name + ".f32")
     if screen.get("audio"):
@@ -299,6 +358,10 @@ def check_screen(name, screen, binary, content, screens, out):
     if (img[0], img[1]) != (w, h):
         failures.append("size %dx%d, expected %dx%d" % (img[0], img[1], w, h))
         return False, failures
+    if not os.path.exists(drawn):
+        failures.append("no layout was written")
+    else:
+        failures += ["texts overlap: " + line for line in text_overlaps(json.load(open(drawn)))]
     scene = load_scene(os.path.join(content, "scenes", screen["scene"])) if "scene" in screen else None
     for what, kind, args in screen["checks"]:
         if kind == "pixel":
