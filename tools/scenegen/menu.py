@@ -244,18 +244,22 @@ THUMB = 250  # thumbnail pitch; six fill the strip's viewport
 
 def thumbnail(v, vc):
     colour = {"name": "Colour", "components": [rect((0, 0), (1, 1), (0, 0), (-16, -16)),
-                                               {"type": "Image", "color": vc["bodyColor"] + "FF"}],
+                                               {"type": "Image", "color": "#C9D3DFFF"}],
               "children": [text("Name", vc["displayName"].upper(), (0.5, 0), (0.5, 0), (0, 26), (220, 40), font=26,
                                 color=DARK)]}
+    # The car's own picture (tools/pictures draws it from the car's model), shown locked or not.
+    picture = {"name": "Car", "components": [rect((0.5, 0.5), (0.5, 0.5), (0, 20), (150, 100)),
+                                             {"type": "Image", "color": "#FFFFFFFF", "sprite": "car%02d" % (v + 1)}]}
+    # See-through: a locked car shows, dimmed, under its padlock.
     lock = {"name": "Lock", "components": [rect((0, 0), (1, 1), (0, 0), (-16, -16)),
-                                           {"type": "Image", "color": "#3A4150FF"}],
+                                           {"type": "Image", "color": "#3A4150B0"}],
             "children": [{"name": "Icon", "components": [rect((0.5, 0.5), (0.5, 0.5), (0, 10), (70, 70)),
                                                          {"type": "Image", "color": "#C8CFDAFF", "sprite": "lock"}]}]}
     return {"name": "Thumb%02d" % (v + 1),
             "components": [rect((0, 0.5), (0, 0.5), (THUMB // 2 + THUMB * v, 0), (230, 150)),
                            {"type": "Image", "color": "#FFFFFF30"},
                            {"type": "Button", "onClick": [call(GR, "GarageController", "SelectBike", v)]}],
-            "children": [colour, lock, frame("Border", 244, 164, thickness=8)]}
+            "children": [colour, picture, lock, frame("Border", 244, 164, thickness=8)]}
 
 
 def stat_bar(i, label):
@@ -344,7 +348,9 @@ def garage_scenery(vehicles):
          "components": [{"type": "MeshRenderer", "mesh": "cylinder", "material": "GarageStand", "size": [7, 0.4, 7]}]},
         {"name": "StandRim", "position": [0, 0.03, 0],
          "components": [{"type": "MeshRenderer", "mesh": "cylinder", "material": "GarageRim", "size": [7.4, 0.06, 7.4]}]},
-        {"name": "Cars", "active": False, "children": cars},
+        # The stand turns, and every car on it: the one shown keeps the stand's angle.
+        {"name": "Cars", "active": False, "components": [{"type": "MotorbikeRotation", "mSpeed": 30}],
+         "children": cars},
         {"name": "Smoke", "position": [0, 0.5, 0],
          "components": [{"type": "ParticleSystem", "duration": 1.2, "loop": False, "playOnAwake": False,
                          "startColor": "#E8E8E8C0"}]},

@@ -208,12 +208,20 @@ SCREENS = {
     "garage": dict(script="garage.scenario", after=0, size=(1280, 720), scene="menu.json", checks=[
         ("the showcase car's body, lit", "pixel", (620, 360, (175, 171, 161), 24)),
         ("the stand", "pixel", (860, 440, (110, 124, 145), 20)),
-        ("the car's shadow on the stand", "pixel", (520, 444, (46, 54, 69), 20)),
-        ("the shadow is darker than the open stand", "darker", ((520, 444), (860, 440), 0.6)),
+        ("the car's shadow on the stand", "pixel", (620, 425, (46, 54, 69), 20)),
+        ("the shadow is darker than the open stand", "darker", ((620, 425), (860, 440), 0.6)),
+        ("the first car's picture in its thumbnail: its white body", "pixel", (215, 612, (232, 228, 216), 12)),
+        ("round it, the unlocked thumbnail's light ground", "pixel", (160, 585, (201, 211, 223), 10)),
+        ("the second car's picture under its padlock: its body, dimmed", "pixel", (357, 606, (119, 107, 76), 20)),
         ("the garage wall", "pixel", (640, 200, (25, 34, 44), 16)),
         ("drive button", "widget", ("Canvas/GarageGUI/NextButton", 0.06, 0.5)),
         ("back button", "widget", ("Canvas/GarageGUI/BackButton", 0.06, 0.5)),
         ("the car's name", "text", ("Canvas/GarageGUI/CarName", (255, 255, 255))),
+    ]),
+    # A second later the car on the stand has turned: the showcase is not a still.
+    "garage_later": dict(script="garage.scenario", after=1, size=(1280, 720), scene="menu.json", checks=[
+        ("the car has turned since the garage screen", "changed", ("garage", (440, 260, 860, 460), 10)),
+        ("the first car's picture in its thumbnail", "pixel", (215, 612, (232, 228, 216), 12)),
     ]),
     "garage_smoke": dict(script="garage_smoke.scenario", after=0, size=(1280, 720), scene="menu.json", checks=[
         # Without smoke this floor pixel is (72, 82, 98).
@@ -402,6 +410,19 @@ def check_screen(name, screen, binary, content, screens, out):
                 failures.append("%s: only %d samples recorded, expected over 10 s of stereo" % (what, n))
             if over:
                 failures.append("%s: %d of %d samples at or above %g" % (what, over, n, below))
+        elif kind == "changed":
+            other, (x0, y0, x1, y1), least = args
+            before_png = os.path.join(out, other + ".png")
+            if not os.path.exists(before_png):
+                failures.append("%s: %s.png is missing: check that screen first" % (what, other))
+                continue
+            before = load_png(before_png)
+            diffs = [sum(abs(a - b) for a, b in zip(pixel(img, x, y), pixel(before, x, y))) / 3
+                     for y in range(y0, y1, 4) for x in range(x0, x1, 4)]
+            mean = sum(diffs) / len(diffs)
+            if not mean > least:
+                failures.append("%s: mean change %.1f over (%d,%d)-(%d,%d) against %s, expected above %g"
+                                % (what, mean, x0, y0, x1, y1, other, least))
         elif kind == "fill":
             path, fx, want = args
             left, top, rw, rh = widget_rect(scene, path, w, h)
