@@ -30,6 +30,7 @@
 #include "app/desktop/Renderer.h"
 #include "app/desktop/SceneDraw.h"
 #include "app/desktop/ToneMixer.h"
+#include "app/desktop/TouchControlsShown.h"
 #include "app/desktop/WidgetDraw.h"
 #include "app/sim/Runner.h"
 #include "engine/ui/Button.h"
@@ -211,6 +212,11 @@ class Frontend {
     std::vector<Widget> widgets = CollectWidgets(engine, dw_, dh_, hovered_.Get());
     bool ours = router_ && routerEngine_ == &engine;
     hovered_ = Ref<GameObject>(ours ? HitTest(widgets, router_->x(), router_->y()).target : nullptr);
+    // The pedals and arrows stand aside for the keys or a pad, and return to the pointer.
+    if (KeysDrive(engine.input()) || padDriving_) touch_.Drove();
+    if (ours && pointerTouched_) touch_.PointerAt(widgets, router_->x(), router_->y());
+    pointerTouched_ = false;
+    touch_.Filter(widgets);
     ShownVideos videos(engine);
     // The fingerprint hashes every item and widget: only a frame that may be skipped pays for it.
     if (always) {
@@ -319,6 +325,7 @@ class Frontend {
         break;
       }
       case SDL_MOUSEBUTTONDOWN:
+        pointerTouched_ = true;
         if (ev.button.button != SDL_BUTTON_LEFT) break;
         if (ad_.Visible()) {
           if (OverlayCloseHit(dw_, dh_, Px(float(ev.button.x)), Py(float(ev.button.y)))) ad_.RequestClose();
@@ -326,7 +333,10 @@ class Frontend {
         }
         pointer.Down(Px(float(ev.button.x)), Py(float(ev.button.y)), dw_, dh_);
         break;
-      case SDL_MOUSEMOTION: pointer.Move(Px(float(ev.motion.x)), Py(float(ev.motion.y))); break;
+      case SDL_MOUSEMOTION:
+        pointerTouched_ = true;
+        pointer.Move(Px(float(ev.motion.x)), Py(float(ev.motion.y)));
+        break;
       case SDL_MOUSEBUTTONUP:
         if (ev.button.button == SDL_BUTTON_LEFT) pointer.Up(Px(float(ev.button.x)), Py(float(ev.button.y)), dw_, dh_);
         break;
@@ -454,6 +464,8 @@ class Frontend {
   bool paused_ = false;
   bool hadInput_ = false;
   bool overlay_ = false;
+  TouchControlsShown touch_;
+  bool pointerTouched_ = false;  // the mouse moved or pressed since the last drawn frame
   double frameAvg_ = 0, gameAvg_ = 0;
   std::uint64_t lastSignature_ = 0, drawn_ = 0;
   Ref<GameObject> hovered_;

@@ -52,7 +52,7 @@ def gameplay_gui():
         button("Right", ">", [], (0, 0), (0, 0), (400, 160), (200, 200), "#FFFFFFA0"),
     ]
     buttons_gui = {"name": "ButtonsGUI", "components": [
-        rect((0, 0), (1, 1)),
+        rect((0, 0), (1, 1)), {"type": "TouchControls"},
         {"type": "DriveButtons", "accelButton": "Canvas/GameplayGUI/ButtonsGUI/Accel",
          "brakeButton": "Canvas/GameplayGUI/ButtonsGUI/Brake", "leftButton": "Canvas/GameplayGUI/ButtonsGUI/Left",
          "rightButton": "Canvas/GameplayGUI/ButtonsGUI/Right"}], "children": drive}
@@ -77,7 +77,8 @@ def gameplay_gui():
         reset,
         rewind,
         buttons_gui,
-        {"name": "ControlButtons", "components": [rect((0, 1), (0, 1), (270, -60), (500, 90))], "children": [
+        {"name": "ControlButtons", "components": [rect((0, 1), (0, 1), (270, -60), (500, 90)), {"type": "TouchControls"}],
+         "children": [
             button("Buttons", "BUTTONS", [call("HUD", "HUDManager", "SetControlType", 1)], (0, 0), (0.5, 1), (-5, 0),
                    (-10, 0)),
             button("Tilt", "TILT", [call("HUD", "HUDManager", "SetControlType", 0)], (0.5, 0), (1, 1), (5, 0),

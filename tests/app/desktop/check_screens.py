@@ -260,6 +260,15 @@ SCREENS = {
         ("the offer's box is opaque: its own colour over the victory numbers", "widget", ("Canvas/TwoXPopUp/Box", 0.15, 0.6)),
         ("the doubled amount", "text", ("Canvas/TwoXPopUp/TwiceText", (255, 210, 74))),
     ]),
+    # Driven with the keys: the scene still holds the pedals (the control type is the scene's),
+    # the window leaves them out. The sky or road shows where the gas pedal would be.
+    "drive_keys": dict(script="drive_keys.scenario", after=0, size=(1280, 720), scene="gameplay.json", checks=[
+        ("no gas pedal", "not_widget", ("Canvas/GameplayGUI/ButtonsGUI/Accel",)),
+        ("no steering arrow", "not_widget", ("Canvas/GameplayGUI/ButtonsGUI/Left",)),
+        ("no BUTTONS/TILT", "not_widget", ("Canvas/GameplayGUI/ControlButtons/Buttons",)),
+        ("the pause button stays", "widget", ("Canvas/GameplayGUI/PauseButton", 0.1, 0.1)),
+        ("no label of theirs was drawn", "not_drawn", ("GAS", "BRAKE", "<", ">", "BUTTONS", "TILT")),
+    ]),
     "pause_ultrawide": dict(script="pause.scenario", after=0, size=(1680, 720), scene="gameplay.json", checks=[
         ("dimmed sky at the far left", "pixel", (2, 20, (55, 65, 72), 16)),
         ("dimmed sky at the far right", "pixel", (1677, 20, (55, 65, 71), 16)),
@@ -394,6 +403,17 @@ def check_screen(name, screen, binary, content, screens, out):
             if not near(got, want, 14):
                 failures.append("%s: %s laid out at (%.0f,%.0f %.0fx%.0f), pixel (%d,%d) is %s, expected its colour %s"
                                 % (what, path, left, top, rw, rh, x, y, got, want))
+        elif kind == "not_widget":
+            path, = args
+            left, top, rw, rh = widget_rect(scene, path, w, h)
+            got = pixel(img, left + rw * 0.5, top + rh * 0.5)
+            if near(got, colour_of(scene, path), 14):
+                failures.append("%s: %s's own colour %s shows at its centre" % (what, path, got))
+        elif kind == "not_drawn":
+            labels = set(json.load(open(drawn))["items"][i]["label"] for i in range(len(json.load(open(drawn))["items"])))
+            shown = sorted(set(args) & labels)
+            if shown:
+                failures.append("%s: drawn: %s" % (what, ", ".join(shown)))
         elif kind == "sound":
             least, = args
             data = open(sound, "rb").read() if os.path.exists(sound) else b""
