@@ -199,8 +199,7 @@ void GameManger::OnVictory() {
   UpdateUI();
   StartCoroutine(ShowVictoryPopup());
 
-  char name[32];
-  std::snprintf(name, sizeof name, "level_end_%02d", int(GameData::CurrentLevel) + 1);
+  const std::string name = LevelEventName("level_end_", GameData::CurrentLevel);
   if (FirebaseAnalyticsManager* fa = FirebaseAnalyticsManager::Agent.Get()) fa->LogLevelEndEvent(name);
 }
 
@@ -322,15 +321,9 @@ void GameManger::CameraToggle() {
 
 void GameManger::RevertTimescale() { sky::Time::SetTimeScale(1); }
 
-void GameManger::OnRateGame() {
-  sky::Application::OpenSetting(sky::Application::platform() == sky::Platform::IPhonePlayer ? "store.ios"
-                                                                                            : "store.android");
-}
+void GameManger::OnRateGame() { sky::Application::OpenPlatformSetting("store"); }
 
-void GameManger::OnMoreGames() {
-  sky::Application::OpenSetting(sky::Application::platform() == sky::Platform::IPhonePlayer ? "maker.ios"
-                                                                                            : "maker.android");
-}
+void GameManger::OnMoreGames() { sky::Application::OpenPlatformSetting("maker"); }
 
 void GameManger::reflect(sky::Registry& r) {
   r.type<GameManger>("GameManger")
