@@ -370,7 +370,12 @@ def check_screen(name, screen, binary, content, screens, out):
         return not failures, failures
     if run.returncode != 0:
         return False, ["%s exited %d:\n%s" % (" ".join(cmd), run.returncode, run.stdout)]
-    img = load_png(png)
+    return check_image(load_png(png), name, screen, content, sound)
+
+
+def check_image(img, name, screen, content, sound=None):
+    """The screen's checks on a decoded picture (load_png's form); also used by the browser's."""
+    w, h = screen["size"]
     failures = []
     if (img[0], img[1]) != (w, h):
         failures.append("size %dx%d, expected %dx%d" % (img[0], img[1], w, h))
