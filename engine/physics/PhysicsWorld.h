@@ -88,7 +88,7 @@ private:
     struct Body;
     struct Slot;
     struct Overlap;
-    struct Mover;
+    struct BodyBox;
     class TriggerCallback;
 
     Body* Find(BodyId id);
@@ -113,8 +113,15 @@ private:
     std::vector<std::uint32_t> triggers_;  // slot indices in creation order
     std::vector<Overlap> overlaps_;        // sorted, as of the last sub-step
     std::vector<Overlap> entered_;         // during the current Step
-    // Scratch lists of the trigger test, kept so a sub-step allocates nothing.
-    std::vector<Mover> movers_;
+    // The bodies as the trigger test walks them, remade when a body comes or goes or a still
+    // trigger moves: still triggers with their boxes and moving ones, in creation order, and
+    // every moving body.
+    std::vector<BodyBox> stillBoxes_;
+    std::vector<const Body*> movingTriggers_;
+    std::vector<Body*> movers_;
+    bool triggerListsStale_ = true;
+    int pendingBodies_ = 0;  // bodies given a force or torque for the coming Step
+    // Scratch list of the trigger test, kept so a sub-step allocates nothing.
     std::vector<Overlap> current_;
     std::vector<TriggerEntry> entries_;
     std::uint64_t nextSerial_ = 1;
