@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -97,10 +98,7 @@ struct PhysicsWorld::Body {
     btScalar triggerGap = -1;
     btTransform comOffset = btTransform::getIdentity();  // body origin -> mass centre
     btVector3 inertia{0, 0, 0};
-    std::vector<btScalar> meshVertices;
-    std::vector<int> meshIndices;
-    std::unique_ptr<btTriangleIndexVertexArray> meshArray;
-    std::unique_ptr<btTriangleInfoMap> edgeInfo;
+    std::shared_ptr<const PreparedMesh> prepared;  // a mesh body's shape, shared with the cache
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btRigidBody> rigid;
@@ -110,6 +108,18 @@ struct PhysicsWorld::Body {
     std::function<void()> resetHook;
 
     bool IsStatic() const { return mass == 0.0f && !kinematic; }
+};
+
+// A triangle mesh made ready for Bullet: its tree and the angles of its inner edges. Building
+// these is most of a course's load, so the last few stay for the next body of the same triangles
+// (a restart builds the same course again). Bullet's shapes are read-only while stepping, and
+// the same triangles build the same tree, so a shared one steps exactly as a fresh one would.
+struct PhysicsWorld::PreparedMesh {
+    std::vector<btScalar> vertices;
+    std::vector<int> indices;
+    std::unique_ptr<btTriangleIndexVertexArray> array;
+    std::unique_ptr<btBvhTriangleMeshShape> shape;
+    std::unique_ptr<btTriangleInfoMap> edgeInfo;
 };
 
 struct PhysicsWorld::Slot {
@@ -369,18 +379,10 @@ BodyId PhysicsWorld::CreateBody(const BodyDesc& desc) {
         body->shape = std::move(shape);
     } else if (const auto* mesh = std::get_if<TriangleMeshShape>(&desc.shape)) {
         body->mesh = true;
-        for (const glm::vec3& v : mesh->vertices) body->meshVertices.insert(body->meshVertices.end(), {v.x, v.y, v.z});
-        body->meshIndices.assign(mesh->indices.begin(), mesh->indices.end());
-        body->meshArray = std::make_unique<btTriangleIndexVertexArray>(
-            int(body->meshIndices.size() / 3), body->meshIndices.data(), int(3 * sizeof(int)),
-            int(mesh->vertices.size()), body->meshVertices.data(), int(3 * sizeof(btScalar)));
-        auto shape = std::make_unique<btBvhTriangleMeshShape>(body->meshArray.get(), true);
-        body->edgeInfo = std::make_unique<btTriangleInfoMap>();
-        btGenerateInternalEdgeInfo(shape.get(), body->edgeInfo.get());
-        body->shape = std::move(shape);
+        body->prepared = Prepared(*mesh);
     }
 
-    btCollisionShape* rootShape = body->shape.get();
+    btCollisionShape* rootShape = body->prepared ? body->prepared->shape.get() : body->shape.get();
     if (desc.mass > 0 && !body->mesh) {
         body->shape->calculateLocalInertia(desc.mass, body->inertia);
         if (desc.centerOfMass != glm::vec3(0.0f)) {
@@ -428,6 +430,37 @@ BodyId PhysicsWorld::CreateBody(const BodyDesc& desc) {
     if (desc.inWorld) AddToBullet(*slot.body);
     lastError_.clear();
     return {index, slot.generation};
+}
+
+std::shared_ptr<const PhysicsWorld::PreparedMesh> PhysicsWorld::Prepared(const TriangleMeshShape& mesh) {
+    auto prepared = std::make_shared<PreparedMesh>();
+    for (const glm::vec3& v : mesh.vertices) prepared->vertices.insert(prepared->vertices.end(), {v.x, v.y, v.z});
+    prepared->indices.assign(mesh.indices.begin(), mesh.indices.end());
+    auto same = [&](const std::shared_ptr<const PreparedMesh>& m) {
+        // Bit for bit: any difference builds another tree.
+        return m->vertices.size() == prepared->vertices.size() && m->indices == prepared->indices &&
+               std::memcmp(m->vertices.data(), prepared->vertices.data(), m->vertices.size() * sizeof(btScalar)) == 0;
+    };
+    if (auto it = std::find_if(meshes_.begin(), meshes_.end(), same); it != meshes_.end()) {
+        std::shared_ptr<const PreparedMesh> hit = *it;
+        meshes_.erase(it);
+        meshes_.push_back(hit);
+        return hit;
+    }
+    prepared->array = std::make_unique<btTriangleIndexVertexArray>(
+        int(prepared->indices.size() / 3), prepared->indices.data(), int(3 * sizeof(int)), int(mesh.vertices.size()),
+        prepared->vertices.data(), int(3 * sizeof(btScalar)));
+    prepared->shape = std::make_unique<btBvhTriangleMeshShape>(prepared->array.get(), true);
+    prepared->edgeInfo = std::make_unique<btTriangleInfoMap>();
+    btGenerateInternalEdgeInfo(prepared->shape.get(), prepared->edgeInfo.get());
+    constexpr std::size_t kKeptMeshes = 4;
+    if (meshes_.size() >= kKeptMeshes) meshes_.erase(meshes_.begin());
+    meshes_.push_back(prepared);
+    return prepared;
+}
+
+void PhysicsWorld::PrepareMesh(const TriangleMeshShape& mesh) {
+    if (DescribeShapeError(ShapeDesc(mesh), 0.0f, false).empty()) Prepared(mesh);
 }
 
 void PhysicsWorld::DestroyBody(BodyId id) {

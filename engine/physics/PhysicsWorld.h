@@ -74,6 +74,10 @@ public:
     // both ways, (a, b) and (b, a), when either of them is non-static.
     const std::vector<TriggerEntry>& TriggerEntries() const { return entries_; }
 
+    // Builds the tree and edge angles of a mesh ahead of the body that will want them (a course
+    // being loaded), so that body's creation finds them ready. Bad meshes are left to CreateBody.
+    void PrepareMesh(const TriangleMeshShape& mesh);
+
     // Closest solid body along the segment; triggers are ignored.
     std::optional<RayHit> Raycast(const glm::vec3& from, const glm::vec3& to) const;
 
@@ -86,6 +90,7 @@ public:
 
 private:
     struct Body;
+    struct PreparedMesh;
     struct Slot;
     struct Overlap;
     struct BodyBox;
@@ -102,6 +107,7 @@ private:
     void Moved(Body& body);
     void ApplyMotionType(Body& body);
     void ForgetOverlaps(std::uint64_t serial);
+    std::shared_ptr<const PreparedMesh> Prepared(const TriangleMeshShape& mesh);
     void DetectTriggers();
     static void PostTick(btDynamicsWorld* world, float timeStep);
 
@@ -111,6 +117,7 @@ private:
     std::vector<Slot> slots_;
     std::vector<std::uint32_t> freeSlots_;
     std::vector<std::uint32_t> triggers_;  // slot indices in creation order
+    std::vector<std::shared_ptr<const PreparedMesh>> meshes_;  // the last few built, most recent last
     std::vector<Overlap> overlaps_;        // sorted, as of the last sub-step
     std::vector<Overlap> entered_;         // during the current Step
     // The bodies as the trigger test walks them, remade when a body comes or goes or a still
