@@ -370,12 +370,20 @@ def check_screen(name, screen, binary, content, screens, out):
         return not failures, failures
     if run.returncode != 0:
         return False, ["%s exited %d:\n%s" % (" ".join(cmd), run.returncode, run.stdout)]
-    img = load_png(png)
+    return check_image(load_png(png), name, screen, content, sound, drawn, out)
+
+
+def check_image(img, name, screen, content, sound=None, drawn=None, out=None):
+    """The screen's checks on a decoded picture (load_png's form); also used by the browser's,
+    which writes no layout (`drawn`), so its layout checks are left out there."""
+    w, h = screen["size"]
     failures = []
     if (img[0], img[1]) != (w, h):
         failures.append("size %dx%d, expected %dx%d" % (img[0], img[1], w, h))
         return False, failures
-    if not os.path.exists(drawn):
+    if drawn is None:
+        pass
+    elif not os.path.exists(drawn):
         failures.append("no layout was written")
     else:
         failures += ["texts overlap: " + line for line in text_overlaps(json.load(open(drawn)))]
@@ -409,7 +417,7 @@ def check_screen(name, screen, binary, content, screens, out):
             got = pixel(img, left + rw * 0.5, top + rh * 0.5)
             if near(got, colour_of(scene, path), 14):
                 failures.append("%s: %s's own colour %s shows at its centre" % (what, path, got))
-        elif kind == "not_drawn":
+        elif kind == "not_drawn" and drawn is not None:
             labels = set(json.load(open(drawn))["items"][i]["label"] for i in range(len(json.load(open(drawn))["items"])))
             shown = sorted(set(args) & labels)
             if shown:
