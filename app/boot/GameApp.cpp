@@ -7,6 +7,8 @@
 #include "engine/ui/UiTypes.h"
 #include "platform/ads/AdsModule.h"
 #include "game/GameTypes.h"
+#include "game/play/LevelManager.h"
+#include "game/state/GameData.h"
 #include "platform/tween/TweenTypes.h"
 #include "platform/vehicle/VehicleTypes.h"
 
@@ -71,6 +73,17 @@ void GameApp::Launch(int sceneIndex) {
   InstallPointerGate(*engine_);
   engine_->SetBuildList(GameBuildList());
   engine_->SetSceneBuilder(loader_.MakeBuilder());
+  // While a loading screen shows, read ahead what the build will want: the scene file, then the
+  // course its level manager will build. The build then finds both parsed.
+  engine_->onLoadingFrame = [this, scene = std::shared_ptr<const Json>()](int loading, int frame) mutable {
+    const std::vector<SceneEntry>& list = engine_->BuildList();
+    if (loading < 0 || size_t(loading) >= list.size() || list[size_t(loading)].file.empty()) return;
+    if (frame == 1) scene = loader_.Preparse(list[size_t(loading)].file);
+    if (frame != 2 || !scene) return;
+    if (std::string course = LevelManager::CourseFileIn(*scene, GameData::CurrentLevel); !course.empty())
+      loader_.Preparse(course);
+    scene.reset();
+  };
   engine_->SetTemplateLoader(loader_.MakeTemplateLoader());
   engine_->StartScene(sceneIndex);
 }

@@ -493,6 +493,17 @@ bool SceneLoader::ReadNamed(const std::string& file, const char* what, std::file
   return false;
 }
 
+std::shared_ptr<const Json> SceneLoader::Preparse(const std::string& file) {
+  std::filesystem::path path;
+  std::string text;
+  if (!ReadNamed(file, "the file", path, text, nullptr)) return nullptr;
+  try {
+    return Parse(path.string(), text);
+  } catch (const std::exception&) {
+    return nullptr;  // the build that wants it reports the fault
+  }
+}
+
 bool SceneLoader::Build(Engine& engine, Scene& scene, const std::string& file, std::string* error) {
   std::filesystem::path path;
   std::string text;

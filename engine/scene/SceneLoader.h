@@ -46,6 +46,9 @@ class SceneLoader {
   // it), built once per loader and reused; null with `error` naming the file on failure.
   GameObject* BuildTemplate(Engine& engine, const std::string& file, std::string* error);
   Engine::TemplateLoader MakeTemplateLoader();
+  // Reads and parses `file` into the cache the builds use, building nothing: work a loading
+  // screen can do ahead of the build. Null when it can't (the build will say why).
+  std::shared_ptr<const Json> Preparse(const std::string& file);
   // Also told of each scene that failed to load (the log line's text), for tools that must not
   // carry on in an empty scene.
   std::function<void(const std::string&)> onLoadFailure;

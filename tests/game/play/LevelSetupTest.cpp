@@ -6,6 +6,7 @@
 #include "engine/media/AudioMixer.h"
 #include "engine/media/Material.h"
 #include "game/play/HUDManager.h"
+#include "game/play/LevelManager.h"
 #include "game/play/LightmapChanger.h"
 
 namespace playtest {
@@ -21,6 +22,31 @@ TEST(TimerFormat, MinutesSecondsAndTheClocksHundredths) {
       {67.9f, 12.425f, "01:07:42"}, {5999.5f, 0, "99:59:00"}, {6000, 100.995f, "100:00:99"},
   };
   for (const Case& c : cases) EXPECT_EQ(TimerController::Format(c.timer, c.clock), c.want) << c.timer;
+}
+
+// A loading screen reads ahead the course the scene's level manager will build.
+TEST(CourseFileIn, TheLevelsFileFromTheSceneDocument) {
+  const sky::Json scene = sky::Json::parse(R"({"objects": [
+      {"name": "Other", "components": [{"type": "Text"}]},
+      {"name": "Game", "children": [{"name": "Setup", "components": [
+          {"type": "LevelManager", "mLevelContent": ["courses/a", "courses/b"]}]}]}]})");
+  struct Case {
+    const char* name;
+    const sky::Json& doc;
+    int level;
+    const char* want;
+  };
+  const sky::Json none = sky::Json::parse(R"({"objects": [{"name": "Menu", "components": [{"type": "Text"}]}]})");
+  const sky::Json junk = sky::Json::parse(R"({"objects": [3, {"components": [{"type": "LevelManager",
+      "mLevelContent": [7]}]}]})");
+  const Case cases[] = {
+      {"second level", scene, 1, "courses/b"},
+      {"past the list: the first, as the level manager plays", scene, 5, "courses/a"},
+      {"negative", scene, -1, "courses/a"},
+      {"no level manager", none, 0, ""},
+      {"not a file name", junk, 0, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(LevelManager::CourseFileIn(c.doc, c.level), c.want) << c.name;
 }
 
 using LevelSetupTest = PlayScene;
