@@ -22,13 +22,16 @@
 #include "platform/share/SimShare.h"
 #include "app/desktop/AudioOut.h"
 #include "app/desktop/CanvasMap.h"
+#include "app/desktop/FocusRing.h"
 #include "app/desktop/FrameSignature.h"
+#include "app/desktop/KeyRouter.h"
 #include "app/desktop/KeyNames.h"
 #include "app/desktop/Picture.h"
 #include "app/desktop/PointerRouter.h"
 #include "app/desktop/Renderer.h"
 #include "app/desktop/SceneDraw.h"
 #include "app/desktop/ToneMixer.h"
+#include "app/desktop/UserFolders.h"
 #include "app/desktop/WidgetDraw.h"
 #include "app/sim/Runner.h"
 #include "engine/ui/Button.h"
@@ -188,6 +191,7 @@ class Frontend {
       if (ev.type == SDL_CONTROLLERDEVICEADDED) OpenPad(ev.cdevice.which);
       if (ev.type == SDL_CONTROLLERDEVICEREMOVED) ClosePad(ev.cdevice.which);
       if (ev.type == SDL_KEYDOWN && !ev.key.repeat && ev.key.keysym.sym == SDLK_F3) overlay_ = !overlay_;
+      if (ev.type == SDL_KEYDOWN && !ev.key.repeat && ev.key.keysym.sym == SDLK_F12) shotAsked_ = true, signatureKnown_ = false;
       if (app) Handle(*app, ev);
     }
     if (app) {
@@ -208,6 +212,7 @@ class Frontend {
     dust_.Append(scene);
     // The hover look follows the pointer one frame late: one widget walk a frame, not two.
     std::vector<Widget> widgets = CollectWidgets(engine, dw_, dh_, hovered_.Get());
+    keys(app).Update(widgets);
     bool ours = router_ && routerEngine_ == &engine;
     hovered_ = Ref<GameObject>(ours ? HitTest(widgets, router_->x(), router_->y()).target : nullptr);
     ShownVideos videos(engine);
@@ -224,6 +229,7 @@ class Frontend {
     renderer_.BeginFrame(dw_, dh_);
     renderer_.DrawScene(scene);
     DrawWidgets(renderer_, videos, widgets);
+    DrawFocusRing(renderer_, widgets, keys_->nav().Focused());
     if (ad_.Visible()) DrawAdOverlay(renderer_, ad_, app.services().appInfo.productName, dw_, dh_);
     DrawToast();
     if (overlay_) DrawOverlay();
@@ -241,6 +247,24 @@ class Frontend {
     }
     std::cout << "screenshot " << file.string() << " (" << dw_ << "x" << dh_ << ")" << std::endl;
     return true;
+  }
+
+  // F12: the frame just drawn goes to the pictures folder, and a toast names the file.
+  void SaveAskedScreenshot() {
+    if (!shotAsked_) return;
+    shotAsked_ = false;
+    std::filesystem::path folder = ScreenshotFolder();
+    std::error_code ec;
+    if (!folder.empty()) std::filesystem::create_directories(folder, ec);
+    std::filesystem::path file = NextScreenshotFile(folder, std::time(nullptr));
+    std::string error;
+    if (folder.empty() || !SavePng(file, ReadFrame(dw_, dh_), error)) {
+      std::cerr << "skyline-stunts: screenshot: " << (error.empty() ? "no folder to save it in" : error) << "\n";
+      toasts_.Push("Screenshot not saved: " + (error.empty() ? std::string("no folder to save it in") : error));
+      return;
+    }
+    std::cerr << "screenshot " << file.string() << "\n";
+    toasts_.Push("Screenshot saved: " + file.filename().string());
   }
 
   // Runs the rewarded "video" on screen; a scripted run finishes it with `ad earn` instead.
@@ -269,6 +293,14 @@ class Frontend {
   bool minimized() const { return (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0; }
 
  private:
+  KeyRouter& keys(GameApp& app) {
+    if (!keys_ || keysEngine_ != &app.engine()) {
+      keys_.emplace(app.engine());
+      keysEngine_ = &app.engine();
+    }
+    return *keys_;
+  }
+
   PointerRouter& router(GameApp& app) {
     if (!router_ || routerEngine_ != &app.engine()) {
       router_.emplace(app.engine());
@@ -298,9 +330,7 @@ class Frontend {
           if (down && ev.key.keysym.sym == SDLK_ESCAPE) ad_.RequestClose();
           break;
         }
-        if (down && ev.key.keysym.sym == SDLK_ESCAPE) TogglePause(engine);
-        std::string name = KeyName(ev.key.keysym.sym);
-        if (!name.empty()) engine.input().QueueKey(name, down);
+        keys(app).Handle(ev, CollectWidgets(engine, dw_, dh_));
         break;
       }
       case SDL_MOUSEBUTTONDOWN:
@@ -311,7 +341,10 @@ class Frontend {
         }
         pointer.Down(Px(float(ev.button.x)), Py(float(ev.button.y)), dw_, dh_);
         break;
-      case SDL_MOUSEMOTION: pointer.Move(Px(float(ev.motion.x)), Py(float(ev.motion.y))); break;
+      case SDL_MOUSEMOTION:
+        pointer.Move(Px(float(ev.motion.x)), Py(float(ev.motion.y)));
+        keys(app).nav().Hide();  // the pointer has the menus again
+        break;
       case SDL_MOUSEBUTTONUP:
         if (ev.button.button == SDL_BUTTON_LEFT) pointer.Up(Px(float(ev.button.x)), Py(float(ev.button.y)), dw_, dh_);
         break;
@@ -321,20 +354,20 @@ class Frontend {
       case SDL_CONTROLLERBUTTONDOWN:
       case SDL_CONTROLLERBUTTONUP: {
         bool down = ev.type == SDL_CONTROLLERBUTTONDOWN;
-        if (ev.cbutton.button == SDL_CONTROLLER_BUTTON_START && down) {
-          if (ad_.Visible()) ad_.RequestClose();
-          else TogglePause(engine);
+        if (ad_.Visible()) {
+          if (down && (ev.cbutton.button == SDL_CONTROLLER_BUTTON_START || ev.cbutton.button == SDL_CONTROLLER_BUTTON_B))
+            ad_.RequestClose();
+          break;
         }
-        // The rewind is held like the Return key.
-        if (ev.cbutton.button == SDL_CONTROLLER_BUTTON_A || ev.cbutton.button == SDL_CONTROLLER_BUTTON_RIGHTSHOULDER)
-          engine.input().QueueKey("Return", down);
-        if (ev.cbutton.button == SDL_CONTROLLER_BUTTON_Y && down) engine.input().QueueKey("M", true), pendingUp_ = "M";
+        keys(app).Handle(ev, CollectWidgets(engine, dw_, dh_));
         break;
       }
       case SDL_WINDOWEVENT:
         // Uncovered or resized: what is on screen may be gone, so the next frame is drawn.
         if (ev.window.event == SDL_WINDOWEVENT_EXPOSED || ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) signatureKnown_ = false;
         if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) engine.SendApplicationFocus(true);
+        if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST || ev.window.event == SDL_WINDOWEVENT_MINIMIZED)
+          keys(app).Handle(ev, CollectWidgets(engine, dw_, dh_));
         if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) engine.SendApplicationFocus(false);
         if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED && !paused_) paused_ = true, engine.SendApplicationPause(true);
         if (ev.window.event == SDL_WINDOWEVENT_RESTORED && paused_) paused_ = false, engine.SendApplicationPause(false);
@@ -361,7 +394,6 @@ class Frontend {
   // Left stick steers; the right trigger or the stick forward drives, the left trigger or the
   // stick back brakes. Inside the dead zone the keyboard and buttons have the car again.
   void DriveByPad(GameApp& app) {
-    if (!pendingUp_.empty()) app.engine().input().QueueKey(pendingUp_, false), pendingUp_.clear();
     std::vector<PadAxes> axes;
     for (auto& [id, pad] : pads_) {
       auto axis = [&](SDL_GameControllerAxis a) { return float(SDL_GameControllerGetAxis(pad, a)) / 32767.f; };
@@ -387,6 +419,7 @@ class Frontend {
   std::uint64_t Signature(const SceneFrame& scene, const std::vector<Widget>& widgets, const ShownVideos& videos) const {
     std::uint64_t extra = (std::uint64_t(dw_) << 32) ^ std::uint64_t(dh_) ^ (ad_.Visible() ? 0x9e3779b97f4a7c15ull : 0);
     if (overlay_) extra ^= std::hash<std::string>()(OverlayLine());
+    if (keys_) extra ^= std::hash<const void*>()(keys_->nav().Focused()) * 31;
     if (const std::string* t = toasts_.Current()) extra ^= std::hash<std::string>()(*t) ^ std::uint64_t(toasts_.Alpha() * 64);
     if (ad_.Visible() || videos.AnyPlaying()) extra ^= drawn_ + 1;  // moving pictures always change
     return FrameSignature(scene, widgets, extra);
@@ -432,10 +465,12 @@ class Frontend {
   std::optional<PointerRouter> router_;
   Engine* routerEngine_ = nullptr;  // the router's engine: a relaunch makes a new one
   std::map<SDL_JoystickID, SDL_GameController*> pads_;
-  std::string pendingUp_;
+  std::optional<KeyRouter> keys_;
+  Engine* keysEngine_ = nullptr;
   bool padDriving_ = false;
   bool paused_ = false;
   bool hadInput_ = false;
+  bool shotAsked_ = false;
   bool overlay_ = false;
   double frameAvg_ = 0, gameAvg_ = 0;
   std::uint64_t lastSignature_ = 0, drawn_ = 0;
@@ -552,7 +587,7 @@ int RunInteractive(const DesktopOptions& o, Frontend& front) {
     // Checks, screenshots and benchmarks draw every frame; play skips a still screen's repeats.
     bool drew = front.Draw(app, smoother.Correction(), dt, fixedPace || o.bench > 0);
     if (!o.screenshot.empty() && frame == frames - 1 && !front.SaveScreenshot(o.screenshot)) code = 1;
-    if (drew) front.Swap();
+    if (drew) front.SaveAskedScreenshot(), front.Swap();
     stillFrames = drew || front.hadInput() ? 0 : stillFrames + 1;
     double frameTime = Seconds(Clock::now() - now);
     front.Measure(std::max(dt, frameTime), game, steps);

@@ -1,5 +1,7 @@
 #include "app/desktop/Picture.h"
 
+#include <zlib.h>
+
 #include <array>
 #include <fstream>
 #include <sstream>
@@ -50,15 +52,6 @@ void Chunk(std::string& out, const char* type, const std::string& data) {
 
 std::uint32_t Crc32(const std::uint8_t* data, size_t size, std::uint32_t crc) {
   return sky::Crc32(std::span<const std::uint8_t>(data, size), crc);
-}
-
-std::uint32_t Adler32(const std::uint8_t* data, size_t size) {
-  std::uint32_t a = 1, b = 0;
-  for (size_t i = 0; i < size; ++i) {
-    a = (a + data[i]) % 65521;
-    b = (b + a) % 65521;
-  }
-  return (b << 16) | a;
 }
 
 namespace {
@@ -173,20 +166,13 @@ std::string EncodePng(const Picture& p) {
     raw.push_back('\0');  // filter: none
     raw.append(reinterpret_cast<const char*>(p.rgba.data()) + size_t(y) * row, row);
   }
-  std::string z = "\x78\x01";  // deflate, 32 KiB window, no preset dictionary
-  for (size_t at = 0; at < raw.size() || at == 0;) {
-    size_t n = std::min<size_t>(65535, raw.size() - at);
-    bool last = at + n >= raw.size();
-    z.push_back(last ? '\x01' : '\x00');
-    z.push_back(char(n & 0xff));
-    z.push_back(char(n >> 8));
-    z.push_back(char(~n & 0xff));
-    z.push_back(char((~n >> 8) & 0xff));
-    z.append(raw, at, n);
-    at += n;
-    if (last) break;
-  }
-  Put32(z, Adler32(reinterpret_cast<const std::uint8_t*>(raw.data()), raw.size()));
+  // Rows stay unfiltered: zlib alone takes a screenshot from megabytes to a few hundred
+  // kilobytes, and any reader can sample the rows straight after inflating.
+  uLongf size = compressBound(uLong(raw.size()));
+  std::string z(size, '\0');
+  if (compress2(reinterpret_cast<Bytef*>(z.data()), &size, reinterpret_cast<const Bytef*>(raw.data()), uLong(raw.size()), 6) != Z_OK)
+    return {};
+  z.resize(size);
   Chunk(out, "IDAT", z);
   Chunk(out, "IEND", "");
   return out;

@@ -226,6 +226,8 @@ SCREENS = {
         ("the airborne car's shadow on the deck below", "pixel", (530, 590, (58, 76, 92), 30)),
         ("the shadow is much darker than the sunlit deck", "darker", ((530, 590), (700, 500), 0.6)),
         ("pause button face", "widget", ("Canvas/GameplayGUI/PauseButton", 0.1, 0.1)),
+        # Against the file of stored (uncompressed) deflate blocks the window used to write.
+        ("the PNG is compressed", "compressed", (20,)),
     ]),
     "pause_ultrawide": dict(script="pause.scenario", after=0, size=(1680, 720), scene="gameplay.json", checks=[
         ("dimmed sky at the far left", "pixel", (2, 20, (55, 65, 72), 16)),
@@ -300,6 +302,13 @@ def check_screen(name, screen, binary, content, screens, out):
             if not near(got, want, 14):
                 failures.append("%s: %s laid out at (%.0f,%.0f %.0fx%.0f), pixel (%d,%d) is %s, expected its colour %s"
                                 % (what, path, left, top, rw, rh, x, y, got, want))
+        elif kind == "compressed":
+            factor, = args
+            rows = (w * 4 + 1) * h
+            stored = 8 + 25 + 12 + 2 + rows + 5 * -(-rows // 65535) + 4 + 12
+            size = os.path.getsize(png)
+            if not size * factor <= stored:
+                failures.append("%s: %d bytes, not %dx smaller than the %d of stored blocks" % (what, size, factor, stored))
         elif kind == "sound":
             least, = args
             data = open(sound, "rb").read() if os.path.exists(sound) else b""
