@@ -22,9 +22,11 @@
 #include "platform/share/SimShare.h"
 #include "app/desktop/AudioOut.h"
 #include "app/desktop/CanvasMap.h"
+#include "app/desktop/DisplayOptions.h"
 #include "app/desktop/FocusRing.h"
 #include "app/desktop/FrameSignature.h"
 #include "app/desktop/KeyRouter.h"
+#include "app/desktop/OptionsDraw.h"
 #include "app/desktop/KeyNames.h"
 #include "app/desktop/Picture.h"
 #include "app/desktop/PointerRouter.h"
@@ -172,8 +174,8 @@ float Percentile(std::vector<double> v, double q) {
 
 class Frontend {
  public:
-  Frontend(const DesktopOptions& o, SDL_Window* window, Renderer& renderer, AudioOut& audio)
-      : window_(window), renderer_(renderer), audio_(audio), clips_(o.contentRoot) {}
+  Frontend(const DesktopOptions& o, SDL_Window* window, Renderer& renderer, AudioOut& audio, DisplayOptions* display)
+      : window_(window), renderer_(renderer), audio_(audio), clips_(o.contentRoot), display_(display) {}
   ~Frontend() {
     for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
   }
@@ -192,8 +194,11 @@ class Frontend {
       if (ev.type == SDL_CONTROLLERDEVICEREMOVED) ClosePad(ev.cdevice.which);
       if (ev.type == SDL_KEYDOWN && !ev.key.repeat && ev.key.keysym.sym == SDLK_F3) overlay_ = !overlay_;
       if (ev.type == SDL_KEYDOWN && !ev.key.repeat && ev.key.keysym.sym == SDLK_F12) shotAsked_ = true, signatureKnown_ = false;
+      if (app && display_ && !ad_.Visible() && display_->Handle(ev, dw_, dh_, Px(float(ev.button.x)), Py(float(ev.button.y)))) continue;
       if (app) Handle(*app, ev);
     }
+    if (app && display_)
+      for (const std::string& message : display_->Frame(app->engine(), keys(*app))) toasts_.Push(message);
     if (app) {
       router(*app).Drag(ww_, wh_);
       DriveByPad(*app);
@@ -230,6 +235,7 @@ class Frontend {
     renderer_.DrawScene(scene);
     DrawWidgets(renderer_, videos, widgets);
     DrawFocusRing(renderer_, widgets, keys_->nav().Focused());
+    if (display_ && display_->screen().open()) DrawOptionsScreen(renderer_, display_->screen(), dw_, dh_);
     if (ad_.Visible()) DrawAdOverlay(renderer_, ad_, app.services().appInfo.productName, dw_, dh_);
     DrawToast();
     if (overlay_) DrawOverlay();
@@ -238,6 +244,7 @@ class Frontend {
   }
 
   void Swap() { SDL_GL_SwapWindow(window_); }
+  DisplayOptions* display() const { return display_; }
 
   bool SaveScreenshot(const std::filesystem::path& file) {
     std::string error;
@@ -400,7 +407,7 @@ class Frontend {
       axes.push_back({axis(SDL_CONTROLLER_AXIS_LEFTX), -axis(SDL_CONTROLLER_AXIS_LEFTY), axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT),
                       axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT)});
     }
-    PadDrive drive = ShapePads(axes);
+    PadDrive drive = ShapePads(axes, keys(app).padDeadZone());
     VehicleController* car = VehicleController::activePlayer.Get();
     if (!car) return;
     if (drive.active) {
@@ -421,7 +428,8 @@ class Frontend {
     if (overlay_) extra ^= std::hash<std::string>()(OverlayLine());
     if (keys_) extra ^= std::hash<const void*>()(keys_->nav().Focused()) * 31;
     if (const std::string* t = toasts_.Current()) extra ^= std::hash<std::string>()(*t) ^ std::uint64_t(toasts_.Alpha() * 64);
-    if (ad_.Visible() || videos.AnyPlaying()) extra ^= drawn_ + 1;  // moving pictures always change
+    bool optionsOpen = display_ && display_->screen().open();  // small, and it changes with every key
+    if (ad_.Visible() || videos.AnyPlaying() || optionsOpen) extra ^= drawn_ + 1;  // moving pictures always change
     return FrameSignature(scene, widgets, extra);
   }
 
@@ -455,6 +463,7 @@ class Frontend {
   Renderer& renderer_;
   AudioOut& audio_;
   ClipBank clips_;
+  DisplayOptions* display_;  // the player's options; null in scripted and check runs
   AdOverlay ad_;
   DustTrail dust_;
 
@@ -485,11 +494,14 @@ class Frontend {
 // runs at a few frames a second.
 class Pacer {
  public:
-  explicit Pacer(int fps) : period_(1.0 / std::max(fps, 1)), next_(Clock::now()) {}
+  explicit Pacer(int fps) : next_(Clock::now()) { SetFps(fps); }
+  // 0: no limit of its own (vsync, if on, still paces the loop).
+  void SetFps(int fps) { period_ = fps > 0 ? 1.0 / fps : 0; }
   // `stillFrames`: how many frames in a row showed nothing new; after half a second of that the
   // loop halves its pace until the picture moves or the player does something.
   void Wait(bool background, int stillFrames) {
-    double period = background ? 0.1 : stillFrames > 30 ? period_ * 2 : period_;
+    double period = background ? 0.1 : stillFrames > 30 ? std::max(period_, 1.0 / 120) * 2 : period_;
+    if (period <= 0) return;
     next_ += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(period));
     Clock::time_point now = Clock::now();
     if (next_ < now - std::chrono::milliseconds(100)) next_ = now;  // fell far behind: don't race to catch up
@@ -539,6 +551,9 @@ int RunInteractive(const DesktopOptions& o, Frontend& front) {
   // What the phone would have shown while the game was closed.
   for (const notifications::PendingNotification& n : app.notifications().FellDue())
     front.toasts_.Push(n.notification.title + ": " + n.notification.text);
+  // A hand-edited settings file's mistakes: each named on screen and in the game's log.
+  if (DisplayOptions* d = front.display())
+    for (const std::string& p : d->TakeProblems()) front.toasts_.Push(p), services.log->Log(p);
   // The window starts with the keyboard; the game should know, as a phone app would.
   if (front.hasFocus()) app.engine().SendApplicationFocus(true);
 
@@ -595,6 +610,7 @@ int RunInteractive(const DesktopOptions& o, Frontend& front) {
       benchFrames.push_back(frameTime);
       benchShares.push_back(frameTime > 0 ? game / frameTime : 0);
     }
+    if (DisplayOptions* d = front.display(); d && !o.maxFpsGiven) pacer.SetFps(d->frameCap());
     if (!fixedPace && o.bench <= 0) pacer.Wait(front.minimized(), stillFrames);
   }
   if (o.bench > 0) {
@@ -609,6 +625,7 @@ int RunInteractive(const DesktopOptions& o, Frontend& front) {
   }
   app.engine().RemoveModule(&smoother);
   app.Quit();
+  if (DisplayOptions* d = front.display()) d->SaveAtExit();
   return code;
 }
 
@@ -675,9 +692,28 @@ int RunDesktop(const DesktopOptions& o) {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_Window* window = SDL_CreateWindow("Skyline Stunts", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height,
-                                        SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  // A played window takes the player's options; scripts, checks and benchmarks run on defaults.
+  const bool played = o.script.empty() && o.bench <= 0 && o.idle <= 0 && o.frames < 0 && o.screenshot.empty();
+  std::optional<DisplayOptions> display;
+  if (played) display.emplace();
+  int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED, width = o.width, height = o.height;
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (o.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  if (display) {
+    display->PrepareContext();
+    display->Place(o.sizeGiven, x, y, width, height);
+    flags |= display->WindowFlags();
+  }
+  SDL_Window* window = SDL_CreateWindow("Skyline Stunts", x, y, width, height, flags);
   SDL_GLContext gl = window ? SDL_GL_CreateContext(window) : nullptr;
+  if (!gl && display && display->options().quality.msaaSamples > 0) {
+    // No multisampled context here: the game runs without anti-aliasing rather than not at all.
+    std::cerr << "skyline-stunts: no 4x anti-aliasing here (" << SDL_GetError() << "); running without\n";
+    if (window) SDL_DestroyWindow(window);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+    window = SDL_CreateWindow("Skyline Stunts", x, y, width, height, flags);
+    gl = window ? SDL_GL_CreateContext(window) : nullptr;
+  }
   if (!gl) {
     std::cerr << "skyline-stunts: no OpenGL 3.3 context: " << SDL_GetError() << "\n";
     if (window) SDL_DestroyWindow(window);
@@ -700,7 +736,8 @@ int RunDesktop(const DesktopOptions& o) {
     } else {
       AudioOut audio;
       if (!audio.Open(error)) std::cerr << "skyline-stunts: " << error << " (running silent)\n";
-      Frontend front(o, window, *renderer, audio);
+      if (display) display->Attach(window, *renderer);
+      Frontend front(o, window, *renderer, audio, display ? &*display : nullptr);
       code = o.script.empty() ? RunInteractive(o, front) : RunScripted(o, front);
     }
   }

@@ -20,6 +20,9 @@ class KeyRouter {
 
   void SetBindings(const Bindings& b) { bindings_ = b; }
   const Bindings& bindings() const { return bindings_; }
+  // The share of the sticks' travel round the centre that does nothing.
+  void SetPadDeadZone(float d) { padDeadZone_ = d; }
+  float padDeadZone() const { return padDeadZone_; }
 
   // A key (down or up, no repeats), pad button or window focus event; `widgets` is the screen
   // now. Other events are left alone. True when the event was used.
@@ -48,6 +51,7 @@ class KeyRouter {
   Engine& engine_;
   KeyNav nav_;
   Bindings bindings_ = DefaultBindings();
+  float padDeadZone_ = 0.15f;
   std::set<std::string> held_;  // engine keys held down through us
 };
 

@@ -7,6 +7,9 @@
 #include <sstream>
 
 #include "engine/app/SafeFile.h"
+#include "engine/core/Engine.h"
+#include "engine/media/Camera.h"
+#include "platform/vehicle/ChaseCamera.h"
 
 namespace sky::desktop {
 
@@ -235,6 +238,15 @@ std::string OptionsJson(const Options& o) {
   j["fieldOfView"] = Tidy(o.fieldOfView);
   if (o.window.known) j["window"] = {{"x", o.window.x}, {"y", o.window.y}, {"width", o.window.width}, {"height", o.window.height}};
   return j.dump(2) + "\n";
+}
+
+void ApplyCameraOptions(const Engine& engine, const Options& o) {
+  engine.ForEachObject([&](GameObject& go) {
+    auto* chase = go.GetComponent<ChaseCamera>();
+    if (!chase) return;
+    chase->distance = o.cameraDistance;
+    if (auto* cam = go.GetComponent<Camera>()) cam->fieldOfView = o.fieldOfView;
+  });
 }
 
 std::string SaveOptions(const std::filesystem::path& file, const Options& o) {

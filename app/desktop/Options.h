@@ -10,6 +10,10 @@
 #include "app/desktop/Bindings.h"
 #include "app/desktop/RenderQuality.h"
 
+namespace sky {
+class Engine;
+}
+
 namespace sky::desktop {
 
 struct WindowPlace {
@@ -37,6 +41,9 @@ struct OptionsLoad {
   // "settings.json: 'vsync' must be true or false; kept true", one line each.
   std::vector<std::string> problems;
 };
+
+// The chase cameras of the loaded scenes take the player's distance and field of view.
+void ApplyCameraOptions(const Engine& engine, const Options& o);
 
 // A missing file is no problem: defaults. Anything else that cannot be read is named.
 OptionsLoad LoadOptions(const std::filesystem::path& file);

@@ -26,7 +26,8 @@ int main(int argc, char** argv) {
   cli.add_option("--scene", o.scene, "start at this scene (0 splash, 1 menu, 2 gameplay)")->check(CLI::Range(0, 2));
   cli.add_option("--content", content, "content folder (default: the installed one, else the source tree's)");
   cli.add_option("--font", font, "TrueType font for labels (default: DejaVu Sans through fontconfig)");
-  cli.add_option("--size", o.width, "window width")->check(CLI::Range(320, 7680));
+  auto* size = cli.add_option("--size", o.width, "window width")->check(CLI::Range(320, 7680));
+  cli.add_flag("--fullscreen", o.fullscreen, "start full screen (F11 switches)");
   cli.add_option("--height", height, "window height (default: 9/16 of the width)")->check(CLI::Range(200, 4320));
   cli.add_option("--frames", o.frames, "quit after this many frames (at a fixed 60 per second)");
   cli.add_option("--screenshot", shot, "save a PNG of the window and quit (see --after)");
@@ -37,8 +38,10 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(0.5, 3600.0));
   cli.add_option("--idle", o.idle, "leave the main menu still for SECONDS and print the share of a core it used")
       ->check(CLI::Range(2.0, 3600.0));
-  cli.add_option("--max-fps", o.maxFps, "frame limiter where vsync does not pace the loop")->check(CLI::Range(10, 1000));
+  auto* maxFps = cli.add_option("--max-fps", o.maxFps, "frame limiter where vsync does not pace the loop")->check(CLI::Range(10, 1000));
   CLI11_PARSE(cli, argc, argv);
+  o.sizeGiven = size->count() > 0;
+  o.maxFpsGiven = maxFps->count() > 0;
   o.height = height > 0 ? height : o.width * 9 / 16;
   o.contentRoot = sky::FindContentRoot(content, sky::ExecutableDir(), SKY_BUILD_BIN_DIR, SKY_CONTENT_DIR);
   o.fontFile = font.empty() ? sky::desktop::FindFont() : std::filesystem::path(font);
