@@ -246,6 +246,36 @@ TEST_F(KeyRoad, LosingTheFocusPausesARunningLevel) {
   }
 }
 
+// The player's own bindings replace the defaults: the old key does nothing, the new one drives.
+TEST_F(KeyRoad, ReboundKeysDriveAndTheOldOnesDoNot) {
+  keys.reset();
+  app->Quit();
+  app.reset();
+  Registry::Get().ResetStatics();
+  services = MakeSimServices();
+  app = std::make_unique<GameApp>(services, *prefs, SKY_CONTENT_DIR);
+  app->Launch(2);
+  keys.emplace(app->engine());
+  Bindings b = DefaultBindings();
+  b.Key(Action::Accelerate, 0) = SDLK_i;
+  b.Key(Action::Accelerate, 1) = SDLK_UNKNOWN;
+  b.Key(Action::Pause, 1) = SDLK_w;
+  keys->SetBindings(b);
+  ToLevel();
+  Press(SDLK_UP, true);
+  Frame();
+  EXPECT_FALSE(E().input().GetKey("Up"));
+  Press(SDLK_UP, false);
+  Press(SDLK_i, true);
+  Frame();
+  EXPECT_TRUE(E().input().GetKey("Up"));
+  Press(SDLK_i, false);
+  Frame();
+  EXPECT_FALSE(E().input().GetKey("Up"));
+  Tap(SDLK_w);
+  EXPECT_TRUE(Active("Canvas/PauseHUD"));
+}
+
 // Each level action on its default key and on its pad button, driving level 1: the effect a tap
 // on the level's own button (or the pause screen's restart) has.
 TEST_F(KeyRoad, LevelActionsOnKeysAndPad) {
