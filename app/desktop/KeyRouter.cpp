@@ -97,16 +97,15 @@ bool KeyRouter::Act(Action a, bool down, const std::vector<Widget>& widgets) {
   }
 }
 
+bool KeyRouter::Bound(std::optional<Action> action, bool down, const std::vector<Widget>& widgets) {
+  if (down && !Driving(widgets)) return false;
+  if (action) Act(*action, down, widgets);
+  return true;
+}
+
 bool KeyRouter::Key(SDL_Keycode key, bool shift, bool down, const std::vector<Widget>& widgets) {
   std::optional<Action> action = ActionForKey(bindings_, key);
-  if (!down) {
-    if (action) Act(*action, false, widgets);
-    return action.has_value();
-  }
-  if (Driving(widgets)) {
-    if (action) Act(*action, true, widgets);
-    return action.has_value();
-  }
+  if (Bound(action, down, widgets)) return action.has_value();
   switch (key) {
     case SDLK_UP: nav_.Move(NavMove::Up, widgets); return true;
     case SDLK_DOWN: nav_.Move(NavMove::Down, widgets); return true;
@@ -127,14 +126,7 @@ bool KeyRouter::Key(SDL_Keycode key, bool shift, bool down, const std::vector<Wi
 
 bool KeyRouter::Pad(SDL_GameControllerButton button, bool down, const std::vector<Widget>& widgets) {
   std::optional<Action> action = ActionForPad(bindings_, button);
-  if (!down) {
-    if (action) Act(*action, false, widgets);
-    return action.has_value();
-  }
-  if (Driving(widgets)) {
-    if (action) Act(*action, true, widgets);
-    return action.has_value();
-  }
+  if (Bound(action, down, widgets)) return action.has_value();
   switch (button) {
     case SDL_CONTROLLER_BUTTON_DPAD_UP: nav_.Move(NavMove::Up, widgets); return true;
     case SDL_CONTROLLER_BUTTON_DPAD_DOWN: nav_.Move(NavMove::Down, widgets); return true;

@@ -43,6 +43,8 @@ class KeyRouter {
  private:
   bool Key(SDL_Keycode key, bool shift, bool down, const std::vector<Widget>& widgets);
   bool Pad(SDL_GameControllerButton button, bool down, const std::vector<Widget>& widgets);
+  // Releases always, presses while driving, go to the bound action; false: the menus' turn.
+  bool Bound(std::optional<Action> action, bool down, const std::vector<Widget>& widgets);
   // A bound action pressed (down) or let go (up) while driving.
   bool Act(Action a, bool down, const std::vector<Widget>& widgets);
   void EngineKey(const char* name, bool down);

@@ -86,6 +86,19 @@ class KeyRoad : public ::testing::Test {
     Wait(1);
     ASSERT_TRUE(Active("Canvas/WelcomeBonusPopup"));
   }
+  // A fresh app straight into level 1 in vehicle 1, the store kept.
+  void LaunchLevelOne() {
+    keys.reset();
+    app->Quit();
+    app.reset();
+    Registry::Get().ResetStatics();
+    services = MakeSimServices();
+    app = std::make_unique<GameApp>(services, *prefs, SKY_CONTENT_DIR);
+    GameData::CurrentLevel = 0;
+    GameData::CurrentVehicle = 0;
+    app->Launch(2);
+    keys.emplace(app->engine());
+  }
   void ToLevel() {
     for (int i = 0; i < 600 && SceneIndex() != 2; ++i) Frame();
     ASSERT_EQ(SceneIndex(), 2);
@@ -218,14 +231,7 @@ TEST_F(KeyRoad, LosingTheFocusPausesARunningLevel) {
 
   for (SDL_WindowEventID lost : {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED}) {
     SCOPED_TRACE(lost == SDL_WINDOWEVENT_MINIMIZED ? "minimised" : "focus lost");
-    keys.reset();
-    app->Quit();
-    app.reset();
-    Registry::Get().ResetStatics();
-    services = MakeSimServices();
-    app = std::make_unique<GameApp>(services, *prefs, SKY_CONTENT_DIR);
-    app->Launch(2);
-    keys.emplace(app->engine());
+    LaunchLevelOne();
     ToLevel();
     Press(SDLK_UP, true);  // held when the focus goes: the car must not drive on afterwards
     Frame();
@@ -248,14 +254,7 @@ TEST_F(KeyRoad, LosingTheFocusPausesARunningLevel) {
 
 // The player's own bindings replace the defaults: the old key does nothing, the new one drives.
 TEST_F(KeyRoad, ReboundKeysDriveAndTheOldOnesDoNot) {
-  keys.reset();
-  app->Quit();
-  app.reset();
-  Registry::Get().ResetStatics();
-  services = MakeSimServices();
-  app = std::make_unique<GameApp>(services, *prefs, SKY_CONTENT_DIR);
-  app->Launch(2);
-  keys.emplace(app->engine());
+  LaunchLevelOne();
   Bindings b = DefaultBindings();
   b.Key(Action::Accelerate, 0) = SDLK_i;
   b.Key(Action::Accelerate, 1) = SDLK_UNKNOWN;
@@ -295,16 +294,7 @@ TEST_F(KeyRoad, LevelActionsOnKeysAndPad) {
   for (const Case& c : cases) {
     for (bool pad : {false, true}) {
       SCOPED_TRACE(std::string(c.what) + (pad ? " (pad)" : " (key)"));
-      keys.reset();
-      app->Quit();
-      app.reset();
-      Registry::Get().ResetStatics();
-      services = MakeSimServices();
-      app = std::make_unique<GameApp>(services, *prefs, SKY_CONTENT_DIR);
-      GameData::CurrentLevel = 0;
-      GameData::CurrentVehicle = 0;
-      app->Launch(2);
-      keys.emplace(app->engine());
+      LaunchLevelOne();
       ToLevel();
       auto* resets = E().FindObjectOfType<ResetMechanic>(false);
       auto* chase = E().FindObjectOfType<ChaseCamera>(false);
