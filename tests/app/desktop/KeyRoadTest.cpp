@@ -252,6 +252,29 @@ TEST_F(KeyRoad, LosingTheFocusPausesARunningLevel) {
   }
 }
 
+// A crash's pop-up covers the level: the keys move among its buttons, and Return takes the
+// reset it offers first.
+TEST_F(KeyRoad, TheCrashPopUpIsWorkedByKeys) {
+  LaunchLevelOne();
+  ToLevel();
+  auto* resets = E().FindObjectOfType<ResetMechanic>(false);
+  GameObject* start = E().Find("StartPoints/Start01");
+  ASSERT_TRUE(resets && start);
+  resets->checkPtTransform = Ref<Transform>(start->transform());
+  int tries = resets->resetTries;
+  // As an obstacle does: time stops and the pop-up shows.
+  Time::SetTimeScale(0);
+  E().Find("Canvas/ResetCheckpointPopUp")->SetActive(true);
+  Frame();
+  EXPECT_FALSE(KeyRouter::Driving(CollectWidgets(E(), kW, kH)));
+  Tap(SDLK_TAB);
+  EXPECT_EQ(Focused(), "Reset");
+  Tap(SDLK_RETURN);
+  EXPECT_FALSE(Active("Canvas/ResetCheckpointPopUp"));
+  EXPECT_EQ(resets->resetTries, tries - 1);
+  EXPECT_EQ(Time::timeScale(), 1.f);
+}
+
 // The player's own bindings replace the defaults: the old key does nothing, the new one drives.
 TEST_F(KeyRoad, ReboundKeysDriveAndTheOldOnesDoNot) {
   LaunchLevelOne();
