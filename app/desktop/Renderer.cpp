@@ -15,8 +15,15 @@ namespace sky::desktop {
 
 namespace {
 
+// WebGL 2 (the browser build) takes GLSL ES 3.00.
+#ifdef __EMSCRIPTEN__
+constexpr bool kGlslEs = true;
+#else
+constexpr bool kGlslEs = false;
+#endif
+
 GLuint Compile(GLenum kind, const char* body, std::string& error) {
-  std::string text = ShaderSource(body, false);
+  std::string text = ShaderSource(body, kGlslEs);
   const char* src = text.c_str();
   GLuint s = glCreateShader(kind);
   glShaderSource(s, 1, &src, nullptr);

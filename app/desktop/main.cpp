@@ -34,6 +34,7 @@ int main(int argc, char** argv) {
   cli.add_option("--after", o.after, "seconds to play before the screenshot (after the script, if any)")
       ->check(CLI::Range(0.0, 3600.0));
   cli.add_option("--script", script, "play this scenario in the window, as skyline-sim reads it");
+  cli.add_flag("--paced", o.paced, "play the script at 60 frames a second of wall time, so its sound is heard");
   cli.add_option("--bench", o.bench, "let the autopilot drive level 1 for SECONDS and print frame times")
       ->check(CLI::Range(0.5, 3600.0));
   cli.add_option("--idle", o.idle, "leave the main menu still for SECONDS and print the share of a core it used")

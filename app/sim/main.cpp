@@ -4,7 +4,7 @@
 
 #include "app/boot/ContentPath.h"
 #include "app/sim/Autoplay.h"
-#include "app/sim/Runner.h"
+#include "app/script/Runner.h"
 
 #ifndef SKY_CONTENT_DIR
 #define SKY_CONTENT_DIR "content"

@@ -87,6 +87,8 @@ struct PhysicsWorld::Body {
     bool trigger = false;
     bool inWorld = false;
     bool mesh = false;
+    btCollisionWorld* home = nullptr;  // the world holding it while in the world
+    btVector3 boxLo{0, 0, 0}, boxHi{0, 0, 0};  // a still trigger's box, widened; set when it moves
     btTransform comOffset = btTransform::getIdentity();  // body origin -> mass centre
     btVector3 inertia{0, 0, 0};
     std::vector<btScalar> meshVertices;
@@ -211,6 +213,10 @@ struct PhysicsWorld::Bullets {
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     World world;
+    // Still triggers live apart: in the dynamics world every wheel ray and sweep would walk past
+    // their boxes for nothing (rays and sweeps ignore triggers). Only moving triggers search here.
+    btDbvtBroadphase triggerBroadphase;
+    btCollisionWorld stillTriggers{&dispatcher, &triggerBroadphase, &config};
 };
 
 // A moving body and its box, as the trigger test sees it this sub-step.
@@ -440,6 +446,13 @@ BodyId PhysicsWorld::IdOf(const Body& body) const {
 }
 
 void PhysicsWorld::AddToBullet(Body& body) {
+    if (body.trigger && body.IsStatic()) {
+        bt_->stillTriggers.addCollisionObject(body.rigid.get(), kTriggerGroup, 0);
+        body.home = &bt_->stillTriggers;
+        body.inWorld = true;
+        RefreshTriggerBox(body);
+        return;
+    }
     int group = kDynamicGroup, mask = kSolidMask;
     if (body.trigger) {
         group = kTriggerGroup;  // overlaps come from DetectTriggers, never from the pair cache
@@ -452,12 +465,29 @@ void PhysicsWorld::AddToBullet(Body& body) {
         mask = kDynamicGroup;
     }
     bt_->world.addRigidBody(body.rigid.get(), group, mask);
+    body.home = &bt_->world;
     body.inWorld = true;
 }
 
 void PhysicsWorld::RemoveFromBullet(Body& body) {
-    bt_->world.removeRigidBody(body.rigid.get());
+    if (body.home == &bt_->world) bt_->world.removeRigidBody(body.rigid.get());
+    else if (body.home) body.home->removeCollisionObject(body.rigid.get());
+    body.home = nullptr;
     body.inWorld = false;
+}
+
+void PhysicsWorld::RefreshTriggerBox(Body& body) {
+    // A touch needs the shapes (margins included) to meet, so it never lies outside the box.
+    const btVector3 slack(0.1f, 0.1f, 0.1f);
+    body.rigid->getAabb(body.boxLo, body.boxHi);
+    body.boxLo -= slack;
+    body.boxHi += slack;
+}
+
+void PhysicsWorld::Moved(Body& body) {
+    if (!body.home) return;
+    body.home->updateSingleAabb(body.rigid.get());
+    if (body.home == &bt_->stillTriggers) RefreshTriggerBox(body);
 }
 
 void PhysicsWorld::ApplyMotionType(Body& body) {
@@ -554,7 +584,7 @@ void PhysicsWorld::SetPose(BodyId id, const glm::vec3& position, const glm::quat
     rb.setWorldTransform(t);
     if (!body->kinematic) rb.setInterpolationWorldTransform(t);  // kinematic: Step derives the velocity
     if (!body->IsStatic()) rb.activate(true);
-    if (body->inWorld) bt_->world.updateSingleAabb(&rb);
+    if (body->inWorld) Moved(*body);
 }
 
 void PhysicsWorld::Teleport(BodyId id, const glm::vec3& position, const glm::quat& rotation) {
@@ -572,9 +602,10 @@ void PhysicsWorld::Teleport(BodyId id, const glm::vec3& position, const glm::qua
     body->pendingForce = body->pendingTorque = btVector3(0, 0, 0);
     if (!body->IsStatic()) rb.activate(true);
     if (body->inWorld) {
-        bt_->world.updateSingleAabb(&rb);
+        Moved(*body);
         // Old contact points belong to the old place.
-        bt_->broadphase.getOverlappingPairCache()->cleanProxyFromPairs(rb.getBroadphaseHandle(), &bt_->dispatcher);
+        body->home->getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(rb.getBroadphaseHandle(),
+                                                                                  &bt_->dispatcher);
     }
     if (body->resetHook) body->resetHook();
 }
@@ -678,6 +709,9 @@ void PhysicsWorld::Step(double dt) {
         if (Body* b = slot.body.get()) {
             b->pendingForce = b->pendingTorque = btVector3(0, 0, 0);
             b->hasPending = false;
+            // Bullet leaves the boxes of the last collision pass; rays cast before the next step
+            // must meet the bodies where they now are.
+            if (b->inWorld && !b->IsStatic() && b->rigid->isActive()) bt_->world.updateSingleAabb(b->rigid.get());
         }
     }
 
@@ -695,10 +729,16 @@ void PhysicsWorld::PostTick(btDynamicsWorld* world, btScalar) {
 
 void PhysicsWorld::DetectTriggers() {
     if (triggers_.empty()) return;
-    bt_->world.updateAabbs();  // the boxes still hold the poses from before this sub-step moved them
+    // Moving triggers ask the broadphase, whose boxes still hold the poses from before this
+    // sub-step moved the bodies; still ones test the movers' own boxes and need no refresh.
+    bool movingTrigger = false;
+    for (std::uint32_t index : triggers_) {
+        const Body& trigger = *slots_[index].body;
+        movingTrigger = movingTrigger || (trigger.inWorld && !trigger.IsStatic());
+    }
+    if (movingTrigger) bt_->world.updateAabbs();
     // A still trigger can only be touched by a moving body, and those are few: test each such
-    // pair whose boxes meet, rather than ask the broadphase once per trigger. A touch needs the
-    // shapes (margins included) to meet, so it never lies outside both boxes.
+    // pair whose boxes meet, rather than ask the broadphase once per trigger.
     std::vector<Mover>& movers = movers_;
     movers.clear();
     for (const Slot& slot : slots_) {
@@ -708,25 +748,25 @@ void PhysicsWorld::DetectTriggers() {
         b->rigid->getAabb(m.lo, m.hi);
         movers.push_back(m);
     }
-    const btVector3 slack(0.1f, 0.1f, 0.1f);
     std::vector<Overlap>& current = current_;
     current.clear();
     for (std::uint32_t index : triggers_) {
         const Body& trigger = *slots_[index].body;
         if (!trigger.inWorld) continue;
-        TriggerCallback callback(*this, trigger);
+        std::optional<TriggerCallback> callback;
         if (trigger.IsStatic()) {
-            btVector3 lo, hi;
-            trigger.rigid->getAabb(lo, hi);
-            lo -= slack;
-            hi += slack;
             for (const Mover& m : movers)
-                if (m.body != &trigger && TestAabbAgainstAabb2(lo, hi, m.lo, m.hi))
-                    bt_->world.contactPairTest(trigger.rigid.get(), m.body->rigid.get(), callback);
+                if (m.body != &trigger && TestAabbAgainstAabb2(trigger.boxLo, trigger.boxHi, m.lo, m.hi)) {
+                    if (!callback) callback.emplace(*this, trigger);
+                    bt_->world.contactPairTest(trigger.rigid.get(), m.body->rigid.get(), *callback);
+                }
         } else {
-            bt_->world.contactTest(trigger.rigid.get(), callback);
+            callback.emplace(*this, trigger);
+            bt_->world.contactTest(trigger.rigid.get(), *callback);
+            bt_->stillTriggers.contactTest(trigger.rigid.get(), *callback);
         }
-        for (int otherIndex : callback.touching) {
+        if (!callback) continue;
+        for (int otherIndex : callback->touching) {
             const Body& other = *slots_[std::size_t(otherIndex)].body;
             current.push_back({trigger.serial, other.serial, IdOf(trigger), IdOf(other)});
         }

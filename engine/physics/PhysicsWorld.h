@@ -97,6 +97,9 @@ private:
     BodyId IdOf(const Body& body) const;
     void AddToBullet(Body& body);
     void RemoveFromBullet(Body& body);
+    static void RefreshTriggerBox(Body& body);
+    // Its box in its world (and a still trigger's own) follow a pose set from outside.
+    void Moved(Body& body);
     void ApplyMotionType(Body& body);
     void ForgetOverlaps(std::uint64_t serial);
     void DetectTriggers();

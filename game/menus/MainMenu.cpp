@@ -22,8 +22,6 @@ namespace {
 // Before the first collection the reward is due: this default lies in October 2020.
 constexpr const char* kNeverCollected = "-8585990027724662118";
 
-const char* StoreSuffix() { return sky::Application::platform() == sky::Platform::IPhonePlayer ? "ios" : "android"; }
-
 }  // namespace
 
 void MainMenu::Awake() { Agent = this; }
@@ -92,12 +90,12 @@ void MainMenu::OnDailyReward_C() {
   game_ui::Show(dailyRewardToast, true);
 }
 
-void MainMenu::OnRateGame() { sky::Application::OpenSetting(std::string("store.") + StoreSuffix()); }
+void MainMenu::OnRateGame() { sky::Application::OpenPlatformSetting("store"); }
 
-void MainMenu::OnMoreGames() { sky::Application::OpenSetting(std::string("maker.") + StoreSuffix()); }
+void MainMenu::OnMoreGames() { sky::Application::OpenPlatformSetting("maker"); }
 
 void MainMenu::OnOtherGame(int index) {
-  sky::Application::OpenSetting("moreGames." + std::to_string(index) + "." + StoreSuffix());
+  sky::Application::OpenPlatformSetting("moreGames." + std::to_string(index));
 }
 
 void MainMenu::OnExit() { sky::Application::Quit(); }

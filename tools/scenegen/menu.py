@@ -128,7 +128,7 @@ def main_menu_gui():
         button("SettingsButton", "SETTINGS", [setactive(ST, True)], (0.5, 0), (0.5, 0), (0, 210), (380, 120)),
         button("RateButton", "RATE US", [call(menu, "MainMenu", "OnRateGame")], (0.5, 0), (0.5, 0), (420, 210),
                (380, 120)),
-        button("MoreGamesButton", "MORE GAMES", [setactive(MM + "/MoreGamesPopup", True)], (0, 0), (0, 0),
+        button("MoreGamesButton", "MORE GAMES", [call(menu, "MainMenu", "OnMoreGames")], (0, 0), (0, 0),
                (230, 80), (380, 100)),
         button("ExitButton", "EXIT", [setactive(MM + "/ExitPopup", True)], (1, 0), (1, 0), (-150, 80), (220, 100),
                "#D9423AFF"),
@@ -139,14 +139,12 @@ def main_menu_gui():
                    (230, -100), (380, 120), GOLD,
                    extra=[{"type": "Tween", "kind": "pulse", "duration": 0.9, "amplitude": 0.08, "loop": True,
                            "ignoreTimeScale": True}])
-    more = popup("MoreGamesPopup", "MORE GAMES", "More stunts from Quillfen Games",
-                 [button("Game%d" % (i + 1), name, [call(menu, "MainMenu", "OnOtherGame", i)], (0.5, 0.5),
-                         (0.5, 0.5), (-250 + 500 * (i % 2), -60 - 120 * (i // 2)), (460, 100))
-                  for i, name in enumerate(other_game_names())]
-                 + [button("AllGames", "ALL OUR GAMES", [call(menu, "MainMenu", "OnMoreGames")], (0.5, 0), (0.5, 0),
-                           (-200, 60), (360, 90), GREEN),
-                    button("Close", "CLOSE", [setactive(MM + "/MoreGamesPopup", False)], (0.5, 0), (0.5, 0),
-                           (200, 60), (300, 90))])
+    # The maker's four other games, one button each, stacked above the more-games button.
+    others = {"name": "OtherGames", "components": [rect((0, 0), (0, 0), (230, 480), (380, 400))], "children": [
+        text("Title", "MORE FROM US", (0, 1), (1, 1), (0, -20), (0, 40), font=30, color=GOLD)]
+        + [button("Game%d" % (i + 1), name, [call(menu, "MainMenu", "OnOtherGame", i)], (0, 1), (1, 1),
+                  (0, -90 - 88 * i), (0, 76), font=26)
+           for i, name in enumerate(other_game_names())]}
     exit_popup = popup("ExitPopup", "QUIT?", "Leave Skyline Stunts?",
                        [button("Yes", "QUIT", [call(menu, "MainMenu", "OnExit")], (0.5, 0), (0.5, 0), (-200, 80),
                                (320, 110), "#D9423AFF"),
@@ -155,7 +153,7 @@ def main_menu_gui():
     return {"name": "MainMenuGUI", "components": [rect((0, 0), (1, 1))], "children": [
         text("Title", "Skyline Stunts", (0.5, 1), (0.5, 1), (0, -200), (1400, 180), font=120, color=GOLD),
         text("Subtitle", "GIANT RAMPS. NO LIMITS.", (0.5, 1), (0.5, 1), (0, -320), (1200, 80), font=48),
-        coin_bar(MM), watch, daily, medal_counts()] + big + services.menu_canvas(MM) + [more, exit_popup]}
+        coin_bar(MM), watch, daily, medal_counts()] + big + [others] + services.menu_canvas(MM) + [exit_popup]}
 
 
 def other_game_names():

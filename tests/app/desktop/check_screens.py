@@ -170,9 +170,19 @@ SCREENS = {
         ("no band at the bottom: the backdrop, in shade", "pixel", (512, 764, (42, 79, 119), 12)),
     ]),
     # Not a picture: the menu music (a WAV file on the music group) reaches the sound card,
-    # here SDL's file-writing driver (48 kHz mono floats).
+    # here SDL's file-writing driver (48 kHz stereo floats).
     "menu_music": dict(script="main_menu.scenario", after=1.5, size=(640, 360), audio=True, checks=[
         ("the menu music plays", "sound", (0.05,)),
+    ]),
+    # The maker's sting under the splash film, on the effects group.
+    "splash_sound": dict(script="splash.scenario", after=0, size=(640, 360), audio=True, paced=True, checks=[
+        ("the splash's sting is heard", "sound", (0.1,)),
+    ]),
+    # A drive heard at the loudest settings, played at the pace of a player: the output never
+    # reaches full scale, and it is loud (the limiter holds it, it does not mute it).
+    "drive_sound": dict(script="drive_loud.scenario", after=0, size=(640, 360), audio=True, paced=True, checks=[
+        ("the drive is heard", "sound", (0.5,)),
+        ("no sample at full scale", "unclipped", (0.99,)),
     ]),
     # A broken script: exit 2 with the runner's ERROR line naming file and line, and no PNG.
     "broken_script": dict(script="broken.scenario", after=0, size=(640, 360), exit=2, checks=[
@@ -229,6 +239,17 @@ SCREENS = {
         # Against the file of stored (uncompressed) deflate blocks the window used to write.
         ("the PNG is compressed", "compressed", (20,)),
     ]),
+    "victory": dict(script="victory.scenario", after=0, size=(1280, 720), scene="gameplay.json", checks=[
+        ("the reward's label", "text", ("Canvas/VictoryHUD/RewardLabel", (175, 195, 218))),
+        ("the doubling's label", "text", ("Canvas/VictoryHUD/X2Label", (175, 195, 218))),
+        ("the total's label", "text", ("Canvas/VictoryHUD/FinalLabel", (175, 195, 218))),
+        ("the total", "text", ("Canvas/VictoryHUD/FinalRewardText", (255, 210, 74))),
+        ("the run's time", "text", ("Canvas/VictoryHUD/TimerText", (255, 255, 255))),
+    ]),
+    "twox_popup": dict(script="twox_popup.scenario", after=0, size=(1280, 720), scene="gameplay.json", checks=[
+        ("the offer's box is opaque: its own colour over the victory numbers", "widget", ("Canvas/TwoXPopUp/Box", 0.15, 0.6)),
+        ("the doubled amount", "text", ("Canvas/TwoXPopUp/TwiceText", (255, 210, 74))),
+    ]),
     "pause_ultrawide": dict(script="pause.scenario", after=0, size=(1680, 720), scene="gameplay.json", checks=[
         ("dimmed sky at the far left", "pixel", (2, 20, (55, 65, 72), 16)),
         ("dimmed sky at the far right", "pixel", (1677, 20, (55, 65, 71), 16)),
@@ -254,6 +275,8 @@ def check_screen(name, screen, binary, content, screens, out):
         os.remove(png)
     cmd = [binary, "--content", content, "--script", os.path.join(screens, screen["script"]),
            "--screenshot", png, "--after", str(screen["after"]), "--size", str(w), "--height", str(h)]
+    if screen.get("paced"):
+        cmd.append("--paced")
     env = dict(os.environ)
     sound = os.path.join(out, name + ".f32")
     if screen.get("audio"):
@@ -316,6 +339,15 @@ def check_screen(name, screen, binary, content, screens, out):
             peak = max((abs(v) for v in struct.unpack("<%df" % n, data[:n * 4])), default=0.0)
             if not peak > least:
                 failures.append("%s: the output's peak is %.4f (%d samples), expected above %g" % (what, peak, n, least))
+        elif kind == "unclipped":
+            below, = args
+            data = open(sound, "rb").read() if os.path.exists(sound) else b""
+            n = len(data) // 4
+            over = sum(1 for v in struct.unpack("<%df" % n, data[:n * 4]) if abs(v) >= below)
+            if n < 48000 * 2 * 10:
+                failures.append("%s: only %d samples recorded, expected over 10 s of stereo" % (what, n))
+            if over:
+                failures.append("%s: %d of %d samples at or above %g" % (what, over, n, below))
         elif kind == "fill":
             path, fx, want = args
             left, top, rw, rh = widget_rect(scene, path, w, h)

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/sim/script/Parser.h"
+#include "app/script/Parser.h"
 
 namespace sky::script {
 namespace {

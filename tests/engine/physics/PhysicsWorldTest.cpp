@@ -233,6 +233,36 @@ TEST(PhysicsWorld, RaycastHitsSolidBodiesAndIgnoresTriggers) {
     EXPECT_FALSE(world.Raycast({0, 10, 0}, {0, -10, 0}));
 }
 
+// Bullet leaves a body's broadphase box where its last collision pass put it, ahead of where a
+// bounce in a step's last sub-step sends it back; a ray cast after the step must still meet it.
+// The starts are spread over one sub-step's travel, so some bounce in a last sub-step.
+TEST(PhysicsWorld, ARayAfterAStepMeetsABodyWhereItBouncedTo) {
+    PhysicsSettings still;
+    still.gravity = glm::vec3(0.0f);
+    for (int start = 0; start < 10; ++start) {
+        PhysicsWorld world(still);
+        BodyDesc wall;
+        wall.shape = BoxShape{{0.5f, 5.0f, 5.0f}};
+        wall.position = {10.5f, 0.0f, 0.0f};
+        wall.restitution = 1.0f;
+        wall.userId = 1;
+        world.CreateBody(wall);
+        BodyDesc crate = Crate({0.02f * float(start), 0.0f, 0.0f}, 2);
+        crate.restitution = 1.0f;
+        const BodyId id = world.CreateBody(crate);
+        world.SetLinearVelocity(id, {40.0f, 0.0f, 0.0f});
+        for (int step = 0; step < 20; ++step) {
+            world.Step(kStep);
+            const glm::vec3 at = world.GetPose(id).position;
+            const float x = at.x - 0.5f + 0.03f;  // just inside its back face
+            const auto hit = world.Raycast({x, 3.0f, 0.0f}, {x, -3.0f, 0.0f});
+            ASSERT_TRUE(hit) << "start " << start << ", step " << step << ", crate at x " << at.x;
+            EXPECT_EQ(hit->userId, 2u) << "start " << start << ", step " << step;
+        }
+        EXPECT_LT(world.LinearVelocity(id).x, 0.0f) << "start " << start << ": the crate never bounced";
+    }
+}
+
 // A busy scene: stacking, a rolling sphere, a kinematic mover, a mesh floor and triggers.
 std::vector<Pose> RunBusyScene(PhysicsWorld& world, std::vector<BodyId>& bodies, int steps,
                                const std::function<void()>& between = {}) {

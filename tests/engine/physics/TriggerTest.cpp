@@ -171,6 +171,34 @@ TEST(Triggers, KinematicBodyMovedBySetPoseReportsOverlaps) {
     EXPECT_EQ(entries, 1);
 }
 
+// Still triggers are kept apart from the moving world: a trigger switched to kinematic and back
+// must change places each time and go on hearing what it meets.
+TEST(Triggers, ATriggerSwitchedToKinematicAndBackGoesOnReporting) {
+    PhysicsWorld world(NoGravity());
+    const BodyId trigger = world.CreateBody(TriggerBox({0, 0, 0}, {1, 1, 1}, 100));
+    world.CreateBody(Crate({5, 0, 0}, 2, 0.0f));  // a still block
+    const BodyId crate = world.CreateBody(Crate({-20, 0, 0}, 7));
+
+    world.SetKinematic(trigger, true);
+    world.SetPose(trigger, {5, 0, 0}, kIdentity);
+    world.Step(kStep);
+    EXPECT_EQ(EntriesOf(world), (Pairs{{100, 2}}));
+
+    world.SetKinematic(trigger, false);
+    world.Teleport(crate, {5, 0, 1.2f}, kIdentity);
+    world.Step(kStep);
+    EXPECT_EQ(EntriesOf(world), (Pairs{{100, 7}}));
+
+    world.SetPose(trigger, {-10, 0, 0}, kIdentity);  // still again: a pose moves its box too
+    world.Step(kStep);
+    EXPECT_TRUE(world.TriggerEntries().empty());
+    world.Teleport(crate, {-10, 0, 0}, kIdentity);
+    world.Step(kStep);
+    EXPECT_EQ(EntriesOf(world), (Pairs{{100, 7}}));
+    world.DestroyBody(trigger);
+    world.Step(kStep);
+}
+
 // A body that only just reaches into a still trigger is seen, one that stops just short is not,
 // and one inside the trigger's box but clear of its turned sides is not either.
 TEST(Triggers, AShallowTouchCountsAndAGapDoesNot) {

@@ -1,4 +1,4 @@
-#include "Runner.h"
+#include "app/script/Runner.h"
 
 #include <stdlib.h>
 
@@ -7,14 +7,13 @@
 #include <map>
 #include <ostream>
 #include <sstream>
-#include <stdlib.h>
 
 #include "app/boot/GameApp.h"
-#include "app/sim/script/Compare.h"
-#include "app/sim/script/ParseArgs.h"
-#include "app/sim/script/Parser.h"
+#include "app/script/Compare.h"
+#include "app/script/ParseArgs.h"
+#include "app/script/Parser.h"
+#include "app/script/Probes.h"
 #include "engine/core/Reflection.h"
-#include "engine/media/Assets.h"
 #include "engine/media/Camera.h"
 #include "platform/notifications/PendingFile.h"
 #include "platform/vehicle/ChaseCamera.h"
@@ -26,35 +25,6 @@ namespace sky {
 namespace {
 
 namespace sc = script;
-
-// A line that cannot run: ends the file with ERROR FILE:LINE: reason.
-struct LineError : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
-
-[[noreturn]] void Fail(const std::string& why) { throw LineError(why); }
-
-sc::Value ToScript(const Value& v) {
-  switch (v.kind) {
-    case Value::Kind::Bool: return v.b;
-    case Value::Kind::Int: return v.i;
-    case Value::Kind::Float: return v.isFloat32 ? sc::Value(float(v.f)) : sc::Value(v.f);
-    case Value::Kind::String: return v.s;
-    case Value::Kind::Vec: {
-      sc::Vec out;
-      out.size = v.dims;
-      out.float32 = true;
-      for (int k = 0; k < v.dims; ++k) out.c[size_t(k)] = v.v[k];
-      return out;
-    }
-    case Value::Kind::Object:
-      if (!v.obj.Get()) return sc::None{};
-      return FormatValue(v);
-    case Value::Kind::List: return FormatValue(v);
-    case Value::Kind::None: return sc::None{};
-  }
-  return sc::None{};
-}
 
 Value FromScript(const sc::Value& v) {
   return std::visit(
@@ -110,7 +80,7 @@ std::string Iso(const sc::ClockCmd& c, std::string& offset) {
   return buf;
 }
 
-class FileRun {
+class FileRun final : public ProbeHost {
  public:
   FileRun(const std::string& file, const RunnerOptions& opt, sc::Tally& tally, std::ostream& out)
       : file_(file), opt_(opt), tally_(tally), out_(out), services_(MakeSimServices()),
@@ -165,10 +135,13 @@ class FileRun {
   }
 
   // ------------------------------------------------------------ app and frames
-  Engine& E() {
+  Engine& E() override {
     if (!app_) Fail("the app is not running (use launch)");
     return app_->engine();
   }
+
+  PrefStore& Prefs() override { return *prefs_; }
+  Services& RunServices() override { return services_; }
 
   // The app goes; its analytics events and shares stay readable for the rest of the file.
   void EndRun() {
@@ -178,7 +151,7 @@ class FileRun {
     }
     app_.reset();
   }
-  std::vector<std::string> SharedTexts() const {
+  std::vector<std::string> SharedTexts() const override {
     std::vector<std::string> all = pastShares_;
     if (app_)
       for (const auto& h : app_->shares().Handed()) all.push_back(h.text);
@@ -191,8 +164,8 @@ class FileRun {
     if (freshDataDir_.empty()) Fail("cannot make a folder for the run's files in the temp directory");
     return freshDataDir_;
   }
-  std::filesystem::path NotificationsFile() { return DataDir() / notifications::kPendingFileName; }
-  std::vector<std::string> AnalyticsNames() const {
+  std::filesystem::path NotificationsFile() override { return DataDir() / notifications::kPendingFileName; }
+  std::vector<std::string> AnalyticsNames() const override {
     std::vector<std::string> all = pastEvents_;
     if (app_)
       for (const auto& e : app_->analytics().Events()) all.push_back(e.name);
@@ -256,7 +229,7 @@ class FileRun {
     return c;
   }
 
-  Value StaticValue(const std::string& name) {
+  Value StaticValue(const std::string& name) override {
     const StaticField* s = Registry::Get().FindStatic(name);
     if (!s) Fail("unknown static '" + name + "'");
     try {
@@ -266,7 +239,7 @@ class FileRun {
     }
   }
 
-  Value FieldValue(const sc::MemberPath& m) {
+  Value FieldValue(const sc::MemberPath& m) override {
     if (Registry::Get().FindStatic(m.type + "." + m.steps[0].field)) {
       if (m.steps.size() != 1 || !m.steps[0].indices.empty()) Fail("'" + m.text + "' has no elements");
       return StaticValue(m.type + "." + m.steps[0].field);
@@ -298,7 +271,7 @@ class FileRun {
   }
 
   // PATH, TYPE (its object) or TYPE.FIELD (TYPE.FIELD[N]) holding an object.
-  GameObject* Object(const std::string& word) {
+  GameObject* Object(const std::string& word) override {
     if (GameObject* g = E().Find(word)) return g;
     size_t dot = word.find('.');
     if (word.find('/') == std::string::npos) {
@@ -320,16 +293,6 @@ class FileRun {
     Fail("no object at path '" + word + "'");
   }
 
-  // The first of `types` on the object, read through its reflected field.
-  Value Read(GameObject& go, std::initializer_list<const char*> types, const char* field, const std::string& what) {
-    for (const char* t : types)
-      if (Component* c = go.GetComponentByType(t)) {
-        const FieldInfo* f = Registry::Get().TypeOf(*c)->Field(field);
-        if (f) return f->get(c);
-      }
-    Fail("'" + go.Path() + "' has no " + what);
-  }
-
   Value Resolve(const sc::ValueWord& w) {
     if (w.IsVariable()) {
       auto it = vars_.find(std::string(w.VariableName()));
@@ -339,123 +302,21 @@ class FileRun {
     return FromScript(sc::ValueFromWord(w));
   }
 
-  // ------------------------------------------------------------ expressions
-  sc::Value Eval(const sc::Expr& x) {
-    using K = sc::ExprKind;
-    switch (x.kind) {
-      case K::PrefInt: return prefs_->KindOf(x.arg) == PrefKind::Int ? sc::Value(int64_t(prefs_->GetInt(x.arg))) : sc::Absent{};
-      case K::PrefFloat: return prefs_->KindOf(x.arg) == PrefKind::Float ? sc::Value(prefs_->GetFloat(x.arg)) : sc::Absent{};
-      case K::PrefString: return prefs_->KindOf(x.arg) == PrefKind::String ? sc::Value(prefs_->GetString(x.arg)) : sc::Absent{};
-      case K::PrefHas: return prefs_->HasKey(x.arg);
-      case K::Static: return ToScript(StaticValue(x.member.text));
-      case K::Field: return ToScript(FieldValue(x.member));
-      case K::Active: return Object(x.arg)->activeInHierarchy();
-      case K::Text: return ToScript(Read(*Object(x.arg), {"Text"}, "text", "Text"));
-      case K::Interactable: return ToScript(Read(*Object(x.arg), {"Button"}, "interactable", "Button"));
-      case K::Value: return ToScript(Read(*Object(x.arg), {"Slider", "Scrollbar"}, "value", "Slider or Scrollbar"));
-      case K::Color: {
-        Value c = Read(*Object(x.arg), {"Image", "RawImage", "Text"}, "color", "Image");
-        return c.kind == Value::Kind::Vec ? ToScript(c) : sc::Value(FormatValue(c));
-      }
-      case K::Playing:
-        return ToScript(Read(*Object(x.arg), {"AudioSource", "ParticleSystem", "Tween", "VideoPlayer"}, "isPlaying",
-                             "AudioSource, ParticleSystem, Tween or VideoPlayer"));
-      case K::TimeScale: return E().timeScale;
-      case K::AudioPaused: return AudioListenerState().pause;
-      case K::ListenerVolume: return AudioListenerState().volume;
-      case K::Mixer: {
-        AudioMixer* mixer = FirstMixer();
-        float db = 0;
-        if (!mixer || !mixer->GetFloat(x.arg, db)) Fail("no mixer parameter '" + x.arg + "'");
-        return db;
-      }
-      case K::CameraMode: return int64_t(Chase().mode());
-      case K::VehicleControl: return Player().controlEnabled;
-      case K::VehiclePosition: return Vector(Player().transform()->position());
-      case K::VehicleRotation: {
-        Quat q = Player().transform()->rotation();
-        sc::Vec out;
-        out.size = 4;
-        out.float32 = true;
-        out.c = {q.x, q.y, q.z, q.w};
-        return out;
-      }
-      case K::CameraPosition: {
-        E();
-        if (Camera* cam = Camera::main()) return Vector(cam->transform()->position());
-        return Vector(Chase().transform()->position());
-      }
-      case K::SceneIndex: return int64_t(E().ActiveScene() ? E().ActiveScene()->buildIndex() : -1);
-      case K::SceneName: return E().ActiveScene() ? E().ActiveScene()->name() : std::string();
-      case K::Log: {
-        std::string all;
-        for (auto& l : services_.log->Lines()) all += l + "\n";
-        return all;
-      }
-      case K::LogCount: return int64_t(services_.log->Count(x.arg));
-      case K::Analytics: {
-        std::string all;
-        for (auto& n : AnalyticsNames()) all += (all.empty() ? "" : ",") + n;
-        return all;
-      }
-      case K::AnalyticsCount: {
-        auto all = AnalyticsNames();
-        return int64_t(std::count(all.begin(), all.end(), x.arg));
-      }
-      case K::Urls: {
-        std::string all;
-        for (auto& u : services_.recordingUrlOpener->Opened()) all += (all.empty() ? "" : ",") + u;
-        return all;
-      }
-      case K::Notifications: {
-        auto read = notifications::ReadPendingFile(NotificationsFile());
-        if (auto* bad = std::get_if<notifications::PendingError>(&read)) Fail(bad->message);
-        return int64_t(std::get<notifications::PendingState>(read).pending.size());
-      }
-      case K::Share: {
-        auto all = SharedTexts();
-        return all.empty() ? sc::Value(sc::None{}) : sc::Value(all.back());
-      }
-      case K::ShareCount: return int64_t(SharedTexts().size());
-      case K::AdState: {
-        Component* c = E().FindComponentByType("GoogleAdMobController", true);
-        if (!c) Fail("no live instance of GoogleAdMobController");
-        return ToScript(Registry::Get().TypeOf(*c)->Field("rewardedAd1")->get(c));
-      }
-      case K::GhostActive: {
-        Component* g = E().FindComponentByType("GhostCar", true);
-        return g && g->gameObject()->activeInHierarchy();
-      }
-      case K::GhostPosition: {
-        Component* g = E().FindComponentByType("GhostCar", true);
-        if (!g) Fail("no ghost of the best run in this level");
-        return Vector(g->transform()->position());
-      }
-      case K::Quit: return services_.appInfo.quitRequested;
-    }
-    Fail("unknown expression");
-  }
+  sc::Value Eval(const sc::Expr& x) { return Probe(x, *this); }
 
   // ------------------------------------------------------------ vehicle and camera
-  VehicleController& Player() {
+  VehicleController& Player() override {
     E();
     VehicleController* car = VehicleController::activePlayer.Get();
     if (!car) Fail("no player vehicle in the loaded scenes");
     return *car;
   }
-  ChaseCamera& Chase() {
+  ChaseCamera& Chase() override {
     if (Camera* cam = Camera::main())
       if (auto* chase = cam->gameObject()->GetComponent<ChaseCamera>()) return *chase;
     auto* chase = E().FindObjectOfType<ChaseCamera>(true);
     if (!chase) Fail("no chase camera in the loaded scenes");
     return *chase;
-  }
-  static sc::Value Vector(const Vec3& v) {
-    sc::Vec out;
-    out.size = 3;
-    out.float32 = true;
-    out.c = {v.x, v.y, v.z, 0};
-    return out;
   }
   // The course being played: the one whose racing line is active.
   RacingLine& ActiveCourse() {
@@ -469,14 +330,6 @@ class FileRun {
     GameObject* go = ActiveCourse().Resolve(list[size_t(n - 1)]);
     if (!go) Fail(std::string(what) + " " + std::to_string(n) + ": no object '" + list[size_t(n - 1)] + "' in the course");
     return go;
-  }
-
-  AudioMixer* FirstMixer() {
-    AudioMixer* found = nullptr;
-    E();
-    for (auto* a : AllAssetsOfKind(app_->engine(), AudioMixer::kAssetKind))
-      if (!found) found = static_cast<AudioMixer*>(a);
-    return found;
   }
 
   bool Check(const sc::Condition& c, bool report, std::string* actualOut = nullptr) {

@@ -1,9 +1,9 @@
 // Expressions, conditions and field references of expect / wait-until / let / print / set.
 #include <array>
 
-#include "app/sim/script/Compare.h"
-#include "app/sim/script/Number.h"
-#include "app/sim/script/ParseArgs.h"
+#include "app/script/Compare.h"
+#include "app/script/Number.h"
+#include "app/script/ParseArgs.h"
 
 namespace sky::script {
 namespace {

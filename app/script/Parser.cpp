@@ -1,5 +1,5 @@
 // One parse function per command; each reads its words through Args and checks them all.
-#include "app/sim/script/Parser.h"
+#include "app/script/Parser.h"
 
 #include <array>
 #include <cmath>
@@ -8,9 +8,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "app/sim/script/Lexer.h"
-#include "app/sim/script/Number.h"
-#include "app/sim/script/ParseArgs.h"
+#include "app/script/Lexer.h"
+#include "app/script/Number.h"
+#include "app/script/ParseArgs.h"
 
 namespace sky::script {
 namespace {

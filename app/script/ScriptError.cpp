@@ -1,4 +1,4 @@
-#include "app/sim/script/ScriptError.h"
+#include "app/script/ScriptError.h"
 
 namespace sky::script {
 

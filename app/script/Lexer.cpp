@@ -1,4 +1,4 @@
-#include "app/sim/script/Lexer.h"
+#include "app/script/Lexer.h"
 
 namespace sky::script {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/sim/script/Value.h"
+#include "app/script/Value.h"
 
 #include <charconv>
 

@@ -1,11 +1,11 @@
-#include "app/sim/script/Compare.h"
+#include "app/script/Compare.h"
 
 #include <cmath>
 #include <compare>
 #include <optional>
 #include <vector>
 
-#include "app/sim/script/Number.h"
+#include "app/script/Number.h"
 
 namespace sky::script {
 namespace {

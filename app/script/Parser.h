@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/sim/script/Ast.h"
-#include "app/sim/script/ScriptError.h"
+#include "app/script/Ast.h"
+#include "app/script/ScriptError.h"
 
 namespace sky::script {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/sim/script/Ast.h"
-#include "app/sim/script/ScriptError.h"
+#include "app/script/Ast.h"
+#include "app/script/ScriptError.h"
 
 namespace sky::script {
 

@@ -1,4 +1,4 @@
-#include "app/sim/script/Number.h"
+#include "app/script/Number.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "app/sim/script/ParseArgs.h"
+#include "app/script/ParseArgs.h"
 
-#include "app/sim/script/Number.h"
+#include "app/script/Number.h"
 
 namespace sky::script {
 

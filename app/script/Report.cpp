@@ -1,4 +1,4 @@
-#include "app/sim/script/Report.h"
+#include "app/script/Report.h"
 
 namespace sky::script {
 namespace {

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "app/sim/script/Ast.h"
-#include "app/sim/script/Value.h"
+#include "app/script/Ast.h"
+#include "app/script/Value.h"
 
 namespace sky::script {
 

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/sim/script/Ast.h"
-#include "app/sim/script/Lexer.h"
+#include "app/script/Ast.h"
+#include "app/script/Lexer.h"
 
 namespace sky::script {
 

@@ -6,7 +6,7 @@
 #include <iosfwd>
 #include <string>
 
-#include "app/sim/script/Report.h"
+#include "app/script/Report.h"
 
 namespace sky {
 
