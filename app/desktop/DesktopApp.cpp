@@ -337,10 +337,9 @@ class Frontend {
     switch (ev.type) {
       case SDL_KEYDOWN:
       case SDL_KEYUP: {
-        if (ev.key.repeat) break;
         bool down = ev.type == SDL_KEYDOWN;
         if (ad_.Visible()) {
-          if (down && ev.key.keysym.sym == SDLK_ESCAPE) ad_.RequestClose();
+          if (down && !ev.key.repeat && ev.key.keysym.sym == SDLK_ESCAPE) ad_.RequestClose();
           break;
         }
         keys(app).Handle(ev, CollectWidgets(engine, dw_, dh_));
@@ -420,6 +419,16 @@ class Frontend {
                       axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT)});
     }
     PadDrive drive = ShapePads(axes, keys(app).padDeadZone());
+    // In the menus the stick moves the focus.
+    Clock::time_point now = Clock::now();
+    double seconds = std::min(Seconds(now - lastStick_), 0.25);
+    lastStick_ = now;
+    float sx = 0, sy = 0;
+    for (const PadAxes& a : axes) {
+      if (std::abs(a.stickX) > std::abs(sx)) sx = a.stickX;
+      if (std::abs(a.stickY) > std::abs(sy)) sy = a.stickY;
+    }
+    if (!pads_.empty() && !ad_.Visible()) keys(app).Stick(sx, sy, seconds, CollectWidgets(app.engine(), dw_, dh_));
     VehicleController* car = VehicleController::activePlayer.Get();
     if (!car) return;
     if (drive.active) {
@@ -488,6 +497,7 @@ class Frontend {
   std::map<SDL_JoystickID, SDL_GameController*> pads_;
   std::optional<KeyRouter> keys_;
   Engine* keysEngine_ = nullptr;
+  Clock::time_point lastStick_ = Clock::now();
   bool padDriving_ = false;
   bool paused_ = false;
   bool hadInput_ = false;

@@ -1,5 +1,8 @@
 #include "app/desktop/KeyRouter.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "app/desktop/KeyNames.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/Button.h"
@@ -39,6 +42,21 @@ bool KeyRouter::Driving(const std::vector<Widget>& widgets) { return ReachableBu
 
 bool KeyRouter::PauseRunningLevel(const std::vector<Widget>& widgets) { return PressReachable(widgets, "PauseButton"); }
 
+void KeyRouter::Stick(float x, float y, double seconds, const std::vector<Widget>& widgets) {
+  int move = -1;
+  if (std::max(std::abs(x), std::abs(y)) > 0.5f && !Driving(widgets))
+    move = int(std::abs(x) > std::abs(y) ? (x > 0 ? NavMove::Right : NavMove::Left) : (y > 0 ? NavMove::Up : NavMove::Down));
+  if (move != stickMove_) {
+    stickMove_ = move;
+    stickWait_ = 0.4;
+    if (move >= 0) nav_.Move(NavMove(move), widgets);
+    return;
+  }
+  if (move < 0 || (stickWait_ -= seconds) > 0) return;
+  stickWait_ = 0.15;
+  nav_.Move(NavMove(move), widgets);
+}
+
 void KeyRouter::Update(const std::vector<Widget>& widgets) {
   if (Driving(widgets)) nav_.Park();
   else nav_.Update(widgets);
@@ -48,7 +66,12 @@ bool KeyRouter::Handle(const SDL_Event& ev, const std::vector<Widget>& widgets) 
   switch (ev.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
-      if (ev.key.repeat) return false;
+      // A held arrow or Tab keeps moving the focus; the car and the level's actions see no repeats.
+      if (ev.key.repeat) {
+        SDL_Keycode k = ev.key.keysym.sym;
+        bool move = k == SDLK_UP || k == SDLK_DOWN || k == SDLK_LEFT || k == SDLK_RIGHT || k == SDLK_TAB;
+        if (!move || ev.type != SDL_KEYDOWN || Driving(widgets)) return false;
+      }
       return Key(ev.key.keysym.sym, (ev.key.keysym.mod & KMOD_SHIFT) != 0, ev.type == SDL_KEYDOWN, widgets);
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:

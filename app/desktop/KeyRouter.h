@@ -34,6 +34,10 @@ class KeyRouter {
   // A level is being driven: its pause button is on screen and not under a pop-up.
   static bool Driving(const std::vector<Widget>& widgets);
 
+  // The pad's left stick in the menus, once a frame (-1..1, y up): pushed past half way it moves
+  // the focus that way, again after 0.4 s held and every 0.15 s after that.
+  void Stick(float x, float y, double seconds, const std::vector<Widget>& widgets);
+
   // Once a frame, with the screen now: the focus follows the screen (none while driving).
   void Update(const std::vector<Widget>& widgets);
 
@@ -55,6 +59,8 @@ class KeyRouter {
   Bindings bindings_ = DefaultBindings();
   float padDeadZone_ = 0.15f;
   std::set<std::string> held_;  // engine keys held down through us
+  int stickMove_ = -1;           // the NavMove the stick holds, -1 for none
+  double stickWait_ = 0;         // seconds until it moves again
 };
 
 }  // namespace sky::desktop

@@ -68,7 +68,9 @@ std::string OptionsScreen::Prompt() const {
 void OptionsScreen::Handle(const SDL_Event& ev) {
   if (!open_) return;
   if (wait_ != Wait::None) return Capture(ev);
-  int key = ev.type == SDL_KEYDOWN && !ev.key.repeat ? ev.key.keysym.sym : SDLK_UNKNOWN;
+  int key = ev.type == SDL_KEYDOWN ? ev.key.keysym.sym : SDLK_UNKNOWN;
+  // Held, the arrows keep moving and stepping; nothing else repeats.
+  if (ev.type == SDL_KEYDOWN && ev.key.repeat && key != SDLK_UP && key != SDLK_DOWN && key != SDLK_LEFT && key != SDLK_RIGHT) return;
   int pad = ev.type == SDL_CONTROLLERBUTTONDOWN ? int(ev.cbutton.button) : int(SDL_CONTROLLER_BUTTON_INVALID);
   int cells = ActionLine() ? 3 : 1;
   if (key == SDLK_UP || pad == SDL_CONTROLLER_BUTTON_DPAD_UP) line_ = (line_ + LineCount() - 1) % LineCount();

@@ -127,6 +127,18 @@ TEST_F(KeyRoad, SplashToLevelOneAndHomeByKeysAlone) {
   EXPECT_NE(Focused(), "PlayButton");
   Tap(SDLK_UP);
   EXPECT_EQ(Focused(), "PlayButton");
+  // A held arrow repeats the move; a held Return presses once only.
+  SDL_Event held{};
+  held.type = SDL_KEYDOWN;
+  held.key.keysym.sym = SDLK_DOWN;
+  held.key.repeat = 1;
+  Send(held);
+  EXPECT_NE(Focused(), "PlayButton");
+  Tap(SDLK_UP);
+  held.key.keysym.sym = SDLK_RETURN;
+  Send(held);
+  Frame();
+  EXPECT_TRUE(Active("Canvas/MainMenuGUI"));
   Tap(SDLK_RETURN);
   Wait(0.3);
   ASSERT_TRUE(Active("Canvas/LevelsGUI"));
@@ -186,6 +198,17 @@ TEST_F(KeyRoad, SplashToLevelOneAndHomeByPadAlone) {
   Button(SDL_CONTROLLER_BUTTON_A);  // PLAY, the menu's first choice
   Wait(0.3);
   ASSERT_TRUE(Active("Canvas/LevelsGUI"));
+  // The stick moves the focus too: once when pushed, again only after a moment held.
+  auto stick = [&](float x, float y, double seconds) { keys->Stick(x, y, seconds, CollectWidgets(E(), kW, kH)); };
+  ASSERT_EQ(Focused(), "NextButton");
+  stick(-0.9f, 0, 0);
+  std::string first = Focused();
+  EXPECT_NE(first, "NextButton");
+  stick(-0.9f, 0, 0.2);
+  EXPECT_EQ(Focused(), first);
+  stick(-0.9f, 0, 0.3);
+  EXPECT_NE(Focused(), first);
+  stick(0, 0, 0.1);
   // B is back, A on PLAY again, then NEXT (the map's first choice) to the garage.
   Button(SDL_CONTROLLER_BUTTON_B);
   Wait(0.3);
