@@ -15,8 +15,9 @@ for p in "${packages[@]}"; do
 done
 if ((${#missing[@]})); then
   echo "Installing: ${missing[*]}" >&2
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >&2
+  # Exit 77: the toolchain cannot be had here, which a test run reports as skipped.
+  { $sudo apt-get update -qq && DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"; } >&2 ||
+    { echo "web-deps: could not install ${missing[*]}" >&2; exit 77; }
 fi
 
 # Emscripten's JavaScript helpers need Debian's Node modules (acorn) when the machine's Node is

@@ -12,19 +12,24 @@ import gzip
 import http.server
 import os
 import sys
+import threading
 
 TYPES = {".wasm": "application/wasm", ".data": "application/octet-stream", ".js": "text/javascript",
          ".html": "text/html; charset=utf-8", ".png": "image/png", ".json": "application/json"}
 COMPRESSED = (".wasm", ".data", ".js", ".html")
 
 
+LOCK = threading.Lock()
+
+
 def compressed_copy(path):
     """path + '.gz', made again whenever the file is newer."""
     gz = path + ".gz"
-    if not os.path.exists(gz) or os.path.getmtime(gz) < os.path.getmtime(path):
-        with open(path, "rb") as src, gzip.open(gz + ".tmp", "wb", compresslevel=9) as dst:
-            dst.write(src.read())
-        os.replace(gz + ".tmp", gz)
+    with LOCK:
+        if not os.path.exists(gz) or os.path.getmtime(gz) < os.path.getmtime(path):
+            with open(path, "rb") as src, gzip.open(gz + ".tmp", "wb", compresslevel=9) as dst:
+                dst.write(src.read())
+            os.replace(gz + ".tmp", gz)
     return gz
 
 

@@ -29,12 +29,14 @@
 #include "app/desktop/KeyRouter.h"
 #include "app/desktop/OptionsDraw.h"
 #include "app/desktop/KeyNames.h"
+#include "app/desktop/LayoutFile.h"
 #include "app/desktop/Picture.h"
 #include "app/desktop/PointerRouter.h"
 #include "app/desktop/Renderer.h"
 #include "app/desktop/SceneDraw.h"
 #include "app/desktop/ToneMixer.h"
 #include "app/desktop/UserFolders.h"
+#include "app/desktop/TouchControlsShown.h"
 #include "app/desktop/WidgetDraw.h"
 #include "app/script/Runner.h"
 #include "engine/ui/Button.h"
@@ -176,7 +178,7 @@ float Percentile(std::vector<double> v, double q) {
 class Frontend {
  public:
   Frontend(const DesktopOptions& o, SDL_Window* window, Renderer& renderer, AudioOut& audio, DisplayOptions* display)
-      : window_(window), renderer_(renderer), audio_(audio), clips_(o.contentRoot), display_(display) {}
+      : window_(window), renderer_(renderer), audio_(audio), clips_(o.contentRoot), display_(display), overlay_(o.figures) {}
   ~Frontend() {
     for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
   }
@@ -221,6 +223,11 @@ class Frontend {
     keys(app).Update(widgets);
     bool ours = router_ && routerEngine_ == &engine;
     hovered_ = Ref<GameObject>(ours ? HitTest(widgets, router_->x(), router_->y()).target : nullptr);
+    // The pedals and arrows stand aside for the keys or a pad, and return to the pointer.
+    if (KeysDrive(engine.input()) || padDriving_) touch_.Drove();
+    if (ours && pointerTouched_) touch_.PointerAt(widgets, router_->x(), router_->y());
+    pointerTouched_ = false;
+    touch_.Filter(widgets);
     ShownVideos videos(engine);
     // The fingerprint hashes every item and widget: only a frame that may be skipped pays for it.
     if (always) {
@@ -246,6 +253,20 @@ class Frontend {
 
   void Swap() { SDL_GL_SwapWindow(window_); }
   DisplayOptions* display() const { return display_; }
+
+  // Draws the frame again, noting where its texts and opaque boxes land, into `file`.
+  bool SaveLayout(GameApp& app, const std::filesystem::path& file) {
+    DrawnLayout layout;
+    renderer_.NoteLayout(&layout);
+    Draw(app, {}, 0);
+    renderer_.NoteLayout(nullptr);
+    std::string error;
+    if (!WriteLayout(file, layout, dw_, dh_, error)) {
+      std::cerr << "skyline-stunts: layout: " << error << "\n";
+      return false;
+    }
+    return true;
+  }
 
   bool SaveScreenshot(const std::filesystem::path& file) {
     std::string error;
@@ -346,6 +367,7 @@ class Frontend {
         break;
       }
       case SDL_MOUSEBUTTONDOWN:
+        pointerTouched_ = true;
         if (ev.button.button != SDL_BUTTON_LEFT) break;
         if (ad_.Visible()) {
           if (OverlayCloseHit(dw_, dh_, Px(float(ev.button.x)), Py(float(ev.button.y)))) ad_.RequestClose();
@@ -354,6 +376,7 @@ class Frontend {
         pointer.Down(Px(float(ev.button.x)), Py(float(ev.button.y)), dw_, dh_);
         break;
       case SDL_MOUSEMOTION:
+        pointerTouched_ = true;
         pointer.Move(Px(float(ev.motion.x)), Py(float(ev.motion.y)));
         keys(app).nav().Hide();  // the pointer has the menus again
         break;
@@ -472,12 +495,14 @@ class Frontend {
     renderer_.DrawText(*text, 40 * s, {box.x + 20 * s, box.y, box.width - 40 * s, box.height}, 1, {1, 1, 1, a});
   }
 
+  // At the foot of the screen, between the steering arrows and the pedals: the corners and the
+  // top hold the level's own buttons. Scaled as the canvas is, so it keeps its gap on any shape.
   void DrawOverlay() {
     std::string line = OverlayLine();
-    float s = float(std::max(dh_, 1)) / 1080.f;
-    Rect box{12 * s, float(dh_) - 60 * s, 980 * s, 48 * s};
+    float s = std::min(float(dw_) / 1920.f, float(std::max(dh_, 1)) / 1080.f);
+    Rect box{(float(dw_) - 760 * s) / 2, 8 * s, 760 * s, 44 * s};
     renderer_.DrawRect(box, {0, 0, 0, 0.6f});
-    renderer_.DrawText(line, 30 * s, {box.x + 12 * s, box.y, box.width - 24 * s, box.height}, 0, {0.6f, 1, 0.6f, 1});
+    renderer_.DrawText(line, 26 * s, {box.x + 12 * s, box.y, box.width - 24 * s, box.height}, 1, {0.6f, 1, 0.6f, 1});
   }
 
   SDL_Window* window_;
@@ -503,6 +528,8 @@ class Frontend {
   bool hadInput_ = false;
   bool shotAsked_ = false;
   bool overlay_ = false;
+  TouchControlsShown touch_;
+  bool pointerTouched_ = false;  // the mouse moved or pressed since the last drawn frame
   double frameAvg_ = 0, gameAvg_ = 0;
   std::uint64_t lastSignature_ = 0, drawn_ = 0;
   Ref<GameObject> hovered_;
@@ -749,6 +776,7 @@ int RunScripted(const DesktopOptions& o, Frontend& front) {
         front.Swap();
       }
     }
+    if (!o.layout.empty() && !front.SaveLayout(app, o.layout)) code = 1;
     front.Draw(app, {}, 0);
     if (!o.screenshot.empty() && !front.SaveScreenshot(o.screenshot)) code = 1;
     front.Swap();

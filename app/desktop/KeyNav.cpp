@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <string>
 
 #include "engine/ui/Button.h"
@@ -28,6 +29,7 @@ GameObject* TargetAt(const std::vector<Widget>& all, const Widget& w, Vec2 p) {
 
 std::vector<const Widget*> KeyNav::Reachable(const std::vector<Widget>& widgets) {
   std::vector<const Widget*> out;
+  std::map<const GameObject*, bool> views;  // each strip is looked at once
   for (const Widget& w : widgets) {
     Button* b = w.button;
     // A button with nothing bound is a hold-to-drive pedal: a key press would do nothing.
@@ -36,10 +38,19 @@ std::vector<const Widget*> KeyNav::Reachable(const std::vector<Widget>& widgets)
       if (TargetAt(widgets, w, Centre(w.box)) == w.object) out.push_back(&w);
       continue;
     }
-    // In a strip: reachable when the strip itself is (its part out of view scrolls in).
+    // In a strip: reachable when the strip itself is somewhere along its middle (a part out of
+    // view scrolls in; a passing toast over part of it hides none of it).
     GameObject* view = ScrollViewOf(w.object);
-    GameObject* atView = TargetAt(widgets, w, Centre(w.clip));
-    if (atView && (atView == view || ScrollViewOf(atView) == view)) out.push_back(&w);
+    auto known = views.find(view);
+    if (known == views.end()) {
+      bool reach = false;
+      for (float at : {0.5f, 0.1f, 0.3f, 0.7f, 0.9f}) {
+        GameObject* hit = TargetAt(widgets, w, {w.clip.x + w.clip.width * at, w.clip.y + w.clip.height * 0.5f});
+        if ((reach = hit && (hit == view || ScrollViewOf(hit) == view))) break;
+      }
+      known = views.emplace(view, reach).first;
+    }
+    if (known->second) out.push_back(&w);
   }
   return out;
 }

@@ -128,6 +128,9 @@ EM_JS(void, JsFirstTouch, (), {
   if (ctx && ctx.state === 'suspended') ctx.resume();
 });
 
+// SDL's audio driver needs two of the page's helpers (library.js pulls them in).
+extern "C" void sky_web_js_deps();
+
 // ------------------------------------------------------------------ services
 
 class WebUrlOpener final : public UrlOpener {
@@ -212,6 +215,8 @@ class WebGame {
     Clock::time_point now = Clock::now();
     double dt = last_ ? std::chrono::duration<double>(now - *last_).count() : 1.0 / 60.0;
     last_ = now;
+    double frameSeconds = dt;
+    if (fixedStep_ > 0) dt = fixedStep_;
     if (!storageReady_) {
       glViewport(0, 0, w_, h_);
       glClearColor(0.05f, 0.07f, 0.1f, 1);
@@ -221,21 +226,25 @@ class WebGame {
     if (!app_) Start();
     Clock::time_point work0 = Clock::now();
     if (std::string notice = prefs_->TakePlayerNotice(); !notice.empty()) toasts_.Push(notice);
-    toasts_.Update(dt);
-    AdOverlay::Outcome outcome = ad_.Update(app_->ads().ShowingAd().get(), dt);
-    if (outcome == AdOverlay::Outcome::Earned) app_->ads().FinishShowing(true);
-    if (outcome == AdOverlay::Outcome::Closed) app_->ads().FinishShowing(false);
-    for (auto& [id, finger] : fingers_) finger.router->Drag(w_, h_);
-    if (mouse_ && mouse_->held()) mouse_->Drag(w_, h_);
-    DriveByTilt();
-    if (autopilot_)
-      if (VehicleController* car = VehicleController::activePlayer.Get(); car && !car->autopilot())
-        if (RacingLine* line = ActiveRacingLine(app_->engine())) car->EnableAutopilot(*line);
-    app_->Tick(int64_t(std::min(dt, 0.25) * 1e9));
-    if (services_.appInfo.quitRequested) {
-      // A tab cannot close itself: the game starts over at its menu instead.
-      services_.appInfo.quitRequested = false;
-      app_->Launch(1);
+    toasts_.Update(dt * std::max(1, stepsPerFrame_));
+    for (int step = 0; step < std::max(1, stepsPerFrame_); ++step) {
+      if (runUntil_ >= 0 && frames_ >= runUntil_) break;
+      AdOverlay::Outcome outcome = ad_.Update(app_->ads().ShowingAd().get(), dt);
+      if (outcome == AdOverlay::Outcome::Earned) app_->ads().FinishShowing(true);
+      if (outcome == AdOverlay::Outcome::Closed) app_->ads().FinishShowing(false);
+      for (auto& [id, finger] : fingers_) finger.router->Drag(w_, h_);
+      if (mouse_ && mouse_->held()) mouse_->Drag(w_, h_);
+      DriveByTilt();
+      if (autopilot_)
+        if (VehicleController* car = VehicleController::activePlayer.Get(); car && !car->autopilot())
+          if (RacingLine* line = ActiveRacingLine(app_->engine())) car->EnableAutopilot(*line);
+      app_->Tick(int64_t(std::min(dt, 0.25) * 1e9));
+      ++frames_;
+      if (services_.appInfo.quitRequested) {
+        // A tab cannot close itself: the game starts over at its menu instead.
+        services_.appInfo.quitRequested = false;
+        app_->Launch(1);
+      }
     }
     audio_.Submit(SnapshotVoices(app_->engine(), &*clips_));
     Draw(dt);
@@ -246,7 +255,7 @@ class WebGame {
     if (prefs_->TakeDirty() || scene != lastScene_) JsFlushStorage();
     lastScene_ = scene;
     double work = std::chrono::duration<double>(Clock::now() - work0).count();
-    if (benching_) benchWork_.push_back(work), benchFrame_.push_back(dt);
+    if (benching_) benchWork_.push_back(work), benchFrame_.push_back(frameSeconds);
   }
 
   // ---- input from the page
@@ -356,7 +365,11 @@ class WebGame {
     j["ready"] = app_ != nullptr;
     if (!app_) return j.dump();
     j["scene"] = SceneIndex();
+    j["frames"] = frames_;
     j["coins"] = GameData::GetTotalCoins();
+    std::vector<int> bikes;
+    for (int i = 0; i < 20; ++i) bikes.push_back(GameData::GetBikeUnlockStatus(i));
+    j["bikes"] = bikes;
     j["toast"] = toasts_.Current() ? *toasts_.Current() : "";
     j["fingers"] = fingers_.size();
     j["tilt"] = tiltMode_;
@@ -383,6 +396,34 @@ class WebGame {
       return j.dump();
     }
     return "null";
+  }
+
+  // For the browser tests: every frame advances this much game time (0: real time), so a run
+  // reaches the same state on any machine; a launch at a scene as the runner's `launch N`.
+  // `steps` game frames run for each one drawn, to get through a long wait on a slow GPU.
+  void SetFixedStep(double seconds, int steps) {
+    fixedStep_ = seconds;
+    stepsPerFrame_ = seconds > 0 ? std::clamp(steps, 1, 16) : 1;
+  }
+  // The game holds still (drawing on) once it has run this many frames; -1 runs on.
+  void RunUntil(long frame) { runUntil_ = frame; }
+  void Relaunch(int scene, int level, int vehicle) {
+    if (!app_) return;
+    GameData::CurrentLevel = level;
+    GameData::CurrentVehicle = vehicle;
+    fingers_.clear();
+    mouse_.reset();
+    app_->Launch(scene);
+    app_->engine().SendApplicationFocus(true);
+  }
+  void Drive(float throttle, float steer, bool on) {
+    VehicleController* car = VehicleController::activePlayer.Get();
+    if (!car) return;
+    if (!on) return car->ClearScriptedInput();
+    VehicleInput in;
+    in.throttle = throttle;
+    in.steer = steer;
+    car->SetScriptedInput(in);
   }
 
   void SetAutopilot(bool on) {
@@ -446,6 +487,7 @@ class WebGame {
   void OpenAudio() {
     if (audioTried_) return;
     audioTried_ = true;
+    sky_web_js_deps();
     std::string error;
     if (!audio_.Open(error)) std::fprintf(stderr, "skyline-web: %s (running silent)\n", error.c_str());
   }
@@ -536,6 +578,9 @@ class WebGame {
   bool benching_ = false;
   std::vector<double> benchWork_, benchFrame_;
   int lastScene_ = -1;
+  double fixedStep_ = 0;
+  int stepsPerFrame_ = 1;
+  long frames_ = 0, runUntil_ = -1;
   int w_ = 0, h_ = 0, cssW_ = 1, cssH_ = 1;
 };
 
@@ -574,6 +619,15 @@ EMSCRIPTEN_KEEPALIVE const char* sky_web_state() { return (sky::web::reply = sky
 EMSCRIPTEN_KEEPALIVE const char* sky_web_widget(const char* path) {
   return (sky::web::reply = sky::web::game->WidgetBox(path)).c_str();
 }
+EMSCRIPTEN_KEEPALIVE void sky_web_fixed_step(double seconds, int steps) { sky::web::game->SetFixedStep(seconds, steps); }
+EMSCRIPTEN_KEEPALIVE void sky_web_run_until(double frame) { sky::web::game->RunUntil(long(frame)); }
+EMSCRIPTEN_KEEPALIVE void sky_web_launch(int scene, int level, int vehicle) {
+  sky::web::game->Relaunch(scene, level, vehicle);
+}
+EMSCRIPTEN_KEEPALIVE void sky_web_drive(double throttle, double steer, int on) {
+  sky::web::game->Drive(float(throttle), float(steer), on != 0);
+}
+EMSCRIPTEN_KEEPALIVE void sky_web_set_coins(int coins) { GameData::SetTotalCoins(coins); }
 EMSCRIPTEN_KEEPALIVE void sky_web_autopilot(int on) { sky::web::game->SetAutopilot(on != 0); }
 EMSCRIPTEN_KEEPALIVE void sky_web_bench_begin() { sky::web::game->BenchBegin(); }
 EMSCRIPTEN_KEEPALIVE const char* sky_web_bench_report() { return (sky::web::reply = sky::web::game->BenchReport()).c_str(); }
