@@ -392,7 +392,7 @@ def settings_gui():
               # Front ends with keys and a pad open their own controls and display screen when
               # the marker below comes on; the phone build has no such screen to show.
               button("ControlsButton", "CONTROLS AND DISPLAY", [setactive(ST + "/ControlsAndDisplay", True)],
-                     (0.5, 0), (0.5, 0), (-345, 55), (340, 80), font=28)]}
+                     (0.5, 0), (0.5, 0), (-355, 55), (370, 80), font=26)]}
     marker = {"name": "ControlsAndDisplay", "active": False, "components": []}
     o = panel("SettingsGUI", [box, confirm, marker], color="#000000B0")
     o["components"].append({"type": sc, "sFXVolume": ST + "/Box/SfxSliderRow/SfxSlider",
