@@ -8,7 +8,9 @@ import glob
 import json
 import math
 import os
+import struct
 import sys
+import zlib
 
 W, H = 256, 128
 
@@ -104,6 +106,18 @@ class Canvas:
         tmp = path + '.part'
         with open(tmp, 'wb') as f:
             f.write(self.pam())
+        os.replace(tmp, path)
+
+    def write_png(self, path):
+        """RGBA PNG, for the desktop's menu icons (the game reads PAM; desktops read PNG)."""
+        def chunk(kind, body):
+            return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xffffffff)
+        raw = b"".join(b"\0" + bytes(v for p in self.px[y * self.w:(y + 1) * self.w] for v in p) for y in range(self.h))
+        png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", self.w, self.h, 8, 6, 0, 0, 0))
+        png += chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
+        tmp = path + '.part'
+        with open(tmp, 'wb') as f:
+            f.write(png)
         os.replace(tmp, path)
 
 
@@ -251,6 +265,37 @@ def rewind():
     return c
 
 
+def app_icon(size):
+    """The menu entry's icon: a car leaving a ramp over a dusk skyline, on a rounded square."""
+    k = size / 256.0
+    c = Canvas(size, size, CLEAR)
+    sky = Canvas(size, size, (0, 0, 0, 255))
+    sky.gradient((40, 70, 160), (250, 150, 80))
+    r = 44 * k
+    for y in range(size):
+        for x in range(size):
+            dx = max(r - x, 0, x - (size - 1 - r))
+            dy = max(r - y, 0, y - (size - 1 - r))
+            if dx * dx + dy * dy <= r * r:
+                c.px[y * size + x] = list(sky.px[y * size + x])
+    heights = [110, 150, 90, 170, 124, 96, 140]
+    for i, h in enumerate(heights):
+        x0 = (12 + i * 34) * k
+        c.rect(x0, size - h * k, x0 + 28 * k, size - 18 * k, (25, 30, 60, 255))
+    c.rect(18 * k, size - 40 * k, size - 18 * k, size - 18 * k, (25, 30, 60, 255))
+    c.polygon([(20 * k, 200 * k), (130 * k, 200 * k), (130 * k, 150 * k)], (230, 120, 30, 255))
+    # The car in the air, nose up.
+    body = [(140 * k, 112 * k), (214 * k, 82 * k), (226 * k, 108 * k), (152 * k, 138 * k)]
+    c.polygon(body, (220, 40, 40, 255))
+    c.polygon([(166 * k, 100 * k), (198 * k, 87 * k), (204 * k, 100 * k), (172 * k, 113 * k)], (150, 210, 250, 255))
+    c.disc(164 * k, 138 * k, 12 * k, BLACK)
+    c.disc(214 * k, 118 * k, 12 * k, BLACK)
+    return c
+
+
+APP_ID = "com.quillfen.skylinestunts"
+ICON_SIZES = (48, 128, 256)
+
 ICONS = {"lock": lock, "coin": coin, "medal": medal, "star": star, "rewind": rewind}
 
 BOARDS = {"board_skyline": skyline, "board_arrow": arrow, "board_quillfen": maker,
@@ -330,6 +375,14 @@ def main():
     for name, picture in pictures:
         picture.write(os.path.join(out, name + ".pam"))
         print("wrote", os.path.join(out, name + ".pam"))
+    icons = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "packaging", "icons")
+    if len(sys.argv) > 2:
+        icons = sys.argv[2]
+    for size in ICON_SIZES:
+        folder = os.path.join(icons, str(size))
+        os.makedirs(folder, exist_ok=True)
+        app_icon(size).write_png(os.path.join(folder, APP_ID + ".png"))
+        print("wrote", os.path.join(folder, APP_ID + ".png"))
 
 
 if __name__ == "__main__":
