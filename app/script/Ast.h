@@ -123,9 +123,8 @@ struct PrefClearCmd {
 };
 
 struct ClockCmd {  // clock 2026-12-23T10:00:00 [+01:00]
-  int year = 2026, month = 1, day = 1;
-  int hour = 0, minute = 0, second = 0;
-  int offsetMinutes = 0;  // UTC offset; +00:00 when omitted
+  int64_t localTicks = 0;   // 100 ns since 0001-01-01 00:00, local time
+  int64_t offsetTicks = 0;  // UTC offset; +00:00 when omitted
 
   bool operator==(const ClockCmd&) const = default;
 };

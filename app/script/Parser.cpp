@@ -11,6 +11,7 @@
 #include "app/script/Lexer.h"
 #include "app/script/Number.h"
 #include "app/script/ParseArgs.h"
+#include "engine/app/CivilTime.h"
 
 namespace sky::script {
 namespace {
@@ -95,43 +96,19 @@ CommandBody ParsePref(Args& a) {
   return cmd;
 }
 
-// Exactly `count` digits at s[i...], as a number.
-bool ReadDigits(std::string_view s, size_t i, size_t count, int& out) {
-  if (i + count > s.size()) return false;
-  out = 0;
-  for (size_t k = i; k < i + count; ++k) {
-    if (s[k] < '0' || s[k] > '9') return false;
-    out = out * 10 + (s[k] - '0');
-  }
-  return true;
-}
-
-int DaysInMonth(int year, int month) {
-  static constexpr int Days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  return month == 2 && leap ? 29 : Days[month - 1];
-}
-
+// The engine's one calendar reads both parts; whole seconds only, as the usage says.
 CommandBody ParseClock(Args& a) {
   a.SetCommand("clock", "clock YYYY-MM-DDTHH:MM:SS [+HH:MM]");
   ClockCmd cmd;
-  const Word& local = a.Take("LOCAL_ISO");
-  const std::string_view s = local.text;
-  const bool shape = s.size() == 19 && s[4] == '-' && s[7] == '-' && s[10] == 'T' && s[13] == ':' && s[16] == ':' &&
-                     ReadDigits(s, 0, 4, cmd.year) && ReadDigits(s, 5, 2, cmd.month) &&
-                     ReadDigits(s, 8, 2, cmd.day) && ReadDigits(s, 11, 2, cmd.hour) &&
-                     ReadDigits(s, 14, 2, cmd.minute) && ReadDigits(s, 17, 2, cmd.second);
-  if (!shape || cmd.year < 1 || cmd.month < 1 || cmd.month > 12 || cmd.day < 1 ||
-      cmd.day > DaysInMonth(cmd.year, cmd.month) || cmd.hour > 23 || cmd.minute > 59 || cmd.second > 59) {
-    Fail("'clock' needs a local time like 2026-12-23T10:00:00, got " + Quote(s));
-  }
+  const std::string_view s = a.Take("LOCAL_ISO").text;
+  const TicksParse local = s.size() == 19 ? ParseIsoLocal(s) : TicksParse{0, "no fraction"};
+  if (!local.Ok()) Fail("'clock' needs a local time like 2026-12-23T10:00:00, got " + Quote(s));
+  cmd.localTicks = local.ticks;
   if (a.More()) {
     const std::string_view o = a.Take("OFFSET").text;
-    int hours = 0, minutes = 0;
-    const bool ok = o.size() == 6 && (o[0] == '+' || o[0] == '-') && o[3] == ':' && ReadDigits(o, 1, 2, hours) &&
-                    ReadDigits(o, 4, 2, minutes) && hours <= 14 && minutes <= 59 && hours * 60 + minutes <= 14 * 60;
-    if (!ok) Fail("'clock' needs a UTC offset like +01:00, got " + Quote(o));
-    cmd.offsetMinutes = (o[0] == '-' ? -1 : 1) * (hours * 60 + minutes);
+    const TicksParse offset = ParseUtcOffset(o);
+    if (!offset.Ok()) Fail("'clock' needs a UTC offset like +01:00, got " + Quote(o));
+    cmd.offsetTicks = offset.ticks;
   }
   a.End();
   return cmd;

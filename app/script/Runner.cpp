@@ -70,16 +70,6 @@ class SwitchablePrefStore final : public PrefStore {
   std::unique_ptr<PrefStore> backend_;
 };
 
-std::string Iso(const sc::ClockCmd& c, std::string& offset) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d", c.year, c.month, c.day, c.hour, c.minute, c.second);
-  int m = std::abs(c.offsetMinutes);
-  char off[16];
-  std::snprintf(off, sizeof off, "%c%02d:%02d", c.offsetMinutes < 0 ? '-' : '+', m / 60, m % 60);
-  offset = off;
-  return buf;
-}
-
 class FileRun final : public ProbeHost {
  public:
   FileRun(const std::string& file, const RunnerOptions& opt, sc::Tally& tally, std::ostream& out)
@@ -382,12 +372,7 @@ class FileRun final : public ProbeHost {
   }
   void Do(const sc::PrefDeleteCmd& c) { prefs_->DeleteKey(c.key); }
   void Do(const sc::PrefClearCmd&) { prefs_->DeleteAll(); }
-  void Do(const sc::ClockCmd& c) {
-    std::string offset;
-    std::string iso = Iso(c, offset);
-    std::string why = services_.simClock->Set(iso, offset);
-    if (!why.empty()) Fail("bad clock: " + why);
-  }
+  void Do(const sc::ClockCmd& c) { services_.simClock->SetTicks(c.localTicks, c.offsetTicks); }
   void Do(const sc::SeedCmd& c) { services_.random.Seed(c.seed); }
   void Do(const sc::NetworkCmd& c) {
     services_.simNetwork->SetReachability(c.on ? Reachability::ReachableViaLocalAreaNetwork : Reachability::NotReachable);

@@ -168,7 +168,7 @@ void GarageController::PurchaseBike() {
 }
 
 void GarageController::TryCarFunction() {
-  if (GoogleAdMobController* ads = GoogleAdMobController::instance.Get()) ads->ShowRewardedAd(3);
+  if (GoogleAdMobController* ads = GoogleAdMobController::instance.Get()) ads->ShowRewardedAd(RewardKind::TryCar);
 }
 
 void GarageController::TryCars_C() {

@@ -35,7 +35,7 @@ void MainMenu::Start() {
   if (SessionCount == 1 && !GameData::GameRunning) game_ui::Show(WelcomeBonusPopup, true);
   if (SessionCount >= 4 && !GameData::GameRunning) {
     sky::Debug::Log("App Open ad");
-    if (GoogleAdMobController* ads = GoogleAdMobController::instance.Get()) ads->ShowInterstitial(1);
+    if (GoogleAdMobController* ads = GoogleAdMobController::instance.Get()) ads->ShowInterstitial(InterstitialSlot::AppOpen);
   }
   GameData::GameRunning = true;
 
@@ -77,7 +77,7 @@ void MainMenu::SetDailyRewardAvailable(bool on) {
 void MainMenu::OnWelcomeBonus() { GameData::SetTotalCoins(GameData::AddCoins(GameData::GetTotalCoins(), 500)); }
 
 void MainMenu::OnDailyReward() {
-  if (GoogleAdMobController* ads = GoogleAdMobController::instance.Get()) ads->ShowRewardedAd(2);
+  if (GoogleAdMobController* ads = GoogleAdMobController::instance.Get()) ads->ShowRewardedAd(RewardKind::DailyReward);
 }
 
 void MainMenu::OnDailyReward_C() {

@@ -148,7 +148,7 @@ void GameManger::EnableCheckPointResetPanel() {
 }
 
 void GameManger::OnGetExtraResets() {
-  if (GoogleAdMobController* ads = GoogleAdMobController::instance.Get()) ads->ShowRewardedAd(6);
+  if (GoogleAdMobController* ads = GoogleAdMobController::instance.Get()) ads->ShowRewardedAd(RewardKind::ExtraResets);
 }
 
 void GameManger::OnGetExtraResets_C() {
@@ -249,7 +249,7 @@ void GameManger::UpdateUI() {
 }
 
 void GameManger::OnTwoXRewards() {
-  if (GoogleAdMobController* ads = GoogleAdMobController::instance.Get()) ads->ShowRewardedAd(5);
+  if (GoogleAdMobController* ads = GoogleAdMobController::instance.Get()) ads->ShowRewardedAd(RewardKind::DoubleReward);
 }
 
 void GameManger::OnTwoXRewards_C() {
@@ -277,17 +277,17 @@ void GameManger::OnResume() {
 // The interstitial request closes inside the call and the dispatch starts the load; the write
 // after it still lands first because the load is asynchronous.
 void GameManger::OnHome() {
-  if (GoogleAdMobController* ads = GoogleAdMobController::instance.Get()) ads->ShowInterstitial(2);
+  if (GoogleAdMobController* ads = GoogleAdMobController::instance.Get()) ads->ShowInterstitial(InterstitialSlot::Home);
   GameData::Set2XRewards(0);
 }
 
 void GameManger::OnRestart() {
-  if (GoogleAdMobController* ads = GoogleAdMobController::instance.Get()) ads->ShowInterstitial(3);
+  if (GoogleAdMobController* ads = GoogleAdMobController::instance.Get()) ads->ShowInterstitial(InterstitialSlot::Restart);
   GameData::Set2XRewards(0);
 }
 
 void GameManger::OnLevels() {
-  if (GoogleAdMobController* ads = GoogleAdMobController::instance.Get()) ads->ShowInterstitial(4);
+  if (GoogleAdMobController* ads = GoogleAdMobController::instance.Get()) ads->ShowInterstitial(InterstitialSlot::Levels);
   GameData::Set2XRewards(0);
 }
 

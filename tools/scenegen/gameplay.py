@@ -52,7 +52,7 @@ def gameplay_gui():
         button("Right", ">", [], (0, 0), (0, 0), (400, 160), (200, 200), "#FFFFFFA0"),
     ]
     buttons_gui = {"name": "ButtonsGUI", "components": [
-        rect((0, 0), (1, 1)),
+        rect((0, 0), (1, 1)), {"type": "TouchControls"},
         {"type": "DriveButtons", "accelButton": "Canvas/GameplayGUI/ButtonsGUI/Accel",
          "brakeButton": "Canvas/GameplayGUI/ButtonsGUI/Brake", "leftButton": "Canvas/GameplayGUI/ButtonsGUI/Left",
          "rightButton": "Canvas/GameplayGUI/ButtonsGUI/Right"}], "children": drive}
@@ -77,7 +77,8 @@ def gameplay_gui():
         reset,
         rewind,
         buttons_gui,
-        {"name": "ControlButtons", "components": [rect((0, 1), (0, 1), (270, -60), (500, 90))], "children": [
+        {"name": "ControlButtons", "components": [rect((0, 1), (0, 1), (270, -60), (500, 90)), {"type": "TouchControls"}],
+         "children": [
             button("Buttons", "BUTTONS", [call("HUD", "HUDManager", "SetControlType", 1)], (0, 0), (0.5, 1), (-5, 0),
                    (-10, 0)),
             button("Tilt", "TILT", [call("HUD", "HUDManager", "SetControlType", 0)], (0.5, 0), (1, 1), (5, 0),
@@ -119,11 +120,17 @@ def victory_rewards():
     return out
 
 
+def box(width=1180, height=620, y=10):
+    """An opaque card under a pop-up's texts: the level halts under it, the countdown's sign too."""
+    return {"name": "Box", "components": [rect((0.5, 0.5), (0.5, 0.5), (0, y), (width, height)),
+                                          {"type": "Image", "color": "#16213AFF"}]}
+
+
 def canvas():
     kids = [
         gameplay_gui(),
         countdown(),
-        panel("PauseHUD", [text("Title", "PAUSED", (0.5, 1), (0.5, 1), (0, -200), (800, 160), font=110),
+        panel("PauseHUD", [box(1000, 640, 110), text("Title", "PAUSED", (0.5, 1), (0.5, 1), (0, -200), (800, 160), font=110),
                            button("Resume", "RESUME", [gm("OnResume")], (0.5, 0.5), (0.5, 0.5), (0, 40), (420, 130),
                                   "#2FB34AFF")] + exits("Pause")),
         panel("FailedHUD", [text("Title", "MISSION FAILED", (0.5, 1), (0.5, 1), (0, -200), (1200, 160), font=100,
@@ -138,9 +145,9 @@ def canvas():
                                     (320, 90))] + exits("Victory")),
         # Opaque: the victory numbers behind it must not show through its own.
         # An opaque box under its texts: the victory numbers behind must not show through.
-        panel("TwoXPopUp", [{"name": "Box", "components": [rect((0.5, 0.5), (0.5, 0.5), (0, 0), (1440, 960)),
+        panel("TwoXPopUp", [{"name": "Box", "components": [rect((0.5, 0.5), (0.5, 0.5), (0, 0), (1180, 800)),
                                                            {"type": "Image", "color": "#16213AFF"}]},
-                            text("Title", "DOUBLE YOUR REWARD?", (0.5, 0.5), (0.5, 0.5), (0, 250), (1200, 120), font=72),
+                            text("Title", "DOUBLE YOUR REWARD?", (0.5, 0.5), (0.5, 0.5), (0, 250), (1100, 120), font=72),
                             text("OriginalText", "500", (0.5, 0.5), (0.5, 0.5), (-250, 80), (300, 100), font=64),
                             text("Arrow", "\u2192", (0.5, 0.5), (0.5, 0.5), (0, 80), (120, 100), font=64),
                             text("TwiceText", "1000", (0.5, 0.5), (0.5, 0.5), (250, 80), (300, 100), font=64,
@@ -151,6 +158,7 @@ def canvas():
                                    [call("Canvas/TwoXPopUp", "GameObject", "SetActive", False)],
                                    (0.5, 0.5), (0.5, 0.5), (0, -240), (360, 90))], color="#000000C0"),
         panel("ResetCheckpointPopUp", [
+            box(),
             text("Title", "CRASHED!", (0.5, 0.5), (0.5, 0.5), (0, 200), (900, 140), font=96, color="#FF6B5EFF"),
             button("Reset", "RESET TO CHECKPOINT",
                    [gm("RevertTimescale"), call("Resets", "ResetMechanic", "ResetCheckPoint")],
@@ -158,11 +166,13 @@ def canvas():
             button("Restart", "RESTART", [gm("RevertTimescale"), gm("OnRestart")], (0.5, 0.5), (0.5, 0.5),
                    (0, -150), (400, 110))]),
         panel("WatchAdToResetPopUp", [
+            box(),
             text("Title", "OUT OF RESETS", (0.5, 0.5), (0.5, 0.5), (0, 200), (1000, 140), font=90, color="#FF6B5EFF"),
             button("WatchAd", "WATCH VIDEO: +2 RESETS", [gm("OnGetExtraResets")], (0.5, 0.5), (0.5, 0.5), (0, 20),
                    (680, 130), "#F2A93BFF"),
             button("NoThanks", "NO THANKS", [gm("OnNoThanks")], (0.5, 0.5), (0.5, 0.5), (0, -150), (400, 110))]),
         panel("checkPointResetPanel", [
+            box(),
             text("Title", "NO RESETS LEFT", (0.5, 0.5), (0.5, 0.5), (0, 200), (1000, 140), font=90),
             button("WatchAd", "WATCH VIDEO: +2 RESETS",
                    [call("Canvas/checkPointResetPanel", "GameObject", "SetActive", False), gm("RevertTimescale"),

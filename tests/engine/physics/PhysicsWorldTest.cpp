@@ -263,6 +263,34 @@ TEST(PhysicsWorld, ARayAfterAStepMeetsABodyWhereItBouncedTo) {
     }
 }
 
+// Meshes are kept for the next body of the same triangles (a restart builds its course again):
+// a mesh that differs in one vertex must get its own tree, and a prepared one must stand where
+// its triangles are.
+TEST(PhysicsWorld, AMeshMadeAgainStandsWhereItsOwnTrianglesAre) {
+    auto floor = [](float lift) {
+        TriangleMeshShape m;
+        m.vertices = {{-5, 0, -5}, {5, 0, -5}, {-5, 0, 5}, {5, 0, 5}};
+        m.vertices[3].y += lift;  // one corner only
+        m.indices = {0, 2, 1, 1, 2, 3};
+        return m;
+    };
+    PhysicsWorld world;
+    world.PrepareMesh(floor(0.0f));
+    const struct {
+        float lift, groundAt;  // the ground under (4, 4) on the raised corner's slope
+    } cases[] = {{0.0f, 0.0f}, {2.0f, 1.6f}, {0.0f, 0.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lift);
+        BodyDesc d;
+        d.shape = floor(c.lift);
+        const BodyId mesh = world.CreateBody(d);
+        const auto hit = world.Raycast({4, 5, 4}, {4, -5, 4});
+        ASSERT_TRUE(hit);
+        EXPECT_NEAR(hit->point.y, c.groundAt, 1e-4f);
+        world.DestroyBody(mesh);
+    }
+}
+
 // A busy scene: stacking, a rolling sphere, a kinematic mover, a mesh floor and triggers.
 std::vector<Pose> RunBusyScene(PhysicsWorld& world, std::vector<BodyId>& bodies, int steps,
                                const std::function<void()>& between = {}) {
