@@ -132,6 +132,15 @@ TEST(Triggers, BodiesOutOfTheWorldGiveNoEntriesAndComingBackInsideIsAnEntry) {
     world.Step(kStep);
     EXPECT_EQ(EntriesOf(world), (Pairs{{100, 7}}));
 
+    world.SetInWorld(crate, false);  // off and on again between two steps: still a new entry
+    world.SetInWorld(crate, true);
+    world.Step(kStep);
+    EXPECT_EQ(EntriesOf(world), (Pairs{{100, 7}}));
+    world.SetInWorld(trigger, false);  // the same for the trigger
+    world.SetInWorld(trigger, true);
+    world.Step(kStep);
+    EXPECT_EQ(EntriesOf(world), (Pairs{{100, 7}}));
+
     world.SetInWorld(trigger, false);
     world.Teleport(crate, {20, 0, 0}, kIdentity);
     world.Step(kStep);
