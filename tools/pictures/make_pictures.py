@@ -3,7 +3,7 @@
 arrows and sponsor-style boards; the icons; and the garage's picture of each car, drawn from the
 car's own model in content/vehicles. Standard library only; writes PAM (P7, RGB_ALPHA) files to
 content/images. Run it again after changing a board or a car (after tools/coursegen); the files
-are its output, not edited."""
+are its output, not edited. With --check it writes nothing and fails naming any stale picture."""
 import glob
 import json
 import math
@@ -95,11 +95,17 @@ class Canvas:
                         gx, gy = x0 + (i * 6 + col) * scale, y0 + row * scale
                         self.rect(gx, gy, gx + scale, gy + scale, c)
 
+    def pam(self):
+        return (b"P7\nWIDTH %d\nHEIGHT %d\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n" % (self.w, self.h)
+                + bytes(v for p in self.px for v in p))
+
+    def same_as(self, path):
+        return os.path.exists(path) and open(path, 'rb').read() == self.pam()
+
     def write(self, path):
         tmp = path + '.part'
         with open(tmp, 'wb') as f:
-            f.write(b"P7\nWIDTH %d\nHEIGHT %d\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n" % (self.w, self.h))
-            f.write(bytes(v for p in self.px for v in p))
+            f.write(self.pam())
         os.replace(tmp, path)
 
     def write_png(self, path):
@@ -355,12 +361,18 @@ def cars(vehicles):
 
 def main():
     content = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "content")
-    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(content, "images")
+    args = [a for a in sys.argv[1:] if a != "--check"]
+    check = "--check" in sys.argv[1:]
+    out = args[0] if args else os.path.join(content, "images")
+    pictures = [(name, draw()) for name, draw in list(BOARDS.items()) + list(ICONS.items())]
+    pictures += list(cars(os.path.join(content, "vehicles")).items())
+    if check:  # writes nothing: says which pictures no longer match what they are drawn from
+        stale = [name for name, picture in pictures if not picture.same_as(os.path.join(out, name + ".pam"))]
+        for name in stale:
+            print("%s.pam is out of date: run python3 tools/pictures/make_pictures.py" % os.path.join(out, name))
+        sys.exit(1 if stale else 0)
     os.makedirs(out, exist_ok=True)
-    for name, draw in list(BOARDS.items()) + list(ICONS.items()):
-        draw().write(os.path.join(out, name + ".pam"))
-        print("wrote", os.path.join(out, name + ".pam"))
-    for name, picture in cars(os.path.join(content, "vehicles")).items():
+    for name, picture in pictures:
         picture.write(os.path.join(out, name + ".pam"))
         print("wrote", os.path.join(out, name + ".pam"))
     icons = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "packaging", "icons")

@@ -420,7 +420,7 @@ def check_image(img, name, screen, content, sound=None, drawn=None, out=None):
             if near(got, colour_of(scene, path), 14):
                 failures.append("%s: %s's own colour %s shows at its centre" % (what, path, got))
         elif kind == "not_drawn" and drawn is not None:
-            labels = set(json.load(open(drawn))["items"][i]["label"] for i in range(len(json.load(open(drawn))["items"])))
+            labels = {item["label"] for item in json.load(open(drawn))["items"]}
             shown = sorted(set(args) & labels)
             if shown:
                 failures.append("%s: drawn: %s" % (what, ", ".join(shown)))
