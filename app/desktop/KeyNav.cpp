@@ -8,6 +8,7 @@
 
 #include "engine/ui/Button.h"
 #include "engine/ui/ScrollRect.h"
+#include "engine/ui/Slider.h"
 
 namespace sky::desktop {
 
@@ -33,7 +34,9 @@ std::vector<const Widget*> KeyNav::Reachable(const std::vector<Widget>& widgets)
   for (const Widget& w : widgets) {
     Button* b = w.button;
     // A button with nothing bound is a hold-to-drive pedal: a key press would do nothing.
-    if (!b || !b->enabled() || !b->interactable || b->onClick.empty() || w.object != b->gameObject()) continue;
+    bool button = b && b->interactable && !b->onClick.empty();
+    bool slider = w.slider && w.slider->interactable;
+    if (!button && !slider) continue;
     if (!w.clipped) {
       if (TargetAt(widgets, w, Centre(w.box)) == w.object) out.push_back(&w);
       continue;
@@ -74,6 +77,13 @@ void KeyNav::Move(NavMove move, const std::vector<Widget>& widgets) {
   const Widget* to = nullptr;
   if (!from || !shown_) {
     to = from ? from : FirstChoice(reach);
+  } else if (from->slider && (move == NavMove::Left || move == NavMove::Right)) {
+    // On a slider the sideways keys move its value, a tenth of its range a press.
+    Slider* s = from->slider;
+    float step = (s->maxValue() - s->minValue()) / 10;
+    if (s->wholeNumbers()) step = std::max(1.f, std::round(step));
+    s->SetValue(s->value() + (move == NavMove::Right ? step : -step));
+    to = from;
   } else if (move == NavMove::Next || move == NavMove::Prev) {
     auto at = std::find(reach.begin(), reach.end(), from) - reach.begin();
     long n = long(reach.size());
@@ -105,14 +115,14 @@ bool KeyNav::Press(const std::vector<Widget>& widgets) {
   if (!w) return false;
   shown_ = true;
   focus_ = Ref<GameObject>(w->object);
-  return w->button->Press();
+  return w->button && w->button->Press();
 }
 
 bool KeyNav::Back(const std::vector<Widget>& widgets) {
   std::vector<const Widget*> reach = Reachable(widgets);
   for (const char* name : kWaysBack)
     for (const Widget* w : reach)
-      if (w->object->GetName() == name) return w->button->Press();
+      if (w->object->GetName() == name && w->button) return w->button->Press();
   return false;
 }
 

@@ -1,8 +1,9 @@
-// The menus without a mouse: one button on screen holds the focus (drawn with a ring), the arrow
-// keys and the pad's D-pad move it to the nearest button that way, Tab steps through them in
-// order, Return or the pad's A presses it as a tap would, Escape or B takes the screen's own way
-// back. Only buttons a tap could reach count: those under a pop-up are out of reach. A focused
-// button in a scrolling strip is scrolled into view.
+// The menus without a mouse: one button or slider on screen holds the focus (drawn with a ring),
+// the arrow keys and the pad's D-pad move it to the nearest one that way (on a slider, left and
+// right move its value), Tab steps through them in order, Return or the pad's A presses it as a
+// tap would, Escape or B takes the screen's own way back. Only what a tap could reach counts:
+// what lies under a pop-up is out of reach. A focused button in a scrolling strip is scrolled
+// into view.
 #pragma once
 #include <vector>
 
@@ -32,7 +33,7 @@ class KeyNav {
   void Park() { focus_ = {}; }
   bool shown() const { return shown_; }
 
-  // The buttons a tap could reach now, in draw order.
+  // The buttons and sliders a tap could reach now, in draw order.
   static std::vector<const Widget*> Reachable(const std::vector<Widget>& widgets);
 
  private:

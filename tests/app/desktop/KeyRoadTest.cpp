@@ -237,6 +237,25 @@ TEST_F(KeyRoad, SplashToLevelOneAndHomeByPadAlone) {
   EXPECT_EQ(SceneIndex(), 1);
 }
 
+// The settings' volume sliders take the focus like buttons; left and right move them, and the
+// panel saves the volume as a drag would.
+TEST_F(KeyRoad, VolumeSlidersMoveByKeys) {
+  ToMenu();
+  Tap(SDLK_RETURN);  // the welcome bonus
+  TabTo("SettingsButton");
+  Tap(SDLK_RETURN);
+  ASSERT_TRUE(Active("Canvas/SettingsGUI"));
+  TabTo("SfxSlider");
+  Tap(SDLK_LEFT);
+  Tap(SDLK_LEFT);
+  EXPECT_EQ(Focused(), "SfxSlider");
+  EXPECT_NEAR(prefs->GetFloat("MasterSFX", -1), 0.8f, 1e-5);
+  Tap(SDLK_RIGHT);
+  EXPECT_NEAR(prefs->GetFloat("MasterSFX", -1), 0.9f, 1e-5);
+  Tap(SDLK_DOWN);  // up and down still leave it
+  EXPECT_NE(Focused(), "SfxSlider");
+}
+
 // Alt-tab or minimise while driving: the level pauses through its own pause, and coming back
 // does not resume it. Outside a level the same events change nothing.
 TEST_F(KeyRoad, LosingTheFocusPausesARunningLevel) {
