@@ -2,19 +2,27 @@
 #include <CLI/CLI.hpp>
 #include <iostream>
 
+#include "app/boot/ContentPath.h"
 #include "app/sim/Autoplay.h"
+#include "app/script/Runner.h"
 #include "app/sim/Newcomer.h"
-#include "app/sim/Runner.h"
 
 #ifndef SKY_CONTENT_DIR
 #define SKY_CONTENT_DIR "content"
+#endif
+#ifndef SKY_BUILD_BIN_DIR
+#define SKY_BUILD_BIN_DIR ""
+#endif
+#ifndef SKY_VERSION
+#define SKY_VERSION "0"
 #endif
 
 int main(int argc, char** argv) {
   CLI::App cli{"Skyline Stunts headless runner: plays scenario scripts against the game"};
   std::vector<std::string> files;
   sky::RunnerOptions options;
-  std::string content = SKY_CONTENT_DIR;
+  std::string content;
+  cli.set_version_flag("--version", "skyline-sim " SKY_VERSION);
   cli.add_option("files", files, "scenario scripts to play");
   int autoplay = -1, vehicle = 0;
   cli.add_option("--autoplay", autoplay, "let the autopilot drive level LEVEL (0 = course01) and report")->check(CLI::Range(0, 98));
@@ -27,7 +35,7 @@ int main(int argc, char** argv) {
                "with --autoplay: a first-time player who sees only the screen plays the level, resetting after crashes")
       ->excludes("--keys");
   cli.add_option("--max-resets", maxResets, "with --autoplay --keys or --newcomer: fail when the run needs more resets")->check(CLI::Range(0, 99));
-  cli.add_option("--content", content, "content folder");
+  cli.add_option("--content", content, "content folder (default: the installed one, else the source tree's)");
   cli.add_flag("--verbose", options.verbose, "echo the game's log lines; with --newcomer, what it does every half second");
   // A bad command line is an error like a bad script line: exit 2 (help is not an error).
   try {
@@ -36,6 +44,7 @@ int main(int argc, char** argv) {
     const int code = cli.exit(e);
     return code == 0 ? 0 : 2;
   }
+  content = sky::FindContentRoot(content, sky::ExecutableDir(), SKY_BUILD_BIN_DIR, SKY_CONTENT_DIR).string();
   options.contentRoot = content;
 
   if (autoplay >= 0 && newcomer) {

@@ -68,6 +68,10 @@ class Engine {
   std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex);
   // Headless async progress per frame since the request; default 0.3 per frame up to 0.9.
   void SetAsyncProgressSchedule(std::function<float(int frame)> f) { asyncSchedule_ = std::move(f); }
+  // Work for the frames an asynchronous load waits (the content loader reading ahead): called
+  // at the end of each such frame with the scene's build index and the frame's number from 1.
+  // It must leave every scene as it found it; the progress values do not change.
+  std::function<void(int sceneIndex, int frame)> onLoadingFrame;
   Scene* ActiveScene() const { return active_.get(); }
   Scene& SurvivingScene() const { return *surviving_; }
   void DontDestroyOnLoad(GameObject* obj);
@@ -91,6 +95,9 @@ class Engine {
   // remapped to the copy. The copy's active components wake before this returns.
   GameObject* Instantiate(GameObject* prototype, const Vec3& position, const Quat& rotation,
                           Scene* into = nullptr);
+  // The same, made the last child of `parent` at `pose` (local to it); it wakes if the parent is
+  // active in the hierarchy. A null parent makes a root in the active scene.
+  GameObject* Instantiate(GameObject* prototype, GameObject* parent, const LocalPose& pose);
   void Destroy(Object* obj);
   // Templates and assets live outside any scene, for the whole run.
   GameObject* AddTemplate(std::unique_ptr<GameObject> proto);
@@ -158,6 +165,7 @@ class Engine {
   void Shutdown();
 
  private:
+  std::unique_ptr<GameObject> CopyOf(GameObject& prototype);
   struct RoutineEntry;
   struct DelayedCall;
   static void FindIn(GameObject& g, const std::function<bool(const Component&)>& matches, bool includeInactive,

@@ -53,15 +53,35 @@ sky::GameObject* LevelManager::BuildCourse(size_t level) {
     sky::Debug::Log("LevelManager: course " + std::to_string(level) + " could not be built: " + error);
     return slot;
   }
-  sky::GameObject* parent = slot->parent();
-  sky::GameObject* course = engine.Instantiate(proto, proto->transform()->localPosition.get(),
-                                               proto->transform()->localRotation.get());
+  sky::GameObject* course = engine.Instantiate(
+      proto, slot->parent(), {proto->transform()->localPosition.get(), proto->transform()->localRotation.get()});
   course->SetActive(false);
-  slot->SetParent(nullptr, false);
   engine.Destroy(slot);
-  if (parent) course->SetParent(parent, false);
   mLevels[level] = course;
   return course;
+}
+
+std::string LevelManager::CourseFileIn(const sky::Json& sceneDoc, int level) {
+  const sky::Json* objects = sceneDoc.is_object() && sceneDoc.contains("objects") ? &sceneDoc["objects"] : nullptr;
+  std::vector<const sky::Json*> open;
+  if (objects && objects->is_array())
+    for (const sky::Json& o : *objects) open.push_back(&o);
+  while (!open.empty()) {
+    const sky::Json& o = *open.back();
+    open.pop_back();
+    if (!o.is_object()) continue;
+    if (auto c = o.find("components"); c != o.end() && c->is_array())
+      for (const sky::Json& comp : *c) {
+        if (!comp.is_object() || comp.value("type", "") != "LevelManager") continue;
+        auto files = comp.find("mLevelContent");
+        if (files == comp.end() || !files->is_array() || files->empty()) return {};
+        const sky::Json& f = level >= 0 && size_t(level) < files->size() ? (*files)[size_t(level)] : (*files)[0];
+        return f.is_string() ? f.get<std::string>() : std::string();
+      }
+    if (auto ch = o.find("children"); ch != o.end() && ch->is_array())
+      for (const sky::Json& child : *ch) open.push_back(&child);
+  }
+  return {};
 }
 
 // The recorder rides on the vehicle template, which can't point into a scene: it gets the
