@@ -303,18 +303,11 @@ class Run {
     if (frame_ % kLookEvery == 0) picture_ = eyes_.Look(e, *car->gameObject());
     GameObject* speedObj = e.Find("Canvas/GameplayGUI/SpeedText");
     const float speed = ReadSpeed(speedObj ? speedObj->GetComponent<Text>() : nullptr);
-    // Stuck (against something, or turned round and up against the start): the HUD's reset
-    // button once there is a checkpoint, else the pause screen's restart.
+    // Stuck against something, or turned round: a reset by hand.
     stuckFrames_ = speed >= 0 && speed < 1.0f ? stuckFrames_ + 1 : 0;
     if (stuckFrames_ > int64_t(kStuckFor / kFrameS)) {
       stuckFrames_ = 0;
-      Crashed(e, "stuck");
-      ++result_.resets;
-      if (!Press(e, "Canvas/GameplayGUI/ResetButton")) {
-        Press(e, "Canvas/GameplayGUI/PauseButton");
-        Press(e, "Canvas/PauseHUD/Restart");
-      }
-      return;
+      return ResetByHand(e, "stuck");
     }
     // Turned round (a landing gone wrong): the way it has been going for a while is the way on,
     // and driving back along it for a few seconds is no good either.
@@ -329,13 +322,7 @@ class Run {
     }
     if (wrongFrames_ > int64_t(kWrongWayFor / kFrameS)) {
       wrongFrames_ = 0;
-      Crashed(e, "wrong way");
-      ++result_.resets;
-      if (!Press(e, "Canvas/GameplayGUI/ResetButton")) {
-        Press(e, "Canvas/GameplayGUI/PauseButton");
-        Press(e, "Canvas/PauseHUD/Restart");
-      }
-      return;
+      return ResetByHand(e, "wrong way");
     }
     recent_.push_back({car->transform()->position(), std::max(speed, 0.0f)});
     if (recent_.size() > size_t(2.0 / kFrameS)) recent_.pop_front();
@@ -369,6 +356,17 @@ class Run {
       Press(e, "Canvas/ResetCheckpointPopUp/Reset");
       recent_.clear();
       way_ = Vec3(0);
+    }
+  }
+
+  // No pop-up to help: the HUD's reset button once there is a checkpoint, else the pause
+  // screen's restart.
+  void ResetByHand(Engine& e, const char* what) {
+    Crashed(e, what);
+    ++result_.resets;
+    if (!Press(e, "Canvas/GameplayGUI/ResetButton")) {
+      Press(e, "Canvas/GameplayGUI/PauseButton");
+      Press(e, "Canvas/PauseHUD/Restart");
     }
   }
 
