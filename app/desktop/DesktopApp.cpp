@@ -663,6 +663,14 @@ int RunDesktop(const DesktopOptions& o) {
       std::cerr << "skyline-stunts: " << error << "\n";
       code = 1;
     } else {
+      if (o.shadows) {
+        RenderQuality q = renderer->Quality();
+        q.shadows = *o.shadows;
+        renderer->SetQuality(q);
+      }
+      if (o.bench > 0)
+        std::printf("renderer %s, shadows %s\n", renderer->GlRenderer().c_str(),
+                    ShadowQualityName(renderer->Quality().shadows));
       AudioOut audio;
       if (!audio.Open(error)) std::cerr << "skyline-stunts: " << error << " (running silent)\n";
       Frontend front(o, window, *renderer, audio);

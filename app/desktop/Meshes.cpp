@@ -54,6 +54,7 @@ MeshData MakeBox() {
       }
       AddQuad(m, p[0], p[1], p[2], p[3], &o);
     }
+  m.closed = true;
   return m;
 }
 
@@ -71,6 +72,7 @@ MeshData MakeWedge(bool alongX) {
   AddQuad(m, b3, b2, t2, t3, &inside);  // high end
   AddFlat(m, b0, b3, t3, &inside);      // sides
   AddFlat(m, b1, b2, t2, &inside);
+  m.closed = true;
   return m;
 }
 
@@ -88,6 +90,7 @@ MeshData MakeCylinder(int segments) {
     AddFlat(m, Vec3(0, 0.5f, 0), hi0, hi1, &o);
     AddFlat(m, Vec3(0, -0.5f, 0), lo0, lo1, &o);
   }
+  m.closed = true;
   return m;
 }
 
@@ -106,6 +109,7 @@ MeshData MakeSphere(int segments, int rings) {
       if (r > 0) AddSmooth(m, a, b, c);  // the triangles at the poles would have no area
       if (r < rings - 1) AddSmooth(m, a, c, d);
     }
+  m.closed = true;
   return m;
 }
 

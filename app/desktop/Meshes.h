@@ -11,12 +11,15 @@ namespace sky::desktop {
 
 struct MeshVertex {
   Vec3 position;
-  Vec3 normal;  // unit length
+  Vec3 normal;      // unit length
+  Vec3 tint{1};     // multiplies the item's colour: merged meshes carry many colours
 };
 
-// Three vertices per triangle; closed shapes wind counter-clockwise seen from outside.
+// Three vertices per triangle; closed shapes wind counter-clockwise seen from outside, and
+// only those may have their back faces culled.
 struct MeshData {
   std::vector<MeshVertex> vertices;
+  bool closed = false;
 };
 
 // Centred unit cube.

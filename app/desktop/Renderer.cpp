@@ -61,6 +61,22 @@ GLuint Link(const char* name, std::string& error) {
 GLint U(GLuint program, const char* name) { return glGetUniformLocation(program, name); }
 void Set3(GLuint p, const char* n, const Color& c) { glUniform3f(U(p, n), c.r, c.g, c.b); }
 
+// Face culling switched only when it changes between meshes.
+struct CullState {
+  int on = -1, ccw = -1;
+  void Set(bool closed, bool frontCcw) {
+    if (int(closed) != on) {
+      on = int(closed);
+      closed ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
+      glCullFace(GL_BACK);
+    }
+    if (closed && int(frontCcw) != ccw) {
+      ccw = int(frontCcw);
+      glFrontFace(frontCcw ? GL_CCW : GL_CW);
+    }
+  }
+};
+
 }  // namespace
 
 bool Renderer::Init(const std::string& fontFile, std::string& error) {
@@ -70,7 +86,9 @@ bool Renderer::Init(const std::string& fontFile, std::string& error) {
   shadowProgram_ = uiProgram_ ? Link("shadow", error) : 0;
   puffProgram_ = shadowProgram_ ? Link("puff", error) : 0;
   if (!puffProgram_) return false;
-  MakeShadowMap();
+  if (const GLubyte* name = glGetString(GL_RENDERER)) glRenderer_ = reinterpret_cast<const char*>(name);
+  // A CPU rasterizer pays for every shadow tap on every pixel: start it at the cheap map.
+  if (IsSoftwareRenderer(glRenderer_)) quality_.shadows = ShadowQuality::Low;
   const float corners[] = {0, 0, 1, 0, 1, 1, 0, 0, 1, 1, 0, 1};
   glGenVertexArrays(1, &quadVao_);
   glGenBuffers(1, &quadVbo_);
@@ -115,6 +133,8 @@ const Renderer::GpuMesh& Renderer::Upload(const MeshData& mesh) {
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
   glEnableVertexAttribArray(1);
   glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, tint)));
   glBindVertexArray(0);
   g.count = GLsizei(mesh.vertices.size());
   return g;
@@ -128,10 +148,16 @@ void Renderer::BeginFrame(int width, int height) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-void Renderer::MakeShadowMap() {
+void Renderer::MakeShadowMap(int size) {
+  if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+  if (shadowTex_) glDeleteTextures(1, &shadowTex_);
+  shadowFbo_ = shadowTex_ = 0;
+  shadowSize_ = size;
+  shadowReady_ = false;
+  if (size <= 0) return;
   glGenTextures(1, &shadowTex_);
   glBindTexture(GL_TEXTURE_2D, shadowTex_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -158,7 +184,7 @@ glm::mat4 Renderer::LightViewProj(const SceneFrame& f) const {
 
 void Renderer::DrawShadows(const SceneFrame& f, const glm::mat4& lightVP) {
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-  glViewport(0, 0, kShadowSize, kShadowSize);
+  glViewport(0, 0, shadowSize_, shadowSize_);
   glClear(GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
@@ -166,16 +192,44 @@ void Renderer::DrawShadows(const SceneFrame& f, const glm::mat4& lightVP) {
   glUseProgram(shadowProgram_);
   glUniformMatrix4fv(U(shadowProgram_, "uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightVP));
   GLint uModel = U(shadowProgram_, "uModel");
+  // The sun's view is not mirrored: a closed mesh's nearest faces wind as they were built.
+  CullState cull;
   for (const DrawItem& item : f.items) {
     if (!item.castsShadow || item.color.a < 0.5f) continue;
     const GpuMesh& g = Upload(*item.mesh);
+    cull.Set(item.mesh->closed, glm::determinant(glm::mat3(item.model)) > 0);
     glUniformMatrix4fv(uModel, 1, GL_FALSE, glm::value_ptr(item.model));
     glBindVertexArray(g.vao);
     glDrawArrays(GL_TRIANGLES, 0, g.count);
   }
+  glDisable(GL_CULL_FACE);
   glBindVertexArray(0);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, width_, height_);
+}
+
+void Renderer::DrawSky(const SkyLook& sky, const glm::mat4& viewProj) {
+  // At the far plane, after the opaque meshes: only the pixels nothing covers pay for it.
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glUseProgram(skyProgram_);
+  glUniformMatrix4fv(U(skyProgram_, "uInvViewProj"), 1, GL_FALSE, glm::value_ptr(glm::inverse(viewProj)));
+  Set3(skyProgram_, "uTop", sky.top);
+  Set3(skyProgram_, "uHorizon", sky.horizon);
+  Set3(skyProgram_, "uBottom", sky.bottom);
+  Set3(skyProgram_, "uSunColor", sky.sunColor);
+  Vec3 sun = glm::length(sky.sunDirection) > 0 ? glm::normalize(sky.sunDirection) : Vec3(0, 1, 0);
+  glUniform3f(U(skyProgram_, "uSunDir"), sun.x, sun.y, sun.z);
+  glUniform1f(U(skyProgram_, "uSun"), sky.sun ? 1.f : 0.f);
+  glUniform1f(U(skyProgram_, "uSunSize"), sky.sunSize);
+  glBindVertexArray(emptyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindVertexArray(0);
+  glDepthMask(GL_TRUE);
+  glDepthFunc(GL_LESS);
 }
 
 void Renderer::DrawScene(const SceneFrame& f) {
@@ -192,34 +246,20 @@ void Renderer::DrawScene(const SceneFrame& f) {
   }
   glm::mat4 viewProj = f.projection * f.view;
   Color fog = sky.gradient ? sky.horizon : sky.background;
-  if (sky.gradient) {
-    glDisable(GL_DEPTH_TEST);
-    glUseProgram(skyProgram_);
-    glUniformMatrix4fv(U(skyProgram_, "uInvViewProj"), 1, GL_FALSE, glm::value_ptr(glm::inverse(viewProj)));
-    Set3(skyProgram_, "uTop", sky.top);
-    Set3(skyProgram_, "uHorizon", sky.horizon);
-    Set3(skyProgram_, "uBottom", sky.bottom);
-    Set3(skyProgram_, "uSunColor", sky.sunColor);
-    glUniform3f(U(skyProgram_, "uSunDir"), sky.sunDirection.x, sky.sunDirection.y, sky.sunDirection.z);
-    glUniform1f(U(skyProgram_, "uSun"), sky.sun ? 1.f : 0.f);
-    glUniform1f(U(skyProgram_, "uSunSize"), sky.sunSize);
-    glBindVertexArray(emptyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-  }
 
+  if (ShadowMapSize(quality_.shadows) != shadowSize_) MakeShadowMap(ShadowMapSize(quality_.shadows));
   const bool shadows = shadowReady_ && f.hasFocus && f.lightIntensity > 0;
   glm::mat4 lightVP = LightViewProj(f);
   if (shadows) DrawShadows(f, lightVP);
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
-  glDisable(GL_CULL_FACE);  // the world is mirrored into GL's handedness; meshes light both sides
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDisable(GL_BLEND);
   glUseProgram(meshProgram_);
   glUniformMatrix4fv(U(meshProgram_, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
   glUniformMatrix4fv(U(meshProgram_, "uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightVP));
-  glUniform3f(U(meshProgram_, "uTowardLight"), f.towardLight.x, f.towardLight.y, f.towardLight.z);
+  Vec3 toward = glm::length(f.towardLight) > 0 ? glm::normalize(f.towardLight) : Vec3(0, 1, 0);
+  glUniform3f(U(meshProgram_, "uTowardLight"), toward.x, toward.y, toward.z);
   Set3(meshProgram_, "uLightColor", f.lightColor);
   Set3(meshProgram_, "uFogColor", fog);
   Color skyLight = sky.gradient ? sky.top : Color{0.6f, 0.7f, 0.85f, 1};
@@ -230,33 +270,67 @@ void Renderer::DrawScene(const SceneFrame& f) {
   glUniform3f(U(meshProgram_, "uEye"), f.cameraPosition.x, f.cameraPosition.y, f.cameraPosition.z);
   glUniform1f(U(meshProgram_, "uFogFar"), 1500.f);
   glUniform1i(U(meshProgram_, "uShadowOn"), shadows ? 1 : 0);
-  glUniform1f(U(meshProgram_, "uShadowTexel"), 1.f / float(kShadowSize));
+  glUniform1i(U(meshProgram_, "uShadowTaps"), ShadowTaps(quality_.shadows));
+  glUniform1f(U(meshProgram_, "uShadowTexel"), shadowSize_ > 0 ? 1.f / float(shadowSize_) : 0.f);
   glUniform1i(U(meshProgram_, "uTex"), 0);
   glUniform1i(U(meshProgram_, "uShadow"), 1);
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadows ? shadowTex_ : 0);
   glActiveTexture(GL_TEXTURE0);
+
+  // Opaque meshes near to far, so the depth test turns away hidden pixels before they are shaded;
+  // then the sky where nothing was drawn; then the see-through ones far to near, blended.
+  std::vector<const DrawItem*> opaque, seeThrough;
+  opaque.reserve(f.items.size());
+  for (const DrawItem& item : f.items) (item.color.a < 0.999f ? seeThrough : opaque).push_back(&item);
+  auto distance = [&](const DrawItem* d) { return glm::length(Vec3(d->model[3]) - f.cameraPosition); };
+  std::vector<std::pair<float, const DrawItem*>> keyed;
+  keyed.reserve(opaque.size());
+  for (const DrawItem* d : opaque) keyed.emplace_back(distance(d), d);
+  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (size_t i = 0; i < keyed.size(); ++i) opaque[i] = keyed[i].second;
+  DrawItems(f, opaque);
+  if (sky.gradient) DrawSky(sky, viewProj);
+  if (!seeThrough.empty()) {
+    std::stable_sort(seeThrough.begin(), seeThrough.end(),
+                     [&](const DrawItem* a, const DrawItem* b) { return distance(a) > distance(b); });
+    glUseProgram(meshProgram_);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    DrawItems(f, seeThrough);
+  }
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  DrawPuffs(f, viewProj);
+  glDisable(GL_DEPTH_TEST);
+}
+
+void Renderer::DrawItems(const SceneFrame& f, const std::vector<const DrawItem*>& items) {
   GLint uModel = U(meshProgram_, "uModel"), uNormal = U(meshProgram_, "uNormalMat"), uColor = U(meshProgram_, "uColor");
   GLint uSurface = U(meshProgram_, "uSurface"), uSize = U(meshProgram_, "uSize"), uTextured = U(meshProgram_, "uTextured");
   GLint uGlow = U(meshProgram_, "uGlow");
-  for (const DrawItem& item : f.items) {
-    const GpuMesh& g = Upload(*item.mesh);
-    glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(item.model)));
-    glUniformMatrix4fv(uModel, 1, GL_FALSE, glm::value_ptr(item.model));
+  // The world is mirrored into GL's handedness, so a closed mesh's outside winds clockwise on
+  // screen unless its own transform mirrors it back.
+  const bool viewMirrored = glm::determinant(glm::mat3(f.view)) < 0;
+  CullState cull;
+  for (const DrawItem* item : items) {
+    const GpuMesh& g = Upload(*item->mesh);
+    cull.Set(item->mesh->closed, (glm::determinant(glm::mat3(item->model)) > 0) != viewMirrored);
+    glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(item->model)));
+    glUniformMatrix4fv(uModel, 1, GL_FALSE, glm::value_ptr(item->model));
     glUniformMatrix3fv(uNormal, 1, GL_FALSE, glm::value_ptr(normalMat));
-    glUniform4f(uColor, item.color.r, item.color.g, item.color.b, item.color.a);
-    glUniform1i(uSurface, int(item.surface));
-    glUniform3f(uSize, item.size.x, item.size.y, item.size.z);
-    glUniform1f(uGlow, item.glow);
-    GLuint tex = item.picture.empty() ? 0 : PictureTexture(item.picture);
+    glUniform4f(uColor, item->color.r, item->color.g, item->color.b, item->color.a);
+    glUniform1i(uSurface, int(item->surface));
+    glUniform3f(uSize, item->size.x, item->size.y, item->size.z);
+    glUniform1f(uGlow, item->glow);
+    GLuint tex = item->picture.empty() ? 0 : PictureTexture(item->picture);
     glUniform1i(uTextured, tex ? 1 : 0);
     glBindTexture(GL_TEXTURE_2D, tex);
     glBindVertexArray(g.vao);
     glDrawArrays(GL_TRIANGLES, 0, g.count);
   }
   glBindVertexArray(0);
-  DrawPuffs(f, viewProj);
-  glDisable(GL_DEPTH_TEST);
 }
 
 void Renderer::DrawPuffs(const SceneFrame& f, const glm::mat4& viewProj) {

@@ -20,9 +20,11 @@ class Renderer {
   bool Init(const std::string& fontFile, std::string& error);
   ~Renderer();
 
-  // Takes effect from the next frame.
+  // Takes effect from the next frame. Init starts at low shadows on a software renderer.
   void SetQuality(const RenderQuality& q) { quality_ = q; }
   const RenderQuality& Quality() const { return quality_; }
+  // GL_RENDERER as the driver reported it at Init.
+  const std::string& GlRenderer() const { return glRenderer_; }
 
   void BeginFrame(int width, int height);
   void DrawScene(const SceneFrame& frame);
@@ -51,19 +53,23 @@ class Renderer {
     GLsizei count = 0;
   };
   const GpuMesh& Upload(const MeshData& mesh);
-  void MakeShadowMap();
+  // A shadow map of `size` texels square, made anew when the size changes.
+  void MakeShadowMap(int size);
   glm::mat4 LightViewProj(const SceneFrame& f) const;
   void DrawShadows(const SceneFrame& f, const glm::mat4& lightViewProj);
+  void DrawSky(const SkyLook& sky, const glm::mat4& viewProj);
+  void DrawItems(const SceneFrame& f, const std::vector<const DrawItem*>& items);
   void DrawPuffs(const SceneFrame& f, const glm::mat4& viewProj);
 
-  static constexpr int kShadowSize = 1024;
   static constexpr float kShadowHalf = 45;  // metres either side of the focus
   void DrawQuad(const Rect& r, const Color& bottom, const Color& top, GLuint texture);
 
   int width_ = 0, height_ = 0;
   GLuint meshProgram_ = 0, skyProgram_ = 0, uiProgram_ = 0, shadowProgram_ = 0, puffProgram_ = 0;
   GLuint shadowFbo_ = 0, shadowTex_ = 0;
+  int shadowSize_ = 0;
   bool shadowReady_ = false;
+  std::string glRenderer_;
   GLuint quadVao_ = 0, quadVbo_ = 0, emptyVao_ = 0;
   std::map<const MeshData*, GpuMesh> meshes_;
   std::filesystem::path pictureFolder_;

@@ -9,8 +9,10 @@ namespace {
 const char* kMeshVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec3 aTint;
 uniform mat4 uModel, uViewProj, uLightViewProj;
 uniform mat3 uNormalMat;
+out vec3 vTint;
 out vec3 vNormal;
 out vec3 vWorld;
 out vec3 vLocal;
@@ -22,6 +24,7 @@ void main() {
   vNormal = uNormalMat * aNormal;
   vLocal = aPos;
   vLocalN = aNormal;
+  vTint = aTint;
   vLight = uLightViewProj * w;
   gl_Position = uViewProj * w;
 })";
@@ -30,6 +33,7 @@ void main() {
 // decks, ramps, wheels and boards read at a glance. Lit from whichever side faces the viewer,
 // so custom meshes of either winding look right.
 const char* kMeshFs = R"(
+in vec3 vTint;
 in vec3 vNormal;
 in vec3 vWorld;
 in vec3 vLocal;
@@ -38,7 +42,7 @@ in vec4 vLight;
 uniform vec4 uColor;
 uniform vec3 uTowardLight, uLightColor, uEye, uFogColor, uSkyColor, uGroundColor, uSize;
 uniform float uIntensity, uFogFar, uShadowTexel, uGlow;
-uniform int uSurface, uShadowOn, uTextured;
+uniform int uSurface, uShadowOn, uShadowTaps, uTextured;
 uniform sampler2D uTex;
 uniform sampler2DShadow uShadow;
 out vec4 oColor;
@@ -47,6 +51,8 @@ float Lit() {
   if (uShadowOn == 0) return 1.0;
   vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+  // One filtered tap (the hardware compares four texels and blends them) where frame time is dear.
+  if (uShadowTaps < 4) return texture(uShadow, vec3(p.xy, p.z - 0.0012));
   // Four filtered taps half a texel apart: a soft edge for the price of four lookups.
   float s = 0.0;
   for (int x = 0; x < 2; ++x)
@@ -117,11 +123,13 @@ void main() {
   vec3 n = normalize(vNormal);
   vec3 toEye = uEye - vWorld;
   if (dot(n, toEye) < 0.0) n = -n;
-  vec3 base = Dress(uColor.rgb);
-  float sun = max(dot(n, normalize(uTowardLight)), 0.0) * uIntensity * Lit();
+  vec3 base = Dress(uColor.rgb * vTint);
+  // Lit() only where the sun reaches the face at all: the shadow lookup is the dear part.
+  float facing = dot(n, uTowardLight);
+  float sun = facing > 0.0 ? facing * uIntensity * Lit() : 0.0;
   vec3 ambient = mix(uGroundColor, uSkyColor, 0.5 + 0.5 * n.y) * 0.62;
   vec3 lit = base * (ambient + uLightColor * sun * 0.8);
-  if (uSurface == 9) lit += uLightColor * pow(max(dot(reflect(-normalize(uTowardLight), n), normalize(toEye)), 0.0), 24.0) * 0.35 * sun;
+  if (uSurface == 9) lit += uLightColor * pow(max(dot(reflect(-uTowardLight, n), normalize(toEye)), 0.0), 24.0) * 0.35 * sun;
   // Boards are printed to be read: they never fall darker than most of their own colour.
   if (uSurface == 5) lit = max(lit, base * 0.85);
   lit = mix(lit, vec3(1.0), uGlow * 0.5);
@@ -138,31 +146,36 @@ const char* kShadowFs = R"(
 out vec4 oColor;
 void main() { oColor = vec4(1.0); })";
 
+// The view ray is worked out at the three corners: on the near and far planes it is affine in
+// screen position, so the interpolated ray only needs normalizing. The sun's disc and glow use
+// the chord to the sun rather than the angle: the same within a hair near the disc, no acos.
 const char* kSkyVs = R"(
-out vec2 vNdc;
+uniform mat4 uInvViewProj;
+out vec3 vDir;
 void main() {
   vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
-  vNdc = p;
-  gl_Position = vec4(p, 0.0, 1.0);
+  vec4 a = uInvViewProj * vec4(p, -1.0, 1.0);
+  vec4 b = uInvViewProj * vec4(p, 1.0, 1.0);
+  vDir = b.xyz / b.w - a.xyz / a.w;
+  gl_Position = vec4(p, 1.0, 1.0);  // on the far plane: drawn only where no mesh is
 })";
 
 const char* kSkyFs = R"(
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
+in vec3 vDir;
 uniform vec3 uTop, uHorizon, uBottom, uSunDir, uSunColor;
 uniform float uSun, uSunSize;
 out vec4 oColor;
 void main() {
-  vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
-  vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-  vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
+  vec3 dir = normalize(vDir);
   float t = dir.y;
-  vec3 c = t >= 0.0 ? mix(uHorizon, uTop, pow(t, 0.6)) : mix(uHorizon, uBottom, pow(-t, 0.5));
+  vec3 c = t >= 0.0 ? mix(uHorizon, uTop, pow(t, 0.6)) : mix(uHorizon, uBottom, sqrt(-t));
   // A few soft cloud bands drifting across the upper sky.
-  float cloud = smoothstep(0.55, 0.8, sin(dir.x * 7.0 + dir.z * 3.0) * sin(dir.z * 5.0 - dir.x * 2.0)) * smoothstep(0.05, 0.3, t);
-  c = mix(c, vec3(1.0), cloud * 0.35);
+  if (t > 0.05) {
+    float cloud = smoothstep(0.55, 0.8, sin(dir.x * 7.0 + dir.z * 3.0) * sin(dir.z * 5.0 - dir.x * 2.0)) * smoothstep(0.05, 0.3, t);
+    c = mix(c, vec3(1.0), cloud * 0.35);
+  }
   if (uSun > 0.5) {
-    float d = acos(clamp(dot(dir, normalize(uSunDir)), -1.0, 1.0));
+    float d = sqrt(max(2.0 - 2.0 * dot(dir, uSunDir), 0.0));
     c = mix(c, uSunColor, smoothstep(uSunSize * 1.15, uSunSize, d));
     c += uSunColor * 0.25 * exp(-d * 6.0);
   }

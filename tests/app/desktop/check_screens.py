@@ -9,7 +9,9 @@ back here (Python's own zlib, not the game's code) and sampled:
 Needs a display (DISPLAY set, e.g. Xvfb); with none it says so and exits 77, which ctest
 reports as skipped.
 
-usage: check_screens.py BINARY CONTENT_DIR SCREENS_DIR OUT_DIR [SCREEN...]
+usage: check_screens.py BINARY CONTENT_DIR SCREENS_DIR OUT_DIR [--shadows off|low|high] [SCREEN...]
+With --shadows the game draws at that shadow quality (without, it picks its own) and only the
+screens with a 3D view run; at "off" the checks that need a shadow are left out.
 """
 import json
 import os
@@ -191,17 +193,17 @@ SCREENS = {
         ("the scroll bar's handle at the end", "pixel", (1180, 553, (240, 240, 240), 20)),
         ("no mission left of the viewport", "pixel", (30, 300, (23, 50, 80), 16)),
     ]),
-    "garage": dict(script="garage.scenario", after=0, size=(1280, 720), scene="menu.json", checks=[
+    "garage": dict(view3d=True, script="garage.scenario", after=0, size=(1280, 720), scene="menu.json", checks=[
         ("the showcase car's body, lit", "pixel", (620, 360, (175, 171, 161), 24)),
         ("the stand", "pixel", (860, 440, (110, 124, 145), 20)),
-        ("the car's shadow on the stand", "pixel", (520, 444, (46, 54, 69), 20)),
-        ("the shadow is darker than the open stand", "darker", ((520, 444), (860, 440), 0.6)),
+        ("the car's shadow on the stand", "pixel", (520, 444, (46, 54, 69), 20), "shadow"),
+        ("the shadow is darker than the open stand", "darker", ((520, 444), (860, 440), 0.6), "shadow"),
         ("the garage wall", "pixel", (640, 200, (25, 34, 44), 16)),
         ("drive button", "widget", ("Canvas/GarageGUI/NextButton", 0.06, 0.5)),
         ("back button", "widget", ("Canvas/GarageGUI/BackButton", 0.06, 0.5)),
         ("the car's name", "text", ("Canvas/GarageGUI/CarName", (255, 255, 255))),
     ]),
-    "garage_smoke": dict(script="garage_smoke.scenario", after=0, size=(1280, 720), scene="menu.json", checks=[
+    "garage_smoke": dict(view3d=True, script="garage_smoke.scenario", after=0, size=(1280, 720), scene="menu.json", checks=[
         # Without smoke this floor pixel is (72, 82, 98).
         ("smoke over the floor beside the stand", "pixel", (860, 350, (104, 112, 125), 14)),
         ("buy button for the locked car", "widget", ("Canvas/GarageGUI/BuyButton", 0.06, 0.5)),
@@ -219,15 +221,15 @@ SCREENS = {
         ("its label", "text", ("Canvas/LoadingBG/Label", (255, 255, 255))),
         ("its tip", "text", ("Canvas/LoadingBG/Tip", (175, 195, 218))),
     ]),
-    "level_jump": dict(script="level_jump.scenario", after=0, size=(1280, 720), scene="gameplay.json", checks=[
+    "level_jump": dict(view3d=True, script="level_jump.scenario", after=0, size=(1280, 720), scene="gameplay.json", checks=[
         ("sky in the top-left corner", "pixel", (10, 95, (172, 201, 219), 24)),
         ("deck ahead, in sun", "pixel", (700, 500, (160, 187, 197), 30)),
         ("grass beside the course", "pixel", (100, 450, (89, 144, 85), 30)),
-        ("the airborne car's shadow on the deck below", "pixel", (530, 590, (58, 76, 92), 30)),
-        ("the shadow is much darker than the sunlit deck", "darker", ((530, 590), (700, 500), 0.6)),
+        ("the airborne car's shadow on the deck below", "pixel", (530, 590, (58, 76, 92), 30), "shadow"),
+        ("the shadow is much darker than the sunlit deck", "darker", ((530, 590), (700, 500), 0.6), "shadow"),
         ("pause button face", "widget", ("Canvas/GameplayGUI/PauseButton", 0.1, 0.1)),
     ]),
-    "pause_ultrawide": dict(script="pause.scenario", after=0, size=(1680, 720), scene="gameplay.json", checks=[
+    "pause_ultrawide": dict(view3d=True, script="pause.scenario", after=0, size=(1680, 720), scene="gameplay.json", checks=[
         ("dimmed sky at the far left", "pixel", (2, 20, (55, 65, 72), 16)),
         ("dimmed sky at the far right", "pixel", (1677, 20, (55, 65, 71), 16)),
         ("dimmed grass in the bottom corners", "pixel", (2, 700, (28, 45, 26), 14)),
@@ -245,13 +247,15 @@ def near(got, want, tol):
     return all(abs(a - b) <= tol for a, b in zip(got, want))
 
 
-def check_screen(name, screen, binary, content, screens, out):
+def check_screen(name, screen, binary, content, screens, out, shadows=None):
     w, h = screen["size"]
     png = os.path.join(out, name + ".png")
     if os.path.exists(png):
         os.remove(png)
     cmd = [binary, "--content", content, "--script", os.path.join(screens, screen["script"]),
            "--screenshot", png, "--after", str(screen["after"]), "--size", str(w), "--height", str(h)]
+    if shadows:
+        cmd += ["--shadows", shadows]
     env = dict(os.environ)
     sound = os.path.join(out, name + ".f32")
     if screen.get("audio"):
@@ -277,7 +281,9 @@ def check_screen(name, screen, binary, content, screens, out):
         failures.append("size %dx%d, expected %dx%d" % (img[0], img[1], w, h))
         return False, failures
     scene = load_scene(os.path.join(content, "scenes", screen["scene"])) if "scene" in screen else None
-    for what, kind, args in screen["checks"]:
+    for what, kind, args, *needs in screen["checks"]:
+        if "shadow" in needs and shadows == "off":
+            continue
         if kind == "pixel":
             x, y, want, tol = args
             got = pixel(img, x, y)
@@ -330,14 +336,18 @@ def main():
         print(__doc__)
         return 2
     binary, content, screens, out = sys.argv[1:5]
-    names = sys.argv[5:] or list(SCREENS)
+    rest, shadows = sys.argv[5:], None
+    if rest[:1] == ["--shadows"]:
+        shadows, rest = rest[1], rest[2:]
+        out = os.path.join(out, shadows)
+    names = rest or [n for n, s in SCREENS.items() if s.get("view3d") or not shadows]
     if not os.environ.get("DISPLAY") and not os.environ.get("WAYLAND_DISPLAY"):
         print("SKIPPED: no display (set DISPLAY, e.g. start Xvfb :99 and export DISPLAY=:99); screenshots not checked")
         return SKIP
     os.makedirs(out, exist_ok=True)
     passed = failed = skipped = 0
     for name in names:
-        ok, notes = check_screen(name, SCREENS[name], binary, content, screens, out)
+        ok, notes = check_screen(name, SCREENS[name], binary, content, screens, out, shadows)
         if ok is None:
             skipped += 1
             print("SKIP %s: %s" % (name, notes[0]))
