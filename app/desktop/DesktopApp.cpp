@@ -204,6 +204,10 @@ class Frontend {
     Sizes();
     Engine& engine = app.engine();
     SceneFrame scene = CollectScene(engine, dh_ > 0 ? float(dw_) / float(dh_) : 1.f, correction);
+    if (!renderer_.ReadyScene(engine, scene, scenery_, always)) {
+      signatureKnown_ = false;
+      return false;
+    }
     if (dt > 0) dust_.Update(engine, dt);
     dust_.Append(scene);
     // The hover look follows the pointer one frame late: one widget walk a frame, not two.
@@ -232,6 +236,7 @@ class Frontend {
   }
 
   void Swap() { SDL_GL_SwapWindow(window_); }
+  int LateUploads() const { return renderer_.LateUploads(); }
 
   bool SaveScreenshot(const std::filesystem::path& file) {
     std::string error;
@@ -424,6 +429,7 @@ class Frontend {
   ClipBank clips_;
   AdOverlay ad_;
   DustTrail dust_;
+  Scenery scenery_;
 
  public:
   Toasts toasts_;
@@ -566,6 +572,7 @@ int RunInteractive(const DesktopOptions& o, Frontend& front) {
     std::printf("bench %dx%d level 1, %zu frames: median %.2f ms, p99 %.2f ms, engine+game %.1f%% of the frame\n",
                 o.width, o.height, benchFrames.size(), Percentile(benchFrames, 0.5) * 1e3,
                 Percentile(benchFrames, 0.99) * 1e3, Percentile(benchShares, 0.5) * 100);
+    std::printf("meshes sent to the GPU at their first draw: %d\n", front.LateUploads());
   }
   if (idleMeasuring) {
     double cpu = double(std::clock() - idleCpu0) / CLOCKS_PER_SEC, wall = Seconds(Clock::now() - idleWall0);

@@ -1,6 +1,7 @@
 #include "app/desktop/Meshes.h"
 
 #include <cmath>
+#include <utility>
 #include <map>
 
 namespace sky::desktop {
@@ -134,6 +135,21 @@ MeshData MakeCustom(const std::vector<Vec3>& vertices, const std::vector<std::ui
     AddFlat(m, vertices[indices[i]], vertices[indices[i + 1]], vertices[indices[i + 2]]);
   }
   return m;
+}
+
+void AppendTransformed(MeshData& into, const MeshData& unit, const glm::mat4& model, Vec3 tint) {
+  const glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(model)));
+  const bool mirrored = glm::determinant(glm::mat3(model)) < 0;
+  into.vertices.reserve(into.vertices.size() + unit.vertices.size());
+  for (size_t i = 0; i + 2 < unit.vertices.size(); i += 3) {
+    MeshVertex tri[3];
+    for (int k = 0; k < 3; ++k) {
+      const MeshVertex& v = unit.vertices[i + size_t(k)];
+      tri[k] = {Vec3(model * glm::vec4(v.position, 1)), glm::normalize(normalMat * v.normal), v.tint * tint};
+    }
+    if (mirrored) std::swap(tri[1], tri[2]);
+    into.vertices.insert(into.vertices.end(), {tri[0], tri[1], tri[2]});
+  }
 }
 
 const MeshData* UnitMesh(const std::string& kind) {

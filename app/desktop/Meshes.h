@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <glm/mat4x4.hpp>
+
 #include "engine/core/Math.h"
 
 namespace sky::desktop {
@@ -35,6 +37,10 @@ MeshData MakeSphere(int segments, int rings);
 MeshData MakeFlag(int columns);
 // Given triangles, flat shaded; bad indices and degenerate triangles are skipped.
 MeshData MakeCustom(const std::vector<Vec3>& vertices, const std::vector<std::uint32_t>& indices);
+
+// `unit`'s triangles moved by `model` (normals kept unit length, winding kept outward even where
+// `model` mirrors) and tinted, added to `into`: many pieces merged into one draw.
+void AppendTransformed(MeshData& into, const MeshData& unit, const glm::mat4& model, Vec3 tint);
 
 // The cached unit mesh of a MeshRenderer kind ("box", "ramp", "bank", "cylinder", "sphere",
 // "flag", "billboard"), or null for a kind the front end does not know.

@@ -222,7 +222,7 @@ SCREENS = {
         ("its tip", "text", ("Canvas/LoadingBG/Tip", (175, 195, 218))),
     ]),
     "level_jump": dict(view3d=True, script="level_jump.scenario", after=0, size=(1280, 720), scene="gameplay.json", checks=[
-        ("sky in the top-left corner", "pixel", (10, 95, (172, 201, 219), 24)),
+        ("a city block's wall far below the deck, left", "pixel", (250, 380, (100, 113, 130), 30)),
         ("deck ahead, in sun", "pixel", (700, 500, (160, 187, 197), 30)),
         ("grass beside the course", "pixel", (100, 450, (89, 144, 85), 30)),
         ("the airborne car's shadow on the deck below", "pixel", (530, 590, (58, 76, 92), 30), "shadow"),
@@ -230,11 +230,27 @@ SCREENS = {
         ("pause button face", "widget", ("Canvas/GameplayGUI/PauseButton", 0.1, 0.1)),
     ]),
     "pause_ultrawide": dict(view3d=True, script="pause.scenario", after=0, size=(1680, 720), scene="gameplay.json", checks=[
-        ("dimmed sky at the far left", "pixel", (2, 20, (55, 65, 72), 16)),
-        ("dimmed sky at the far right", "pixel", (1677, 20, (55, 65, 71), 16)),
-        ("dimmed grass in the bottom corners", "pixel", (2, 700, (28, 45, 26), 14)),
-        ("dimmed grass at the far right", "pixel", (1677, 700, (28, 45, 26), 14)),
+        ("dimmed city at the far top left", "pixel", (2, 20, (43, 42, 39), 16)),
+        ("dimmed city at the far top right", "pixel", (1677, 20, (42, 42, 41), 16)),
+        ("dimmed city in the bottom corners", "pixel", (2, 700, (26, 28, 31), 14)),
+        ("dimmed city at the far bottom right", "pixel", (1677, 700, (43, 42, 39), 14)),
+        ("dimmed grass between the blocks", "pixel", (150, 400, (25, 41, 24), 14)),
         ("resume button face", "widget", ("Canvas/PauseHUD/Resume", 0.06, 0.5)),
+    ]),
+    # The scenery the window makes round a course: the city, the ground to the horizon under a
+    # haze, the roadside posts; by day no window is lit, at dusk most are.
+    "city_skyline": dict(view3d=True, script="city_skyline.scenario", after=0, size=(1280, 720), checks=[
+        ("open sky above the city", "pixel", (100, 60, (127, 175, 229), 24)),
+        ("a tower beyond the deck", "pixel", (440, 230, (73, 77, 76), 24)),
+        ("the ground at the horizon, hazed towards the sky", "pixel", (100, 345, (160, 199, 206), 24)),
+        ("the ground nearer, greener under less haze", "pixel", (100, 380, (89, 135, 93), 24)),
+        ("a roadside post at the deck's edge", "pixel", (1015, 600, (87, 97, 104), 20)),
+        ("no window lit by day", "count", (0, 150, 1280, 300, (255, 225, 170), 30, 0, 20)),
+    ]),
+    "night_city": dict(view3d=True, script="night_city.scenario", after=0, size=(1280, 720), checks=[
+        ("the dusk sky", "pixel", (640, 60, (191, 149, 119), 24)),
+        ("lit windows in the blocks left of the deck", "count", (0, 200, 420, 300, (255, 225, 170), 35, 400, None)),
+        ("lit windows right of the deck", "count", (840, 180, 440, 300, (255, 225, 170), 35, 400, None)),
     ]),
 }
 
@@ -289,6 +305,12 @@ def check_screen(name, screen, binary, content, screens, out, shadows=None):
             got = pixel(img, x, y)
             if not near(got, want, tol):
                 failures.append("%s: pixel (%d,%d) is %s, expected %s +-%d" % (what, x, y, got, want, tol))
+        elif kind == "count":
+            x0, y0, rw, rh, want, tol, least, most = args
+            hits = sum(1 for yy in range(y0, y0 + rh, 2) for xx in range(x0, x0 + rw, 2) if near(pixel(img, xx, yy), want, tol))
+            if hits < least or (most is not None and hits > most):
+                failures.append("%s: %d pixels near %s in (%d,%d %dx%d), expected %d to %s"
+                                % (what, hits, want, x0, y0, rw, rh, least, most if most is not None else "any"))
         elif kind == "darker":
             (ax, ay), (bx, by), factor = args
             a, b = pixel(img, ax, ay), pixel(img, bx, by)
