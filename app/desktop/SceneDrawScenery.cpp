@@ -18,7 +18,7 @@ constexpr float kPi = 3.14159265358979f;
 struct Piece {
   Vec3 base;            // middle of its underside
   Vec3 top;             // middle of its driving surface (a wedge: half way up)
-  Vec3 along, across;   // unit axes of its longer and shorter horizontal sides (along may slope)
+  Vec3 along, across;   // unit axes along the road (may slope) and across it
   Vec3 up;
   float length = 0, width = 0;
   bool wedge = false, banked = false, bend = false;
@@ -62,13 +62,14 @@ std::vector<Piece> PiecesOf(const SceneFrame& frame) {
     float sx = glm::length(Vec3(x.x, 0, x.z)), sz = glm::length(Vec3(z.x, 0, z.z));
     Piece p;
     p.wedge = item.surface != Surface::Deck;
-    bool zLong = sz >= sx;
-    p.length = zLong ? sz : sx;
-    p.width = zLong ? sx : sz;
+    // The road runs along a piece's z and its edge lines are drawn at either end of x, however
+    // short the piece (a bend is many short wide ones).
+    p.length = sz;
+    p.width = sx;
     // Rails, kerbs and cars are narrower than any road.
     if (p.width < 4 || p.length < 3 || glm::length(y) <= 0) continue;
-    p.along = glm::normalize(zLong ? z : x);
-    p.across = glm::normalize(zLong ? x : z);
+    p.along = glm::normalize(z);
+    p.across = glm::normalize(x);
     p.up = glm::normalize(y);
     float yLow = p.wedge ? 0.f : -0.5f, yTop = p.wedge ? 0.5f : 0.5f;
     p.base = Vec3(m * glm::vec4(0, yLow, 0, 1));
