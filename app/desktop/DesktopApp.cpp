@@ -13,6 +13,7 @@
 #include <map>
 #include <optional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/boot/GameApp.h"
@@ -24,13 +25,15 @@
 #include "app/desktop/CanvasMap.h"
 #include "app/desktop/FrameSignature.h"
 #include "app/desktop/KeyNames.h"
+#include "app/desktop/LayoutFile.h"
 #include "app/desktop/Picture.h"
 #include "app/desktop/PointerRouter.h"
 #include "app/desktop/Renderer.h"
 #include "app/desktop/SceneDraw.h"
 #include "app/desktop/ToneMixer.h"
+#include "app/desktop/TouchControlsShown.h"
 #include "app/desktop/WidgetDraw.h"
-#include "app/sim/Runner.h"
+#include "app/script/Runner.h"
 #include "engine/ui/Button.h"
 #include "game/state/GameData.h"
 #include "platform/vehicle/RacingLine.h"
@@ -170,7 +173,7 @@ float Percentile(std::vector<double> v, double q) {
 class Frontend {
  public:
   Frontend(const DesktopOptions& o, SDL_Window* window, Renderer& renderer, AudioOut& audio)
-      : window_(window), renderer_(renderer), audio_(audio), clips_(o.contentRoot) {}
+      : window_(window), renderer_(renderer), audio_(audio), clips_(o.contentRoot), overlay_(o.figures) {}
   ~Frontend() {
     for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
   }
@@ -214,6 +217,11 @@ class Frontend {
     std::vector<Widget> widgets = CollectWidgets(engine, dw_, dh_, hovered_.Get());
     bool ours = router_ && routerEngine_ == &engine;
     hovered_ = Ref<GameObject>(ours ? HitTest(widgets, router_->x(), router_->y()).target : nullptr);
+    // The pedals and arrows stand aside for the keys or a pad, and return to the pointer.
+    if (KeysDrive(engine.input()) || padDriving_) touch_.Drove();
+    if (ours && pointerTouched_) touch_.PointerAt(widgets, router_->x(), router_->y());
+    pointerTouched_ = false;
+    touch_.Filter(widgets);
     ShownVideos videos(engine);
     // The fingerprint hashes every item and widget: only a frame that may be skipped pays for it.
     if (always) {
@@ -238,6 +246,20 @@ class Frontend {
   void Swap() { SDL_GL_SwapWindow(window_); }
   int LateUploads() const { return renderer_.LateUploads(); }
 
+  // Draws the frame again, noting where its texts and opaque boxes land, into `file`.
+  bool SaveLayout(GameApp& app, const std::filesystem::path& file) {
+    DrawnLayout layout;
+    renderer_.NoteLayout(&layout);
+    Draw(app, {}, 0);
+    renderer_.NoteLayout(nullptr);
+    std::string error;
+    if (!WriteLayout(file, layout, dw_, dh_, error)) {
+      std::cerr << "skyline-stunts: layout: " << error << "\n";
+      return false;
+    }
+    return true;
+  }
+
   bool SaveScreenshot(const std::filesystem::path& file) {
     std::string error;
     if (!SavePng(file, ReadFrame(dw_, dh_), error)) {
@@ -254,6 +276,11 @@ class Frontend {
     if (scripted) return;
     if (outcome == AdOverlay::Outcome::Earned) app.ads().FinishShowing(true);
     if (outcome == AdOverlay::Outcome::Closed) app.ads().FinishShowing(false);
+  }
+
+  // What the game asked to tell the player (a damaged file set aside), once each.
+  void ShowPlayerNotices(GameApp& app) {
+    for (const std::string& line : std::exchange(app.services().playerNotices, {})) toasts_.Push(line);
   }
 
   void SubmitAudio(GameApp& app) { audio_.Submit(SnapshotVoices(app.engine(), &clips_)); }
@@ -309,6 +336,7 @@ class Frontend {
         break;
       }
       case SDL_MOUSEBUTTONDOWN:
+        pointerTouched_ = true;
         if (ev.button.button != SDL_BUTTON_LEFT) break;
         if (ad_.Visible()) {
           if (OverlayCloseHit(dw_, dh_, Px(float(ev.button.x)), Py(float(ev.button.y)))) ad_.RequestClose();
@@ -316,7 +344,10 @@ class Frontend {
         }
         pointer.Down(Px(float(ev.button.x)), Py(float(ev.button.y)), dw_, dh_);
         break;
-      case SDL_MOUSEMOTION: pointer.Move(Px(float(ev.motion.x)), Py(float(ev.motion.y))); break;
+      case SDL_MOUSEMOTION:
+        pointerTouched_ = true;
+        pointer.Move(Px(float(ev.motion.x)), Py(float(ev.motion.y)));
+        break;
       case SDL_MOUSEBUTTONUP:
         if (ev.button.button == SDL_BUTTON_LEFT) pointer.Up(Px(float(ev.button.x)), Py(float(ev.button.y)), dw_, dh_);
         break;
@@ -333,7 +364,10 @@ class Frontend {
         // The rewind is held like the Return key.
         if (ev.cbutton.button == SDL_CONTROLLER_BUTTON_A || ev.cbutton.button == SDL_CONTROLLER_BUTTON_RIGHTSHOULDER)
           engine.input().QueueKey("Return", down);
-        if (ev.cbutton.button == SDL_CONTROLLER_BUTTON_Y && down) engine.input().QueueKey("M", true), pendingUp_ = "M";
+        if (ev.cbutton.button == SDL_CONTROLLER_BUTTON_Y && down) {
+          engine.input().QueueKey("M", true);
+          pendingUp_ = "M";
+        }
         break;
       }
       case SDL_WINDOWEVENT:
@@ -341,8 +375,14 @@ class Frontend {
         if (ev.window.event == SDL_WINDOWEVENT_EXPOSED || ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) signatureKnown_ = false;
         if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) engine.SendApplicationFocus(true);
         if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) engine.SendApplicationFocus(false);
-        if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED && !paused_) paused_ = true, engine.SendApplicationPause(true);
-        if (ev.window.event == SDL_WINDOWEVENT_RESTORED && paused_) paused_ = false, engine.SendApplicationPause(false);
+        if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED && !paused_) {
+          paused_ = true;
+          engine.SendApplicationPause(true);
+        }
+        if (ev.window.event == SDL_WINDOWEVENT_RESTORED && paused_) {
+          paused_ = false;
+          engine.SendApplicationPause(false);
+        }
         break;
       default: break;
     }
@@ -366,7 +406,10 @@ class Frontend {
   // Left stick steers; the right trigger or the stick forward drives, the left trigger or the
   // stick back brakes. Inside the dead zone the keyboard and buttons have the car again.
   void DriveByPad(GameApp& app) {
-    if (!pendingUp_.empty()) app.engine().input().QueueKey(pendingUp_, false), pendingUp_.clear();
+    if (!pendingUp_.empty()) {
+      app.engine().input().QueueKey(pendingUp_, false);
+      pendingUp_.clear();
+    }
     std::vector<PadAxes> axes;
     for (auto& [id, pad] : pads_) {
       auto axis = [&](SDL_GameControllerAxis a) { return float(SDL_GameControllerGetAxis(pad, a)) / 32767.f; };
@@ -415,12 +458,14 @@ class Frontend {
     renderer_.DrawText(*text, 40 * s, {box.x + 20 * s, box.y, box.width - 40 * s, box.height}, 1, {1, 1, 1, a});
   }
 
+  // At the foot of the screen, between the steering arrows and the pedals: the corners and the
+  // top hold the level's own buttons. Scaled as the canvas is, so it keeps its gap on any shape.
   void DrawOverlay() {
     std::string line = OverlayLine();
-    float s = float(std::max(dh_, 1)) / 1080.f;
-    Rect box{12 * s, float(dh_) - 60 * s, 980 * s, 48 * s};
+    float s = std::min(float(dw_) / 1920.f, float(std::max(dh_, 1)) / 1080.f);
+    Rect box{(float(dw_) - 760 * s) / 2, 8 * s, 760 * s, 44 * s};
     renderer_.DrawRect(box, {0, 0, 0, 0.6f});
-    renderer_.DrawText(line, 30 * s, {box.x + 12 * s, box.y, box.width - 24 * s, box.height}, 0, {0.6f, 1, 0.6f, 1});
+    renderer_.DrawText(line, 26 * s, {box.x + 12 * s, box.y, box.width - 24 * s, box.height}, 1, {0.6f, 1, 0.6f, 1});
   }
 
   SDL_Window* window_;
@@ -443,6 +488,8 @@ class Frontend {
   bool paused_ = false;
   bool hadInput_ = false;
   bool overlay_ = false;
+  TouchControlsShown touch_;
+  bool pointerTouched_ = false;  // the mouse moved or pressed since the last drawn frame
   double frameAvg_ = 0, gameAvg_ = 0;
   std::uint64_t lastSignature_ = 0, drawn_ = 0;
   Ref<GameObject> hovered_;
@@ -481,13 +528,65 @@ Services OpenServices(const DesktopOptions& o) {
   return services;
 }
 
-// The game as a player has it: the real clock, the saved store, until the window closes (or
-// `frames` / the screenshot time is up).
-int RunInteractive(const DesktopOptions& o, Frontend& front) {
-  Services services = OpenServices(o);
-  std::unique_ptr<PrefStore> prefs =
-      OpenSqlitePrefStore(DefaultPrefsPath(services.appInfo.productName), [&](const std::string& line) { services.log->Log(line); });
-  GameApp app(services, *prefs, o.contentRoot);
+// --bench S: the autopilot drives level 1 for S seconds; the frame times make the figures.
+class BenchRun {
+ public:
+  explicit BenchRun(double seconds) : seconds_(seconds) {}
+  bool on() const { return seconds_ > 0; }
+
+  // Hands the car to the autopilot; false once the time is up.
+  bool Steer(GameApp& app, double elapsed) {
+    if (VehicleController* car = VehicleController::activePlayer.Get(); car && !car->autopilot())
+      if (RacingLine* line = ActiveRacingLine(app.engine())) car->EnableAutopilot(*line);
+    return elapsed < seconds_;
+  }
+  void Record(double frameTime, double game) {
+    frames_.push_back(frameTime);
+    shares_.push_back(frameTime > 0 ? game / frameTime : 0);
+  }
+  void Report(const DesktopOptions& o) const {
+    std::printf("bench %dx%d level 1, %zu frames: median %.2f ms, p99 %.2f ms, engine+game %.1f%% of the frame\n", o.width,
+                o.height, frames_.size(), Percentile(frames_, 0.5) * 1e3, Percentile(frames_, 0.99) * 1e3,
+                Percentile(shares_, 0.5) * 100);
+  }
+
+ private:
+  double seconds_;
+  std::vector<double> frames_, shares_;
+};
+
+// --idle S: the main menu stands still; the share of a core it used leaves out the first second
+// (its load and first frames).
+class IdleMeter {
+ public:
+  explicit IdleMeter(double seconds) : seconds_(seconds) {}
+  bool on() const { return seconds_ > 0; }
+
+  // False once the time is up.
+  bool Update(Clock::time_point now, double elapsed) {
+    if (!measuring_ && elapsed >= 1) {
+      measuring_ = true;
+      cpu0_ = std::clock();
+      wall0_ = now;
+    }
+    return elapsed < seconds_ + 1;
+  }
+  void Report(const DesktopOptions& o) const {
+    if (!measuring_) return;
+    double cpu = double(std::clock() - cpu0_) / CLOCKS_PER_SEC, wall = Seconds(Clock::now() - wall0_);
+    std::printf("idle main menu %dx%d, %.1f s: %.1f%% of one core (the process, GL driver threads included)\n", o.width,
+                o.height, wall, wall > 0 ? 100 * cpu / wall : 0.0);
+  }
+
+ private:
+  double seconds_;
+  bool measuring_ = false;
+  std::clock_t cpu0_ = 0;
+  Clock::time_point wall0_;
+};
+
+// The saved files beside the store, the share hook, the first scene and what fell due meanwhile.
+void StartGame(GameApp& app, const DesktopOptions& o, Frontend& front) {
   if (std::string dir = UserDataDir(); !dir.empty()) {
     app.SetAnalyticsFile(std::filesystem::path(dir) / "analytics.jsonl");
     app.SetNotificationsFile(std::filesystem::path(dir) / notifications::kPendingFileName);
@@ -505,24 +604,25 @@ int RunInteractive(const DesktopOptions& o, Frontend& front) {
   }
   if (o.idle > 0) scene = 1;
   app.Launch(scene);
-  PlayerSmoother smoother(app.engine());
-  app.engine().AddModule(&smoother);
   // What the phone would have shown while the game was closed.
   for (const notifications::PendingNotification& n : app.notifications().FellDue())
     front.toasts_.Push(n.notification.title + ": " + n.notification.text);
-  // The window starts with the keyboard; the game should know, as a phone app would.
-  if (front.hasFocus()) app.engine().SendApplicationFocus(true);
+}
 
+// How many frames to play: all until the window closes, `--frames`, or up to the screenshot.
+int FramesToPlay(const DesktopOptions& o) {
+  if (!o.screenshot.empty()) return std::max(1, int(std::ceil(o.after * 60 - 1e-9)) + 1);
+  return o.frames;
+}
+
+// The frame loop of a window run; returns the exit code.
+int PlayFrames(const DesktopOptions& o, Frontend& front, GameApp& app, PrefStore& prefs, PlayerSmoother& smoother) {
   // Checks and screenshots run at a fixed pace, so a run is the same on any machine.
   const bool fixedPace = o.frames >= 0 || !o.screenshot.empty();
-  int frames = o.frames;
-  if (!o.screenshot.empty()) frames = std::max(1, int(std::ceil(o.after * 60 - 1e-9)) + 1);
-  std::vector<double> benchFrames, benchShares;
+  const int frames = FramesToPlay(o);
+  BenchRun bench(o.bench);
+  IdleMeter idle(o.idle);
   Clock::time_point start = Clock::now(), last = start;
-  // The idle figure leaves out the menu's first second (its load and first frames).
-  std::clock_t idleCpu0 = 0;
-  Clock::time_point idleWall0;
-  bool idleMeasuring = false;
   Pacer pacer(o.maxFps);
   int stillFrames = 0;
   bool running = true;
@@ -531,21 +631,14 @@ int RunInteractive(const DesktopOptions& o, Frontend& front) {
     running = front.PollEvents(&app);
     Clock::time_point now = Clock::now();
     // Real time as it passed: the engine itself caps what a long frame feeds the physics.
-    double dt = Seconds(now - last);
+    double dt = fixedPace ? 1.0 / 60.0 : Seconds(now - last);
     last = now;
-    if (fixedPace) dt = 1.0 / 60.0;
     // The store's one-time word (a file it cannot save to, one from a newer build).
-    if (std::string notice = prefs->TakePlayerNotice(); !notice.empty()) front.toasts_.Push(notice);
+    if (std::string notice = prefs.TakePlayerNotice(); !notice.empty()) front.toasts_.Push(notice);
+    front.ShowPlayerNotices(app);
     front.toasts_.Update(dt);
-    if (o.bench > 0) {
-      if (VehicleController* car = VehicleController::activePlayer.Get(); car && !car->autopilot())
-        if (RacingLine* line = ActiveRacingLine(app.engine())) car->EnableAutopilot(*line);
-      if (Seconds(now - start) >= o.bench) running = false;
-    }
-    if (o.idle > 0) {
-      if (!idleMeasuring && Seconds(now - start) >= 1) idleMeasuring = true, idleCpu0 = std::clock(), idleWall0 = now;
-      if (Seconds(now - start) >= o.idle + 1) running = false;
-    }
+    if (bench.on() && !bench.Steer(app, Seconds(now - start))) running = false;
+    if (idle.on() && !idle.Update(now, Seconds(now - start))) running = false;
 
     front.UpdateAd(app, dt, false);
     Clock::time_point tick0 = Clock::now();
@@ -553,32 +646,39 @@ int RunInteractive(const DesktopOptions& o, Frontend& front) {
     double game = Seconds(Clock::now() - tick0);
     int steps = smoother.EndFrame();
     front.SubmitAudio(app);
-    if (services.appInfo.quitRequested) running = false;
+    if (app.services().appInfo.quitRequested) running = false;
 
     // Checks, screenshots and benchmarks draw every frame; play skips a still screen's repeats.
-    bool drew = front.Draw(app, smoother.Correction(), dt, fixedPace || o.bench > 0);
+    bool drew = front.Draw(app, smoother.Correction(), dt, fixedPace || bench.on());
     if (!o.screenshot.empty() && frame == frames - 1 && !front.SaveScreenshot(o.screenshot)) code = 1;
     if (drew) front.Swap();
     stillFrames = drew || front.hadInput() ? 0 : stillFrames + 1;
     double frameTime = Seconds(Clock::now() - now);
     front.Measure(std::max(dt, frameTime), game, steps);
-    if (o.bench > 0 && frame > 0) {
-      benchFrames.push_back(frameTime);
-      benchShares.push_back(frameTime > 0 ? game / frameTime : 0);
-    }
-    if (!fixedPace && o.bench <= 0) pacer.Wait(front.minimized(), stillFrames);
+    if (bench.on() && frame > 0) bench.Record(frameTime, game);
+    if (!fixedPace && !bench.on()) pacer.Wait(front.minimized(), stillFrames);
   }
-  if (o.bench > 0) {
-    std::printf("bench %dx%d level 1, %zu frames: median %.2f ms, p99 %.2f ms, engine+game %.1f%% of the frame\n",
-                o.width, o.height, benchFrames.size(), Percentile(benchFrames, 0.5) * 1e3,
-                Percentile(benchFrames, 0.99) * 1e3, Percentile(benchShares, 0.5) * 100);
+  if (bench.on()) {
+    bench.Report(o);
     std::printf("meshes sent to the GPU at their first draw: %d\n", front.LateUploads());
   }
-  if (idleMeasuring) {
-    double cpu = double(std::clock() - idleCpu0) / CLOCKS_PER_SEC, wall = Seconds(Clock::now() - idleWall0);
-    std::printf("idle main menu %dx%d, %.1f s: %.1f%% of one core (the process, GL driver threads included)\n", o.width,
-                o.height, wall, wall > 0 ? 100 * cpu / wall : 0.0);
-  }
+  idle.Report(o);
+  return code;
+}
+
+// The game as a player has it: the real clock, the saved store, until the window closes (or
+// `frames` / the screenshot time is up).
+int RunInteractive(const DesktopOptions& o, Frontend& front) {
+  Services services = OpenServices(o);
+  std::unique_ptr<PrefStore> prefs =
+      OpenSqlitePrefStore(DefaultPrefsPath(services.appInfo.productName), [&](const std::string& line) { services.log->Log(line); });
+  GameApp app(services, *prefs, o.contentRoot);
+  StartGame(app, o, front);
+  PlayerSmoother smoother(app.engine());
+  app.engine().AddModule(&smoother);
+  // The window starts with the keyboard; the game should know, as a phone app would.
+  if (front.hasFocus()) app.engine().SendApplicationFocus(true);
+  int code = PlayFrames(o, front, app, *prefs, smoother);
   app.engine().RemoveModule(&smoother);
   app.Quit();
   return code;
@@ -594,8 +694,17 @@ int RunScripted(const DesktopOptions& o, Frontend& front) {
   int frame = 0;
   // Headed for a screenshot, the window shows every few frames only: the picture is the point.
   const int every = o.screenshot.empty() ? 1 : 12;
+  // Paced, each frame waits for its moment: the audio thread mixes what a player would hear.
+  const Clock::time_point start = Clock::now();
+  int paced = 0;
+  auto pace = [&] {
+    if (o.paced) std::this_thread::sleep_until(start + std::chrono::nanoseconds(16'666'667LL * ++paced));
+  };
   ro.afterFrame = [&](GameApp& app) {
+    pace();
     open = front.PollEvents(nullptr) && open;
+    front.ShowPlayerNotices(app);
+    front.toasts_.Update(1.0 / 60.0);
     front.UpdateAd(app, 1.0 / 60.0, true);
     front.SubmitAudio(app);
     front.AdvanceEffects(app, 1.0 / 60.0);
@@ -609,9 +718,12 @@ int RunScripted(const DesktopOptions& o, Frontend& front) {
     reachedEnd = true;
     int frames = int(std::ceil(o.after * 60 - 1e-9));
     for (int i = 0; i < frames && open; ++i) {
+      pace();
       open = front.PollEvents(nullptr);
       front.UpdateAd(app, 1.0 / 60.0, true);
       app.Tick(16'666'667);
+      front.ShowPlayerNotices(app);
+      front.toasts_.Update(1.0 / 60.0);
       front.SubmitAudio(app);
       front.AdvanceEffects(app, 1.0 / 60.0);
       if (i + 1 < frames && (i + 1) % every == 0) {
@@ -619,6 +731,7 @@ int RunScripted(const DesktopOptions& o, Frontend& front) {
         front.Swap();
       }
     }
+    if (!o.layout.empty() && !front.SaveLayout(app, o.layout)) code = 1;
     front.Draw(app, {}, 0);
     if (!o.screenshot.empty() && !front.SaveScreenshot(o.screenshot)) code = 1;
     front.Swap();

@@ -3,6 +3,8 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/app/AppInfo.h"
 #include "engine/app/Clock.h"
@@ -25,6 +27,9 @@ struct Services {
   std::unique_ptr<UrlOpener> urlOpener;
   // Where the game keeps its own files beside the preferences (ghosts); empty keeps none.
   std::filesystem::path userDataDir;
+  // Short lines for the player (a damaged file set aside), each already in the log: a window
+  // shows them as toasts and takes them out; headless they only stay in the log.
+  std::vector<std::string> playerNotices;
 
   // The simulators behind the interfaces above, for set-up and checks; null on the desktop.
   SimClock* simClock = nullptr;
