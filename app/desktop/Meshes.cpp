@@ -140,7 +140,6 @@ MeshData MakeCustom(const std::vector<Vec3>& vertices, const std::vector<std::ui
 void AppendTransformed(MeshData& into, const MeshData& unit, const glm::mat4& model, Vec3 tint) {
   const glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(model)));
   const bool mirrored = glm::determinant(glm::mat3(model)) < 0;
-  into.vertices.reserve(into.vertices.size() + unit.vertices.size());
   for (size_t i = 0; i + 2 < unit.vertices.size(); i += 3) {
     MeshVertex tri[3];
     for (int k = 0; k < 3; ++k) {

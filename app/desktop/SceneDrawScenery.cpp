@@ -23,6 +23,8 @@ struct Piece {
   float length = 0, width = 0;
   bool wedge = false, banked = false, bend = false;
   float yaw = 0;        // of `along`, folded into [0, pi)
+  Vec2 flatAlong{0, 1}, flatAcross{1, 0};  // the same on the ground, unit length
+  float reach = 0;      // from the middle to the farthest corner, on the ground
 };
 
 // Cheap repeatable hash of a grid cell and a channel, in [0, 1).
@@ -35,10 +37,9 @@ float Hash(int i, int j, int channel) {
 
 // Where (x, z) lies against a piece's footprint: 0 inside, else how far outside.
 float FootprintDistance(const Piece& p, float x, float z) {
-  Vec3 d(x - p.base.x, 0, z - p.base.z);
-  Vec3 a = glm::normalize(Vec3(p.along.x, 0, p.along.z)), c = glm::normalize(Vec3(p.across.x, 0, p.across.z));
-  float da = std::max(std::abs(glm::dot(d, a)) - p.length * 0.5f, 0.f);
-  float dc = std::max(std::abs(glm::dot(d, c)) - p.width * 0.5f, 0.f);
+  Vec2 d(x - p.base.x, z - p.base.z);
+  float da = std::max(std::abs(glm::dot(d, p.flatAlong)) - p.length * 0.5f, 0.f);
+  float dc = std::max(std::abs(glm::dot(d, p.flatAcross)) - p.width * 0.5f, 0.f);
   return std::sqrt(da * da + dc * dc);
 }
 
@@ -76,6 +77,9 @@ std::vector<Piece> PiecesOf(const SceneFrame& frame) {
     p.top = Vec3(m * glm::vec4(0, yTop, 0, 1));
     p.banked = std::sqrt(p.up.x * p.up.x + p.up.z * p.up.z) > 0.01f || item.surface == Surface::Bank;
     p.yaw = std::fmod(std::atan2(p.along.x, p.along.z) + 2 * kPi, kPi);
+    p.flatAlong = glm::normalize(Vec2(p.along.x, p.along.z));
+    p.flatAcross = glm::normalize(Vec2(p.across.x, p.across.z));
+    p.reach = 0.5f * std::sqrt(p.length * p.length + p.width * p.width);
     pieces.push_back(p);
   }
   // A bend is banked, or short and turned against a piece it meets.
@@ -166,8 +170,10 @@ void Scenery::Build(const Engine& engine, const SceneFrame& frame) {
   // Posts along the edges of the flat pieces, kerbs and a barrier with reflectors on the bends.
   const Vec3 white(0.93f, 0.93f, 0.9f), red(0.86f, 0.14f, 0.1f), steel(0.78f, 0.8f, 0.83f), amber(1.f, 0.62f, 0.12f);
   auto covered = [&](const Piece& p, Vec3 at) {
-    for (const Piece& q : pieces)
-      if (&q != &p && std::abs(q.top.y - at.y) < 4 && FootprintDistance(q, at.x, at.z) < 0.3f) return true;
+    for (const Piece& q : pieces) {
+      float dx = q.base.x - at.x, dz = q.base.z - at.z, r = q.reach + 0.3f;
+      if (&q != &p && dx * dx + dz * dz < r * r && std::abs(q.top.y - at.y) < 4 && FootprintDistance(q, at.x, at.z) < 0.3f) return true;
+    }
     return false;
   };
   for (const Piece& p : pieces) {
@@ -218,6 +224,9 @@ void Scenery::Build(const Engine& engine, const SceneFrame& frame) {
       float half = 0.5f * std::sqrt(w * w + d * d);
       float nearest = 1e9f, lowest = 1e9f;
       for (const Piece& p : pieces) {
+        // Its middle tells when it is surely too far to matter; only then the exact footprint.
+        float dx = p.base.x - cx, dz = p.base.z - cz, beyond = std::max(nearest, 70.f) + p.reach + half;
+        if (dx * dx + dz * dz >= beyond * beyond) continue;
         float gap = FootprintDistance(p, cx, cz) - half;
         nearest = std::min(nearest, gap);
         if (gap < 70) lowest = std::min(lowest, p.base.y - groundY);
