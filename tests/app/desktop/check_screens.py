@@ -289,6 +289,12 @@ SCREENS = {
         ("a roadside post at the deck's edge", "pixel", (1015, 600, (87, 97, 104), 20)),
         ("no window lit by day", "count", (0, 150, 1280, 300, (255, 225, 170), 30, 0, 20)),
     ]),
+    "pylons": dict(view3d=True, script="pylons.scenario", after=0, size=(1280, 720), checks=[
+        # Without them these pixels are the hazy sky and the grass beyond.
+        ("a pylon under the far deck, in its own shade", "pixel", (410, 190, (103, 91, 77), 14)),
+        ("the next pylon, its sunlit side", "pixel", (323, 196, (142, 128, 110), 14)),
+        ("a pylon nearer, down to the ground", "pixel", (360, 244, (105, 93, 79), 14)),
+    ]),
     "night_city": dict(view3d=True, script="night_city.scenario", after=0, size=(1280, 720), checks=[
         ("the dusk sky", "pixel", (640, 60, (191, 149, 119), 24)),
         ("lit windows in the blocks left of the deck", "count", (0, 200, 420, 300, (255, 225, 170), 35, 400, None)),
