@@ -250,6 +250,8 @@ SCREENS = {
         ("the airborne car's shadow on the deck below", "pixel", (530, 590, (58, 76, 92), 30), "shadow"),
         ("the shadow is much darker than the sunlit deck", "darker", ((530, 590), (700, 500), 0.6), "shadow"),
         ("pause button face", "widget", ("Canvas/GameplayGUI/PauseButton", 0.1, 0.1)),
+        # Against the file of stored (uncompressed) deflate blocks the window used to write.
+        ("the PNG is compressed", "compressed", (20,)),
     ]),
     "victory": dict(script="victory.scenario", after=0, size=(1280, 720), scene="gameplay.json", checks=[
         ("the reward's label", "text", ("Canvas/VictoryHUD/RewardLabel", (175, 195, 218))),
@@ -452,10 +454,17 @@ def check_image(img, name, screen, content, sound=None, drawn=None, out=None, sh
             if near(got, colour_of(scene, path), 14):
                 failures.append("%s: %s's own colour %s shows at its centre" % (what, path, got))
         elif kind == "not_drawn" and drawn is not None:
-            labels = set(json.load(open(drawn))["items"][i]["label"] for i in range(len(json.load(open(drawn))["items"])))
+            labels = {item["label"] for item in json.load(open(drawn))["items"]}
             shown = sorted(set(args) & labels)
             if shown:
                 failures.append("%s: drawn: %s" % (what, ", ".join(shown)))
+        elif kind == "compressed" and out is not None:
+            factor, = args
+            rows = (w * 4 + 1) * h
+            stored = 8 + 25 + 12 + 2 + rows + 5 * -(-rows // 65535) + 4 + 12
+            size = os.path.getsize(os.path.join(out, name + ".png"))
+            if not size * factor <= stored:
+                failures.append("%s: %d bytes, not %dx smaller than the %d of stored blocks" % (what, size, factor, stored))
         elif kind == "sound":
             least, = args
             data = open(sound, "rb").read() if os.path.exists(sound) else b""
