@@ -162,6 +162,9 @@ class Engine {
 
  private:
   std::unique_ptr<GameObject> CopyOf(GameObject& prototype);
+  void SendPointer(GameObject& target, void (Component::*handler)(const PointerEvent&), const PointerEvent& e);
+  // Handles to every component of every object, for walks that call out.
+  std::vector<Ref<Component>> ComponentSnapshot() const;
   struct RoutineEntry;
   struct DelayedCall;
   static void FindIn(GameObject& g, const std::function<bool(const Component&)>& matches, bool includeInactive,

@@ -498,6 +498,17 @@ bool PhysicsWorld::IsInWorld(BodyId id) const {
     return body && body->inWorld;
 }
 
+// No motion and no force left over: what a teleport or a change of motion type starts from.
+void PhysicsWorld::StopBody(Body& body) {
+    btRigidBody& rb = *body.rigid;
+    rb.setLinearVelocity(btVector3(0, 0, 0));
+    rb.setAngularVelocity(btVector3(0, 0, 0));
+    rb.setInterpolationLinearVelocity(btVector3(0, 0, 0));
+    rb.setInterpolationAngularVelocity(btVector3(0, 0, 0));
+    rb.clearForces();
+    body.pendingForce = body.pendingTorque = btVector3(0, 0, 0);
+}
+
 void PhysicsWorld::SetKinematic(BodyId id, bool kinematic) {
     Body* body = Find(id);
     if (!body || body->kinematic == kinematic) return;
@@ -506,13 +517,8 @@ void PhysicsWorld::SetKinematic(BodyId id, bool kinematic) {
     body->kinematic = kinematic;
     ApplyMotionType(*body);
     btRigidBody& rb = *body->rigid;
-    rb.setLinearVelocity(btVector3(0, 0, 0));
-    rb.setAngularVelocity(btVector3(0, 0, 0));
-    rb.setInterpolationLinearVelocity(btVector3(0, 0, 0));
-    rb.setInterpolationAngularVelocity(btVector3(0, 0, 0));
+    StopBody(*body);
     rb.setInterpolationWorldTransform(rb.getWorldTransform());
-    rb.clearForces();
-    body->pendingForce = body->pendingTorque = btVector3(0, 0, 0);
     if (wasIn) AddToBullet(*body);
     if (!kinematic && body->resetHook) body->resetHook();
 }
@@ -564,12 +570,7 @@ void PhysicsWorld::Teleport(BodyId id, const glm::vec3& position, const glm::qua
     const btTransform t = ToBt(position, glm::normalize(rotation)) * body->comOffset;
     rb.setWorldTransform(t);
     rb.setInterpolationWorldTransform(t);
-    rb.setLinearVelocity(btVector3(0, 0, 0));
-    rb.setAngularVelocity(btVector3(0, 0, 0));
-    rb.setInterpolationLinearVelocity(btVector3(0, 0, 0));
-    rb.setInterpolationAngularVelocity(btVector3(0, 0, 0));
-    rb.clearForces();
-    body->pendingForce = body->pendingTorque = btVector3(0, 0, 0);
+    StopBody(*body);
     if (!body->IsStatic()) rb.activate(true);
     if (body->inWorld) {
         bt_->world.updateSingleAabb(&rb);

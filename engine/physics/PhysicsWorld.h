@@ -99,6 +99,7 @@ private:
     void RemoveFromBullet(Body& body);
     void ApplyMotionType(Body& body);
     void ForgetOverlaps(std::uint64_t serial);
+    void StopBody(Body& body);
     void DetectTriggers();
     static void PostTick(btDynamicsWorld* world, float timeStep);
 
