@@ -118,7 +118,6 @@ class Engine {
   void Tick(int64_t unscaledDeltaNs);
   // The number of the frame running now or, between frames, of the coming one (from 1).
   uint64_t FrameCount() const { return frameCount_; }
-  bool InFixedStep() const { return inFixed_; }
 
   // ---- Time
   float timeScale = 1.f;
@@ -128,7 +127,6 @@ class Engine {
   int64_t UnscaledTimeNs() const { return unscaledTimeNs_; }
   int64_t DeltaNs() const { return inFixed_ ? kFixedStepNs : deltaNs_; }
   int64_t UnscaledDeltaNs() const { return unscaledDeltaNs_; }
-  int64_t FixedTimeNs() const { return fixedTimeNs_; }
 
   // ---- Routines and delayed calls
   void StartRoutine(Component& owner, Routine routine);

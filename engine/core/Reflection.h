@@ -553,7 +553,6 @@ class Registry {
   template <class T>
   const TypeInfo* Find() const { return Find(typeid(T)); }
   const TypeInfo* TypeOf(const Component& c) const;
-  const std::map<std::string, TypeInfo>& Types() const { return types_; }
 
   template <class F>
   void staticField(const std::string& qualifiedName, F* var) {

@@ -639,7 +639,6 @@ void PhysicsWorld::Step(double dt) {
     if (!(dt > 0.0) || !std::isfinite(dt)) return;
     const int n = settings_.subSteps;
     const btScalar sub = btScalar(dt / n);
-    lastSubStep_ = double(sub);
 
     // Kinematic bodies walk from their last pose to the one set since, so their velocity is real.
     struct KinematicPath {
@@ -687,7 +686,6 @@ void PhysicsWorld::Step(double dt) {
     for (const Overlap& o : entered_) {
         entries_.push_back({UserId(o.trigger), UserId(o.other), o.trigger, o.other});
     }
-    ++stepCount_;
 }
 
 void PhysicsWorld::PostTick(btDynamicsWorld* world, btScalar) {
