@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsModule.h"
 
 #include <algorithm>
+#include <cstring>
 #include <set>
 
 #include "engine/core/GameObject.h"
@@ -325,6 +326,28 @@ void PhysicsModule::Rebuild(Group& g) {
     if (Collider* c = m.Get()) c->body_ = g.body;
 }
 
+void PhysicsModule::PrepareMeshesOf(GameObject& root) {
+  // The pieces in the order their activation would hand them to CreateFor, grouped as GroupFor
+  // groups them (by friction, under one root), so the meshes come out triangle for triangle.
+  std::vector<std::pair<float, TriangleMeshShape>> meshes;
+  std::vector<GameObject*> open{&root};
+  while (!open.empty()) {
+    GameObject* obj = open.back();
+    open.pop_back();
+    if (obj != &root && !obj->activeSelf()) continue;  // the copy's root is switched on to play
+    if (!obj->GetComponent<Rigidbody>())
+      for (Collider* c : AliveOf<Collider>(*obj)) {
+        if (!c->enabled() || c->isTrigger || !c->Problem().empty()) continue;
+        auto it = std::find_if(meshes.begin(), meshes.end(), [&](auto& m) { return m.first == c->friction; });
+        if (it == meshes.end()) it = meshes.insert(meshes.end(), {c->friction, {}});
+        c->AppendWorldTriangles(it->second);
+      }
+    for (auto k = obj->children().rbegin(); k != obj->children().rend(); ++k) open.push_back(k->get());
+  }
+  for (auto& [friction, mesh] : meshes)
+    if (!mesh.indices.empty()) world_->PrepareMesh(mesh);
+}
+
 // ------------------------------------------------------------------ adoption and teleports
 
 void PhysicsModule::AdoptBody(Rigidbody& rb, BodyId body, std::uint64_t userId) {
@@ -425,6 +448,16 @@ void PhysicsModule::PushPose(Entry& e) {
   }
 }
 
+bool PhysicsModule::Unmoved(const Entry& e, const Pose& now) const {
+  // Bit for bit: the same pose written again would give the same local values. Under a parent
+  // they also depend on where the parent is, so those are always written.
+  const Transform* t = e.object->transform();
+  auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+  return e.written && !t->parent() && same(e.written->position, now.position) &&
+         same(e.written->rotation, now.rotation) && same(t->localPosition.get(), e.lastPos) &&
+         same(t->localRotation.get(), e.lastRot);
+}
+
 void PhysicsModule::OnFixedStep(double dt) {
   Sync();
   // Code-made changes first, in creation order: a moved dynamic body is teleported, kinematic
@@ -459,8 +492,10 @@ void PhysicsModule::OnFixedStep(double dt) {
     GameObject* obj = e.object.Get();
     if (!obj) continue;
     Pose p = world_->GetPose(e.body);
+    if (Unmoved(e, p)) continue;
     obj->transform()->SetPositionAndRotation(p.position - p.rotation * e.center, p.rotation);
     Record(e);
+    e.written = p;
   }
 
   // Copy first: callbacks may create or destroy bodies.

@@ -48,6 +48,11 @@ class PhysicsModule : public EngineModule, private Transform::Watcher {
   // Every trigger entry after the components heard it (tests, the autoplay driver).
   std::function<void(Collider& trigger, Collider& other)> onTriggerEntry;
 
+  // Builds ahead the merged meshes that a copy of `root` (a course's template, switched off or
+  // not) will make when it is switched on where the template stands, so its first step finds
+  // them ready.
+  void PrepareMeshesOf(GameObject& root);
+
   // Bodies the merged static meshes are made of, for tests and benchmarks.
   size_t MergedMeshCount() const;
 
@@ -75,6 +80,7 @@ class PhysicsModule : public EngineModule, private Transform::Watcher {
     int group = -1;  // merged static mesh this collider belongs to
     Vec3 lastPos{0};
     Quat lastRot{1, 0, 0, 0};
+    std::optional<Pose> written;  // the body pose last written to the transform
   };
   struct Group {
     Ref<GameObject> root;
@@ -89,6 +95,8 @@ class PhysicsModule : public EngineModule, private Transform::Watcher {
   void EraseEntry(std::uint64_t id);
   // The pose push of one entry before a step.
   void PushPose(Entry& e);
+  // The body stands where it was last written and nothing has written its transform since.
+  bool Unmoved(const Entry& e, const Pose& now) const;
   void CreateFor(GameObject& obj);
   int GroupFor(GameObject& root, float friction);
   void Rebuild(Group& g);

@@ -206,7 +206,8 @@ void BestTimes::SaveBest(float time) {
 
 void BestTimes::ShowVictory(float time, bool beaten) {
   if (sky::Text* t = victoryTimeText.Get()) t->text = "TIME " + FormatRaceTime(time);
-  if (sky::Text* t = victoryBestText.Get()) t->text = "BEST " + FormatRaceTime(best_ ? *best_ : time);
+  // Written as the level's timer writes times: the victory screen shows one clock.
+  if (sky::Text* t = victoryBestText.Get()) t->text = "BEST " + TimerController::Format(best_ ? *best_ : time);
   Show(newBestSign.Get(), beaten);
   const Medal medal = medals_.Get() ? medals_.Get()->For(time) : Medal::None;
   if (sky::Image* m = medalImage.Get()) {

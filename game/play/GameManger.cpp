@@ -193,6 +193,9 @@ void GameManger::OnVictory() {
 
   int32_t level = CurrentLevelIndex();
   GameData::SetNumberOfTimesLevelPLayed(level, Wrap(int64_t(GameData::GetNumberOfTimesLevelPlayed(level)) + 1));
+  // The offer shows the amounts the credit will pay from its first frame; the credit itself,
+  // and its log lines, stay with the victory pop-up.
+  ComputeVictoryRewards();
   UpdateUI();
   StartCoroutine(ShowVictoryPopup());
 
@@ -220,12 +223,18 @@ sky::Routine GameManger::ShowVictoryPopup() {
   GameData::SetLevelUnlockStatus(GameData::CurrentLevel + 1);
 }
 
-int32_t GameManger::GetVictoryRewards() {
+// Computing again with the same victory count gives the same values, so the early computation
+// at the finish never changes what the credit pays.
+void GameManger::ComputeVictoryRewards() {
   int64_t level = CurrentLevelIndex();
   int64_t count = GameData::GetNumberOfTimesLevelPlayed(int(level));
   if (count <= 4) missionCompleteRewardValue = Wrap(1000 * level - 100 * count * level + 1000);
   x2RewardValue = GameData::Get2XRewards() == 1 ? missionCompleteRewardValue : 0;
   missionCompleteFinalRewardValue = Wrap(int64_t(missionCompleteRewardValue) + x2RewardValue);
+}
+
+int32_t GameManger::GetVictoryRewards() {
+  ComputeVictoryRewards();
   sky::Debug::Log(std::to_string(x2RewardValue) + "x2");
   sky::Debug::Log(std::to_string(missionCompleteFinalRewardValue) + "MC");
   return missionCompleteFinalRewardValue;

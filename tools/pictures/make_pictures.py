@@ -1,10 +1,16 @@
 #!/usr/bin/env python3
 """Draws the billboard pictures the desktop build puts on course signs: the maker's games,
-arrows and sponsor-style boards. Standard library only; writes PAM (P7, RGB_ALPHA) files to
-content/images. Run it again after changing a board; the files are its output, not edited."""
+arrows and sponsor-style boards; the icons; and the garage's picture of each car, drawn from the
+car's own model in content/vehicles. Standard library only; writes PAM (P7, RGB_ALPHA) files to
+content/images. Run it again after changing a board or a car (after tools/coursegen); the files
+are its output, not edited. With --check it writes nothing and fails naming any stale picture."""
+import glob
+import json
 import math
 import os
+import struct
 import sys
+import zlib
 
 W, H = 256, 128
 
@@ -89,11 +95,29 @@ class Canvas:
                         gx, gy = x0 + (i * 6 + col) * scale, y0 + row * scale
                         self.rect(gx, gy, gx + scale, gy + scale, c)
 
+    def pam(self):
+        return (b"P7\nWIDTH %d\nHEIGHT %d\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n" % (self.w, self.h)
+                + bytes(v for p in self.px for v in p))
+
+    def same_as(self, path):
+        return os.path.exists(path) and open(path, 'rb').read() == self.pam()
+
     def write(self, path):
         tmp = path + '.part'
         with open(tmp, 'wb') as f:
-            f.write(b"P7\nWIDTH %d\nHEIGHT %d\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n" % (self.w, self.h))
-            f.write(bytes(v for p in self.px for v in p))
+            f.write(self.pam())
+        os.replace(tmp, path)
+
+    def write_png(self, path):
+        """RGBA PNG, for the desktop's menu icons (the game reads PAM; desktops read PNG)."""
+        def chunk(kind, body):
+            return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xffffffff)
+        raw = b"".join(b"\0" + bytes(v for p in self.px[y * self.w:(y + 1) * self.w] for v in p) for y in range(self.h))
+        png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", self.w, self.h, 8, 6, 0, 0, 0))
+        png += chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
+        tmp = path + '.part'
+        with open(tmp, 'wb') as f:
+            f.write(png)
         os.replace(tmp, path)
 
 
@@ -241,19 +265,124 @@ def rewind():
     return c
 
 
+def app_icon(size):
+    """The menu entry's icon: a car leaving a ramp over a dusk skyline, on a rounded square."""
+    k = size / 256.0
+    c = Canvas(size, size, CLEAR)
+    sky = Canvas(size, size, (0, 0, 0, 255))
+    sky.gradient((40, 70, 160), (250, 150, 80))
+    r = 44 * k
+    for y in range(size):
+        for x in range(size):
+            dx = max(r - x, 0, x - (size - 1 - r))
+            dy = max(r - y, 0, y - (size - 1 - r))
+            if dx * dx + dy * dy <= r * r:
+                c.px[y * size + x] = list(sky.px[y * size + x])
+    heights = [110, 150, 90, 170, 124, 96, 140]
+    for i, h in enumerate(heights):
+        x0 = (12 + i * 34) * k
+        c.rect(x0, size - h * k, x0 + 28 * k, size - 18 * k, (25, 30, 60, 255))
+    c.rect(18 * k, size - 40 * k, size - 18 * k, size - 18 * k, (25, 30, 60, 255))
+    c.polygon([(20 * k, 200 * k), (130 * k, 200 * k), (130 * k, 150 * k)], (230, 120, 30, 255))
+    # The car in the air, nose up.
+    body = [(140 * k, 112 * k), (214 * k, 82 * k), (226 * k, 108 * k), (152 * k, 138 * k)]
+    c.polygon(body, (220, 40, 40, 255))
+    c.polygon([(166 * k, 100 * k), (198 * k, 87 * k), (204 * k, 100 * k), (172 * k, 113 * k)], (150, 210, 250, 255))
+    c.disc(164 * k, 138 * k, 12 * k, BLACK)
+    c.disc(214 * k, 118 * k, 12 * k, BLACK)
+    return c
+
+
+APP_ID = "com.quillfen.skylinestunts"
+ICON_SIZES = (48, 128, 256)
+
 ICONS = {"lock": lock, "coin": coin, "medal": medal, "star": star, "rewind": rewind}
 
 BOARDS = {"board_skyline": skyline, "board_arrow": arrow, "board_quillfen": maker,
           "board_fuel": fuel, "board_tyres": tyres, "board_jump": jump}
 
 
+def hex_colour(h, scale=1.0):
+    h = h.lstrip("#")
+    return tuple(min(255, int(int(h[i:i + 2], 16) * scale)) for i in (0, 2, 4)) + (255,)
+
+
+def car_picture(doc):
+    """The car seen from its left and a little above, front to the right: each box of the model
+    with its side and top, the wheels as discs; far parts first."""
+    materials = {a["name"]: a.get("color", "#FFFFFF") for a in doc.get("assets", []) if a["kind"] == "Material"}
+    parts = []
+    for child in doc["templates"][0]["children"]:
+        for comp in child.get("components", []):
+            if comp.get("type") != "MeshRenderer":
+                continue
+            colour = comp["color"] if comp.get("overrideColor") else materials.get(comp.get("material"), "#FFFFFF")
+            parts.append((comp["mesh"], child.get("position", [0, 0, 0]), comp["size"], colour))
+    c = Canvas(192, 128, CLEAR)
+    depth_x, depth_y = 0.32, 0.22  # how far the far side shows: right and up per metre of width
+    xs = [p[1][2] + k * p[2][2] / 2 for p in parts for k in (-1, 1)]
+    ys = [p[1][1] + k * p[2][1] / 2 for p in parts for k in (-1, 1)]
+    half_w = max(abs(p[1][0]) + p[2][0] / 2 for p in parts)
+    span_x = max(xs) - min(xs) + 2 * half_w * depth_x
+    span_y = max(ys) - min(ys) + 2 * half_w * depth_y
+    scale = min(176 / span_x, 112 / span_y)
+    ox = 96 - scale * ((max(xs) + min(xs)) / 2 + half_w * depth_x * 0)
+    oy = 64 + scale * ((max(ys) + min(ys)) / 2)
+
+    def at(x, y, z):  # model metres to picture pixels; x is the depth (negative: the near side)
+        return (ox + scale * (z + (x + half_w) * depth_x - half_w * depth_x),
+                oy - scale * (y + (x + half_w) * depth_y - half_w * depth_y))
+
+    for mesh, (px, py, pz), (sx, sy, sz), colour in sorted(parts, key=lambda p: (-p[1][0], p[1][1])):
+        near = px - sx / 2
+        if mesh == "cylinder":
+            # Turned on its side: the axle across the car, the diameter along and up it.
+            cx, cy = at(px - sy / 2 if px < 0 else px + sy / 2, py, pz)
+            r = scale * max(sx, sz) / 2
+            c.disc(cx, cy, r, hex_colour(colour, 1.0 if px < 0 else 0.7))
+            c.disc(cx, cy, r * 0.45, (150, 156, 166, 255) if px < 0 else (95, 100, 108, 255))
+            continue
+        z0, z1, y0, y1 = pz - sz / 2, pz + sz / 2, py - sy / 2, py + sy / 2
+        far = px + sx / 2
+        c.polygon([at(near, y1, z0), at(near, y1, z1), at(far, y1, z1), at(far, y1, z0)], hex_colour(colour, 1.12))
+        c.polygon([at(near, y0, z1), at(near, y1, z1), at(far, y1, z1), at(far, y0, z1)], hex_colour(colour, 0.8))
+        c.polygon([at(near, y0, z0), at(near, y0, z1), at(near, y1, z1), at(near, y1, z0)], hex_colour(colour))
+    return c
+
+
+def cars(vehicles):
+    out = {}
+    for path in sorted(glob.glob(os.path.join(vehicles, "vehicle[0-9][0-9].json"))):
+        n = os.path.basename(path)[len("vehicle"):-len(".json")]
+        with open(path) as f:
+            out["car" + n] = car_picture(json.load(f))
+    return out
+
+
 def main():
-    root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "content", "images")
-    out = sys.argv[1] if len(sys.argv) > 1 else root
+    content = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "content")
+    args = [a for a in sys.argv[1:] if a != "--check"]
+    check = "--check" in sys.argv[1:]
+    out = args[0] if args else os.path.join(content, "images")
+    pictures = [(name, draw()) for name, draw in list(BOARDS.items()) + list(ICONS.items())]
+    pictures += list(cars(os.path.join(content, "vehicles")).items())
+    if check:  # writes nothing: says which pictures no longer match what they are drawn from
+        stale = [name for name, picture in pictures if not picture.same_as(os.path.join(out, name + ".pam"))]
+        for name in stale:
+            print("%s.pam is out of date: run python3 tools/pictures/make_pictures.py" % os.path.join(out, name))
+        sys.exit(1 if stale else 0)
     os.makedirs(out, exist_ok=True)
-    for name, draw in list(BOARDS.items()) + list(ICONS.items()):
-        draw().write(os.path.join(out, name + ".pam"))
+    for name, picture in pictures:
+        picture.write(os.path.join(out, name + ".pam"))
         print("wrote", os.path.join(out, name + ".pam"))
+    icons = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "packaging", "icons")
+    if len(sys.argv) > 2:
+        icons = sys.argv[2]
+    for size in ICON_SIZES:
+        folder = os.path.join(icons, str(size))
+        os.makedirs(folder, exist_ok=True)
+        app_icon(size).write_png(os.path.join(folder, APP_ID + ".png"))
+        print("wrote", os.path.join(folder, APP_ID + ".png"))
 
 
 if __name__ == "__main__":

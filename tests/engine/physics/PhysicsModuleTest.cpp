@@ -144,6 +144,27 @@ TEST_F(PhysicsScene, CodeMadeTransformChangeTeleportsADynamicBody) {
   EXPECT_NEAR(box->transform()->eulerAngles().y, 90.0f, 0.01f);
 }
 
+// A body at rest is not written back while nothing moves it, but one under a parent that code
+// moves still is: its place in the world stays, so its local place must change.
+TEST_F(PhysicsScene, ARestingBodyStaysWhereItLiesWhenItsParentMoves) {
+  GameObject* holder = nullptr;
+  GameObject* box = nullptr;
+  Start([&](Scene& s) {
+    Box(Add(s, "Floor", {0, -0.5f, 0}), {20, 1, 20});
+    holder = Add(s, "Holder", {0, 0, 0});
+    box = Add(s, "Box", {0, 0.5f, 0}, holder);
+    Box(box, {1, 1, 1});
+    Body(box);
+  });
+  Steps(250);  // settled and asleep
+  const Vec3 rest = box->transform()->position();
+  ASSERT_NEAR(rest.y, 0.5f, 0.05f);
+  holder->transform()->localPosition = {5, 0, 0};
+  Steps(2);
+  EXPECT_NEAR(box->transform()->position().x, rest.x, 1e-4f);
+  EXPECT_NEAR(box->transform()->localPosition.get().x, rest.x - 5.0f, 1e-4f);
+}
+
 TEST_F(PhysicsScene, AFastBodyDoesNotPassThroughAThinDeck) {
   GameObject* bullet = nullptr;
   Start([&](Scene& s) {
@@ -218,6 +239,31 @@ TEST_F(TriggerScene, TriggerSwitchedOffAfterCreationLeavesTheWorld) {
   ball->transform()->localPosition = {0, 3, 0};
   Steps(60);
   EXPECT_EQ(entries, (std::vector<std::string>{"gateA<Ball", "gateB<Ball", "ball<Gate"}));
+}
+
+// A course's meshes can be built from its template while a loading screen shows: the copy that
+// is switched on then finds them ready, and stands where its pieces are.
+TEST_F(PhysicsScene, MeshesPreparedFromATemplateAreTheOnesItsCopyMakes) {
+  Start([](Scene&) {});
+  auto proto = std::make_unique<GameObject>("Course");
+  proto->SetActive(false);  // templates wait switched off, as a level's course does
+  GameObject* deck = proto->AddChild(std::make_unique<GameObject>("Deck"));
+  deck->transform()->localPosition = Vec3(0, 0, 5);
+  Box(deck, {10, 1, 10});
+  GameObject* hidden = proto->AddChild(std::make_unique<GameObject>("Hidden"));
+  hidden->SetActive(false);
+  Box(hidden, {2, 2, 2});
+  Box(proto->AddChild(std::make_unique<GameObject>("Gate")), {4, 4, 1}, true);
+  GameObject* tpl = engine->AddTemplate(std::move(proto));
+  physics.PrepareMeshesOf(*tpl);
+  ASSERT_EQ(physics.world().MeshesBuilt(), 1u);
+
+  GameObject* course = engine->Instantiate(tpl, Vec3(0), Quat(1, 0, 0, 0));
+  course->SetActive(true);
+  Steps(1);
+  EXPECT_EQ(physics.world().MeshesBuilt(), 1u) << "the copy built its mesh again";
+  EXPECT_TRUE(RayHits({0, 10, 5}, {0, -10, 5}));
+  EXPECT_FALSE(RayHits({0, 10, -8}, {0, -10, -8}));
 }
 
 // Still pieces of a course share one mesh; one that code moves, hides or switches off must be
