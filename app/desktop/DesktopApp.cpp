@@ -140,7 +140,10 @@ class Frontend {
       if (ev.type == SDL_CONTROLLERDEVICEADDED) OpenPad(ev.cdevice.which);
       if (ev.type == SDL_CONTROLLERDEVICEREMOVED) ClosePad(ev.cdevice.which);
       if (ev.type == SDL_KEYDOWN && !ev.key.repeat && ev.key.keysym.sym == SDLK_F3) overlay_ = !overlay_;
-      if (ev.type == SDL_KEYDOWN && !ev.key.repeat && ev.key.keysym.sym == SDLK_F12) shotAsked_ = true, signatureKnown_ = false;
+      if (ev.type == SDL_KEYDOWN && !ev.key.repeat && ev.key.keysym.sym == SDLK_F12) {
+        shotAsked_ = true;
+        signatureKnown_ = false;
+      }
       if (app && display_ && !ad_.Visible() && display_->Handle(ev, dw_, dh_, Px(float(ev.button.x)), Py(float(ev.button.y)))) continue;
       if (app) Handle(*app, ev);
     }
@@ -602,7 +605,10 @@ void StartGame(GameApp& app, const DesktopOptions& o, Frontend& front) {
     front.toasts_.Push(n.notification.title + ": " + n.notification.text);
   // A hand-edited settings file's mistakes: each named on screen and in the game's log.
   if (DisplayOptions* d = front.display())
-    for (const std::string& p : d->TakeProblems()) front.toasts_.Push(p), app.services().log->Log(p);
+    for (const std::string& p : d->TakeProblems()) {
+      front.toasts_.Push(p);
+      app.services().log->Log(p);
+    }
 }
 
 // How many frames to play: all until the window closes, `--frames`, or up to the screenshot.
@@ -647,7 +653,10 @@ int PlayFrames(const DesktopOptions& o, Frontend& front, GameApp& app, PrefStore
     // Checks, screenshots and benchmarks draw every frame; play skips a still screen's repeats.
     bool drew = front.Draw(app, smoother.Correction(), dt, fixedPace || bench.on());
     if (!o.screenshot.empty() && frame == frames - 1 && !front.SaveScreenshot(o.screenshot)) code = 1;
-    if (drew) front.SaveAskedScreenshot(), front.Swap();
+    if (drew) {
+      front.SaveAskedScreenshot();
+      front.Swap();
+    }
     stillFrames = drew || front.hadInput() ? 0 : stillFrames + 1;
     double frameTime = Seconds(Clock::now() - now);
     front.Measure(std::max(dt, frameTime), game, steps);

@@ -74,7 +74,9 @@ bool ParseBmp(const std::string& s, const std::string& name, Picture& out, std::
     for (int x = 0; x < width; ++x) {
       const char* p = s.data() + src + size_t(x) * bytes;
       std::uint8_t* d = out.rgba.data() + (size_t(y) * size_t(width) + size_t(x)) * 4;
-      d[0] = std::uint8_t(p[2]), d[1] = std::uint8_t(p[1]), d[2] = std::uint8_t(p[0]);
+      d[0] = std::uint8_t(p[2]);
+      d[1] = std::uint8_t(p[1]);
+      d[2] = std::uint8_t(p[0]);
     }
   }
   return true;

@@ -53,6 +53,13 @@ struct CloneMap {
   }
 };
 
+// The values a number field accepts, both ends included: scene data outside is refused at load
+// (naming file, object, type and field), a script's `set` outside does not fit.
+struct FieldRange {
+  double min;
+  double max;
+};
+
 struct FieldInfo {
   std::string name;
   std::function<void(void*, const Json&, LoadContext&)> load;
@@ -458,6 +465,31 @@ class TypeBuilder {
     Replace(info_.fields, std::move(fi));
     return *this;
   }
+  // A number field with the values it accepts.
+  template <class F>
+  TypeBuilder& field(const std::string& name, F T::*member, FieldRange range) {
+    static_assert(std::is_arithmetic_v<F> && !std::is_same_v<F, bool>, "a range is for number fields");
+    field(name, member);
+    FieldInfo* fi = nullptr;
+    for (auto& x : info_.fields)
+      if (x.name == name) fi = &x;
+    auto check = [range](double v) { return v >= range.min && v <= range.max; };
+    fi->load = [member, range, check](void* o, const Json& j, LoadContext& c) {
+      F v{};
+      FieldTraits<F>::Load(v, j, c);
+      if (!check(double(v)))
+        throw FieldError(FormatValue(FieldTraits<F>::Get(v)) + " is out of range (" + FormatValue(Value::Float(range.min)) + " to " +
+                         FormatValue(Value::Float(range.max)) + ")");
+      static_cast<T*>(static_cast<Component*>(o))->*member = v;
+    };
+    fi->set = [member, check](void* o, const Value& val) {
+      F v{};
+      if (!FieldTraits<F>::Set(v, val) || !check(double(v))) return false;
+      static_cast<T*>(static_cast<Component*>(o))->*member = v;
+      return true;
+    };
+    return *this;
+  }
   // A field behind a getter and a setter (validation in one place).
   template <class F>
   TypeBuilder& property(const std::string& name, F (T::*getter)() const, void (T::*setter)(F)) {
@@ -553,7 +585,6 @@ class Registry {
   template <class T>
   const TypeInfo* Find() const { return Find(typeid(T)); }
   const TypeInfo* TypeOf(const Component& c) const;
-  const std::map<std::string, TypeInfo>& Types() const { return types_; }
 
   template <class F>
   void staticField(const std::string& qualifiedName, F* var) {

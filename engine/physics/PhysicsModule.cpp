@@ -35,7 +35,10 @@ PhysicsModule::PhysicsModule(const PhysicsSettings& settings) : world_(std::make
 PhysicsModule::~PhysicsModule() {
   // Components that outlive us must not point at bodies of a dead world.
   for (auto& [id, e] : entries_) {
-    if (Collider* c = e.collider.Get()) c->body_ = {}, c->userId_ = 0;
+    if (Collider* c = e.collider.Get()) {
+      c->body_ = {};
+      c->userId_ = 0;
+    }
     if (Rigidbody* rb = e.rb.Get()) rb->body_ = {};
     if (GameObject* obj = e.object.Get(); obj && obj->transform()->watcher() == this) obj->transform()->SetWatcher(nullptr);
   }
@@ -370,7 +373,10 @@ void PhysicsModule::AdoptBody(Rigidbody& rb, BodyId body, std::uint64_t userId) 
 void PhysicsModule::ReleaseBody(Rigidbody& rb) {
   for (auto it = entries_.begin(); it != entries_.end(); ++it)
     if (it->second.rb.Get() == &rb && it->second.external) {
-      if (Collider* c = it->second.collider.Get()) c->body_ = {}, c->userId_ = 0;
+      if (Collider* c = it->second.collider.Get()) {
+        c->body_ = {};
+        c->userId_ = 0;
+      }
       EraseEntry(it->first);
       break;
     }

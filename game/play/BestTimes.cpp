@@ -225,7 +225,7 @@ void BestTimes::reflect(sky::Registry& r) {
       .field("newBestSign", &BestTimes::newBestSign)
       .field("medalImage", &BestTimes::medalImage)
       .field("medalText", &BestTimes::medalText)
-      .field("splitSeconds", &BestTimes::splitSeconds)
+      .field("splitSeconds", &BestTimes::splitSeconds, sky::FieldRange{0, 60})
       .field("steps", &BestTimes::steps_)
       .field("recording", &BestTimes::recording_);
   sky::RegisterStatic(r, "BestTimes.Agent", &Agent);

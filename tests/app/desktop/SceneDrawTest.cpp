@@ -128,7 +128,10 @@ TEST_F(GameplayScene, TheGateJustPassedLightsWhileItsSignalShows) {
     SceneFrame f = CollectScene(app->engine(), 16.f / 9.f);
     int gates = 0, lit = 0;
     for (const DrawItem& item : f.items)
-      if (item.surface == Surface::Gate) ++gates, lit += item.glow > 0;
+      if (item.surface == Surface::Gate) {
+        ++gates;
+        lit += item.glow > 0;
+      }
     EXPECT_EQ(gates, 3);
     return lit;
   };
