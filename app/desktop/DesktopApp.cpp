@@ -475,6 +475,23 @@ Services OpenServices(const DesktopOptions& o) {
   return services;
 }
 
+// Changes the save file never took: the log and the window say so before the window closes.
+void SayWhatWasNotSaved(GameApp& app, PrefStore& prefs, Frontend& front) {
+  prefs.Save(true);
+  const std::string unsaved = prefs.UnsavedNotice();
+  if (unsaved.empty()) return;
+  app.services().log->Log("prefs: at quit: " + unsaved);
+  std::cerr << "skyline-stunts: " << unsaved << "\n";
+  front.toasts_.Push(unsaved);
+  for (int i = 0; i < 60 * 4 && front.toasts_.Current(); ++i) {
+    front.PollEvents(nullptr);
+    front.toasts_.Update(1.0 / 60.0);
+    front.Draw(app, {}, 0);
+    front.Swap();
+    SDL_Delay(16);
+  }
+}
+
 // The game as a player has it: the real clock, the saved store, until the window closes (or
 // `frames` / the screenshot time is up).
 int RunInteractive(const DesktopOptions& o, Frontend& front) {
@@ -573,6 +590,7 @@ int RunInteractive(const DesktopOptions& o, Frontend& front) {
                 o.height, wall, wall > 0 ? 100 * cpu / wall : 0.0);
   }
   app.engine().RemoveModule(&smoother);
+  SayWhatWasNotSaved(app, *prefs, front);
   app.Quit();
   return code;
 }

@@ -95,6 +95,8 @@ class SwitchablePrefStore final : public PrefStore {
   void DeleteAll() override { backend_->DeleteAll(); }
   std::vector<std::string> Keys() override { return backend_->Keys(); }
   std::string TakePlayerNotice() override { return backend_->TakePlayerNotice(); }
+  bool Save(bool force) override { return backend_->Save(force); }
+  std::string UnsavedNotice() override { return backend_->UnsavedNotice(); }
 
  private:
   std::unique_ptr<PrefStore> backend_;

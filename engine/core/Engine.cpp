@@ -732,6 +732,7 @@ void Engine::SendApplicationPause(bool paused) {
   });
   for (auto& r : all)
     if (Component* c = r.Get()) c->OnApplicationPause(paused);
+  for (auto* m : modules_) m->OnApplicationPause(paused);
 }
 
 void Engine::SendApplicationFocus(bool focused) {
@@ -750,6 +751,7 @@ void Engine::SendApplicationQuit() {
   });
   for (auto& r : all)
     if (Component* c = r.Get()) c->OnApplicationQuit();
+  for (auto* m : modules_) m->OnApplicationQuit();
 }
 
 void Engine::Shutdown() {

@@ -1,9 +1,12 @@
 // SQLite backend: one row per key in a WAL-journaled file, every write its own transaction.
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <map>
+#include <random>
 #include <optional>
 #include <set>
 #include <system_error>
@@ -12,6 +15,7 @@
 
 #include "engine/app/SafeFile.h"
 #include "engine/prefs/PrefStore.h"
+#include "engine/prefs/WalMark.h"
 
 namespace sky {
 namespace {
@@ -57,6 +61,9 @@ struct OpenProblem {
   bool damaged = false;
   std::string reason;
   bool newer = false;  // a later build's format: readable, not ours to change
+  int rc = SQLITE_OK;
+  // A log that is not the store's own is still beside it: nothing may open the file with it.
+  bool foreignLog = false;
 };
 
 bool IsDamageCode(int rc) {
@@ -68,7 +75,7 @@ std::optional<OpenProblem> Exec(sqlite3* db, const char* sql) {
   char* err = nullptr;
   const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &err);
   if (rc == SQLITE_OK) return std::nullopt;
-  OpenProblem p{IsDamageCode(rc), std::string(sql) + ": " + (err ? err : sqlite3_errstr(rc))};
+  OpenProblem p{IsDamageCode(rc), std::string(sql) + ": " + (err ? err : sqlite3_errstr(rc)), false, rc};
   sqlite3_free(err);
   return p;
 }
@@ -84,7 +91,7 @@ std::optional<OpenProblem> ForEachRow(sqlite3* db, const char* sql, F&& onRow) {
     if (rc == SQLITE_ROW) onRow(stmt.get());
     if (rc == SQLITE_DONE) return std::nullopt;
   }
-  return OpenProblem{IsDamageCode(rc), std::string(sql) + ": " + sqlite3_errmsg(db)};
+  return OpenProblem{IsDamageCode(rc), std::string(sql) + ": " + sqlite3_errmsg(db), false, rc};
 }
 
 std::string Text(sqlite3_stmt* s, int col) {
@@ -141,14 +148,71 @@ std::optional<OpenProblem> CheckFile(sqlite3* db, bool& fresh) {
 struct Connection {
   DbPtr db;
   StmtPtr get, upsert, del, delAll, keys;
+  fs::path file;        // empty for a connection to memory or one that takes no writes
+  uint32_t session = 0;  // this open's id, in page 1 as the application_id
+  std::optional<WalHeader> wal;  // the log header last recorded in the mark
 };
 
-// Opens `file` into `c`, checking it is ours and creating the table on first use.
-std::optional<OpenProblem> OpenConnection(const fs::path& file, Connection& c, const PrefLog& log) {
+
+// Records the log the store writes now, so the next start can tell it from another's.
+void NoteWal(Connection& c, const PrefLog& log) {
+  if (c.file.empty()) return;
+  auto header = ReadWalHeader(c.file.string() + "-wal");
+  if (!header || header == c.wal) return;
+  if (std::string error = WriteWalMark(c.file, {c.session, *header}); !error.empty()) {
+    if (log && c.wal != header) log("prefs: cannot record the journal of " + Quote(c.file) + ": " + error);
+  }
+  c.wal = header;
+}
+
+// A "-wal" that is not this store's own is moved aside before SQLite can replay it; the player
+// hears of it through `notice`. True when the file may be opened with what lies beside it.
+bool SetAsideForeignLog(const fs::path& file, const PrefLog& log, std::string& notice) {
+  const fs::path walPath = file.string() + "-wal";
+  const auto wal = ReadWal(walPath);
+  if (!wal) return true;
+  // A file that is no database goes aside whole, its log with it.
+  if (!ReadStoreId(file)) return true;
+  const auto mark = ReadWalMark(file);
+  if (WalBelongs(*wal, mark)) return true;
+  std::string error;
+  const auto aside = MoveAside(walPath, {}, error);
+  const std::string what = Quote(walPath) + " is not the journal of this save (" + std::to_string(wal->committedFrames) +
+                           " page(s) of another store, journal " + std::to_string(wal->header.salt1) + "/" +
+                           std::to_string(wal->header.salt2) + ", expected " +
+                           (mark->session == 0 ? std::string("none after a clean close")
+                                               : std::to_string(mark->wal.salt1) + "/" + std::to_string(mark->wal.salt2)) +
+                           ")";
+  if (!aside) {
+    if (log) log("prefs: " + what + " and cannot be moved aside: " + error);
+    return false;
+  }
+  std::error_code ec;
+  fs::remove(file.string() + "-shm", ec);  // the index of that journal, not of the file
+  if (log) log("prefs: " + what + "; moved it to " + Quote(*aside) + " without replaying it");
+  notice = "A save journal that does not belong to your progress was found beside it and set aside (" +
+           aside->filename().string() + "). Your progress is as you left it.";
+  return true;
+}
+
+// Opens `file` into `c`, checking it is ours and creating the table on first use. A foreign
+// journal beside it is set aside first; `notice` then says so.
+std::optional<OpenProblem> OpenConnection(const fs::path& file, Connection& c, const PrefLog& log,
+                                          std::string* notice = nullptr) {
+  const bool inMemory = file == ":memory:";
+  if (!inMemory) {
+    std::string told;
+    if (!SetAsideForeignLog(file, log, told)) {
+      OpenProblem p{false, "a journal that is not this save's own lies beside it"};
+      p.foreignLog = true;
+      return p;
+    }
+    if (notice && !told.empty()) *notice = told;
+  }
   sqlite3* raw = nullptr;
   const int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   c.db.reset(raw);
-  if (rc != SQLITE_OK) return OpenProblem{IsDamageCode(rc), raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc)};
+  if (rc != SQLITE_OK) return OpenProblem{IsDamageCode(rc), raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc), false, rc};
   sqlite3* db = c.db.get();
   sqlite3_extended_result_codes(db, 1);
   // Another copy of the game may hold the lock for a moment.
@@ -188,7 +252,22 @@ std::optional<OpenProblem> OpenConnection(const fs::path& file, Connection& c, c
     sqlite3_stmt* s = nullptr;
     const int prc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr);
     slot->reset(s);
-    if (prc != SQLITE_OK) return OpenProblem{IsDamageCode(prc), sqlite3_errmsg(db)};
+    if (prc != SQLITE_OK) return OpenProblem{IsDamageCode(prc), sqlite3_errmsg(db), false, prc};
+  }
+  if (!inMemory && sqlite3_db_readonly(db, "main") != 1) {
+    // This open's id goes into the mark first, then into page 1: a log this session starts
+    // opens with it, so a later start knows that log for its own even if the game stopped
+    // before the mark caught up.
+    uint32_t session = 0;
+    while (session == 0) session = std::random_device{}() & 0x7fffffffu;
+    const WalHeader now = ReadWalHeader(file.string() + "-wal").value_or(WalHeader{});
+    if (std::string error = WriteWalMark(file, {session, now}); !error.empty())
+      return OpenProblem{false, "cannot record which journal the save runs on: " + error, false, SQLITE_CANTOPEN};
+    c.file = file;
+    c.session = session;
+    c.wal = now;
+    if (auto p = Exec(db, ("PRAGMA application_id=" + std::to_string(session)).c_str())) return p;
+    NoteWal(c, log);
   }
   sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
   if (fresh && log) log("prefs: created " + Quote(file));
@@ -247,11 +326,50 @@ class SqlitePrefStore final : public PrefStore {
  public:
   SqlitePrefStore(fs::path file, PrefLog log) : file_(std::move(file)), log_(std::move(log)) {}
 
-  // On failure the store must not be used.
+  ~SqlitePrefStore() override {
+    if (Unsaved() && !TryFlush(Retry::Now))
+      Log("prefs: closing with " + std::to_string(pending_.size() + (cleared_ ? 1 : 0)) + " change(s) of this session not saved to " +
+          Quote(file_) + " (" + why_ + ")");
+    // Closing checkpoints the log into the file and deletes it; a log found here later is not ours.
+    const fs::path marked = c_.file;
+    c_ = Connection{};
+    std::error_code ec;
+    if (!marked.empty() && !fs::exists(marked.string() + "-wal", ec) && !ec) WriteWalMark(marked, WalMark{});
+  }
+
+  // On failure the store must not be used, except through StartKept.
   std::optional<OpenProblem> Open() {
-    auto problem = OpenConnection(file_, c_, log_);
+    std::string notice;
+    auto problem = OpenConnection(file_, c_, log_, &notice);
+    if (!notice.empty()) Tell(notice);
     if (!problem && sqlite3_db_readonly(c_.db.get(), "main") == 1) Detach("the save file is read-only");
     return problem;
+  }
+
+  // The file could not be opened for writing at all: the session runs on `values` (what could
+  // be read of it) and the file is opened again, on a backoff and whenever the game asks,
+  // until it takes the session's changes.
+  void StartKept(std::unique_ptr<PrefStore> values, bool read, const OpenProblem& problem) {
+    c_ = Connection{};
+    kept_ = std::move(values);
+    why_ = problem.foreignLog ? "a journal that is not this save's own lies beside it"
+           : problem.rc != SQLITE_OK ? WriteFailureReason(problem.rc)
+                                     : "the save file can't be written";
+    Log("prefs: cannot open " + Quote(file_) + " for writing (" + problem.reason + "); " +
+        (read ? "read its values for this session" : "this session starts from defaults") +
+        ", changes stay in memory and are saved once the file can be written");
+    toldCannot_ = true;
+    Tell(read ? CannotSaveNotice(why_)
+              : "Your saved progress can't be read or written right now (" + why_ +
+                    "). This session is kept while the game runs and saved as soon as that is possible again.");
+    Backoff(Clock::now());
+  }
+
+  bool Save(bool force) override { return TryFlush(force ? Retry::Now : Retry::WhenDue); }
+
+  std::string UnsavedNotice() override {
+    if (!Unsaved()) return {};
+    return "This session's progress could not be saved (" + why_ + "). It is lost when the game closes.";
   }
 
   int32_t GetInt(const std::string& key, int32_t def) override {
@@ -298,7 +416,7 @@ class SqlitePrefStore final : public PrefStore {
     kept_->DeleteAll();
     pending_.clear();
     cleared_ = true;
-    if (retry) TryFlush();
+    if (retry) TryFlush(Retry::Set);
   }
 
   std::vector<std::string> Keys() override {
@@ -312,14 +430,18 @@ class SqlitePrefStore final : public PrefStore {
     return keys;
   }
 
-  std::string TakePlayerNotice() override { return std::exchange(notice_, {}); }
+  std::string TakePlayerNotice() override {
+    if (notices_.empty()) return {};
+    std::string next = std::move(notices_.front());
+    notices_.pop_front();
+    return next;
+  }
 
-  // Queues a message for the player unless one was already given by this store.
+  // Queues a message for the player; each text is told once per store.
   void Tell(const std::string& text) {
-    if (told_) return;
-    told_ = true;
-    notice_ = text;
-    Log("prefs: player notice: " + notice_);
+    if (!toldTexts_.insert(text).second) return;
+    notices_.push_back(text);
+    Log("prefs: player notice: " + text);
   }
 
  private:
@@ -414,6 +536,7 @@ class SqlitePrefStore final : public PrefStore {
       }
     }
     RestoreIfMoved(op, key);
+    NoteWal(c_, log_);
     return true;
   }
 
@@ -428,19 +551,62 @@ class SqlitePrefStore final : public PrefStore {
       kept_->DeleteKey(key);
     }
     pending_[key] = std::move(v);
-    if (retry) TryFlush();
+    if (retry) TryFlush(Retry::Set);
   }
 
   void Detach(const std::string& why) {
     kept_ = MakeMemoryPrefStore();
+    why_ = why;
     if (!LoadRows(c_.db.get(), *kept_)) Log("prefs: cannot read " + Quote(file_) + " either; this session starts from defaults");
     Log("prefs: cannot write " + Quote(file_) + " (" + why +
         "); keeping this session's changes in memory until the file takes writes again");
-    Tell(CannotSaveNotice(why));
+    if (!toldCannot_) Tell(CannotSaveNotice(why));
+    toldCannot_ = true;
+    Backoff(Clock::now());
   }
 
-  // Writes every change kept in memory in one transaction; on success the file is used again.
-  void TryFlush() {
+  using Clock = std::chrono::steady_clock;
+  // Set: a write came in; WhenDue: the game's frame; Now: a pause, a quit, a level's end.
+  enum class Retry { Set, WhenDue, Now };
+
+  bool Unsaved() const { return kept_ && (!pending_.empty() || cleared_); }
+  bool Writable() const { return c_.db && sqlite3_db_readonly(c_.db.get(), "main") == 0; }
+
+  bool Backoff(Clock::time_point now) {
+    nextTry_ = now + retryDelay_;
+    retryDelay_ = std::min(retryDelay_ * 2, std::chrono::milliseconds(60'000));
+    return false;
+  }
+
+  // A connection that takes no writes (read-only, or none at all) is opened again from scratch.
+  bool Reopen() {
+    c_ = Connection{};
+    std::error_code ec;
+    if (file_.has_parent_path()) fs::create_directories(file_.parent_path(), ec);
+    std::string notice;
+    auto problem = OpenConnection(file_, c_, log_, &notice);
+    if (!notice.empty()) Tell(notice);
+    if (!problem && Writable()) return true;
+    const std::string reason = problem ? problem->reason : "the save file is read-only";
+    if (reason != lastReopenProblem_) Log("prefs: still cannot open " + Quote(file_) + " for writing: " + reason);
+    lastReopenProblem_ = reason;
+    c_ = Connection{};
+    return false;
+  }
+
+  // Writes every change kept in memory in one transaction over what the file holds now; on
+  // success the file is used again. A write that finds a usable connection tries at once (it
+  // costs one failed BEGIN); reopening waits for its backoff unless the game asks for it.
+  bool TryFlush(Retry when) {
+    if (!kept_) return true;
+    const auto now = Clock::now();
+    if (!Unsaved()) {
+      // Nothing of the session to save: the file is only used again once it takes writes.
+      if (when != Retry::Now && now < nextTry_) return true;
+    } else if (when != Retry::Now && (when == Retry::WhenDue || !Writable()) && now < nextTry_) {
+      return false;
+    }
+    if (!Writable() && !Reopen()) return Backoff(now) || !Unsaved();
     sqlite3* db = c_.db.get();
     sqlite3_busy_timeout(db, 0);  // the game must not stall a second on every Set while locked
     bool ok = !Exec(db, "BEGIN IMMEDIATE");
@@ -454,12 +620,18 @@ class SqlitePrefStore final : public PrefStore {
     ok = ok && !Exec(db, "COMMIT");
     if (!ok && !sqlite3_get_autocommit(db)) Exec(db, "ROLLBACK");
     sqlite3_busy_timeout(db, 1000);
-    if (!ok) return;
+    if (!ok) return Backoff(now);
+    NoteWal(c_, log_);
+    const bool hadChanges = Unsaved();
     Log("prefs: " + Quote(file_) + " takes writes again; saved the " + std::to_string(pending_.size() + (cleared_ ? 1 : 0)) +
         " change(s) kept in memory");
     kept_.reset();
     pending_.clear();
     cleared_ = false;
+    retryDelay_ = std::chrono::milliseconds(1000);
+    lastReopenProblem_.clear();
+    if (hadChanges) Tell("Progress saved: this session's changes are in your save file now.");
+    return true;
   }
 
   template <typename Bind>
@@ -522,9 +694,15 @@ class SqlitePrefStore final : public PrefStore {
   std::map<std::string, std::optional<Value>> pending_;
   bool cleared_ = false;
   int lastError_ = SQLITE_OK;
-  bool told_ = false;
-  std::string notice_;
+  std::string why_;  // why the file takes no writes, while it does not
+  Clock::time_point nextTry_{};
+  std::chrono::milliseconds retryDelay_{1000};
+  std::string lastReopenProblem_;
+  bool toldCannot_ = false;
+  std::set<std::string> toldTexts_;
+  std::deque<std::string> notices_;
 };
+
 
 constexpr const char* NoFileNotice =
     "Your progress can't be loaded or saved on this device; this session starts fresh and won't be kept.";
@@ -544,7 +722,7 @@ std::unique_ptr<PrefStore> Fallback(const PrefLog& log, const std::string& why) 
 
 // Reads the values of a file no read-write connection can use (a read-only mount has no room
 // for the -shm). `immutable` promises SQLite nobody writes it, so it needs no journal at all.
-bool ReadOnlyCopy(const fs::path& file, PrefStore& into) {
+bool ReadOnlyCopy(const fs::path& file, PrefStore& into, bool withLog) {
   if (std::error_code ec; !fs::is_regular_file(file, ec)) return false;
   std::string name;  // the path as a URI's: the characters a URI gives meaning to, escaped
   for (char ch : file.string()) {
@@ -557,6 +735,7 @@ bool ReadOnlyCopy(const fs::path& file, PrefStore& into) {
     }
   }
   for (const char* query : {"?mode=ro", "?immutable=1"}) {
+    if (!withLog && query[1] == 'm') continue;  // a foreign journal beside it would be replayed
     const std::string full = "file:" + name + query;
     sqlite3* raw = nullptr;
     const int rc = sqlite3_open_v2(full.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
@@ -597,15 +776,11 @@ std::unique_ptr<PrefStore> OpenSqlitePrefStore(const std::filesystem::path& file
     store.reset();  // release the file before moving it
     if (problem->newer) return ReadNewer(file, log, problem->reason);
     if (!problem->damaged) {
-      const std::string notice = CannotSaveNotice("the save file can't be written");
-      auto kept = MakeMemoryPrefStore(notice);
-      if (!ReadOnlyCopy(file, *kept)) return Fallback(log, "cannot open " + Quote(file) + ": " + problem->reason);
-      if (log) {
-        log("prefs: cannot open " + Quote(file) + " for writing (" + problem->reason +
-            "); read its values for this session, changes stay in memory");
-        log("prefs: player notice: " + notice);
-      }
-      return kept;
+      auto kept = MakeMemoryPrefStore();
+      const bool read = ReadOnlyCopy(file, *kept, !problem->foreignLog);
+      store = std::make_unique<SqlitePrefStore>(file, log);
+      store->StartKept(std::move(kept), read, *problem);
+      return store;
     }
 
     std::string error;
