@@ -34,6 +34,12 @@ constexpr int KindString = static_cast<int>(PrefKind::String);
 
 using Value = std::variant<int32_t, float, std::string>;
 
+// A float that is a whole number in int32's range, as that int.
+std::optional<int32_t> IntFromFloat(double d) {
+  if (!(d >= -2147483648.0 && d <= 2147483647.0) || d != static_cast<double>(static_cast<int64_t>(d))) return std::nullopt;
+  return static_cast<int32_t>(d);
+}
+
 std::string Quote(const fs::path& p) { return "'" + p.string() + "'"; }
 
 struct DbCloser {
@@ -296,6 +302,14 @@ std::optional<Value> DecodeRow(sqlite3_stmt* s, int kindCol, int valueCol) {
   const int64_t kind = sqlite3_column_int64(s, kindCol);
   const int type = sqlite3_column_type(s, valueCol);
   if (kindIsInt && kind == KindString && type == SQLITE_TEXT) return Text(s, valueCol);
+  // A number another tool wrote as REAL keeps its meaning: an int when it is one, else a float.
+  if (kindIsInt && type == SQLITE_FLOAT) {
+    const double d = sqlite3_column_double(s, valueCol);
+    if (kind == KindInt) {
+      if (auto i = IntFromFloat(d)) return *i;
+    }
+    if (kind == KindFloat) return static_cast<float>(d);
+  }
   if (kindIsInt && type == SQLITE_INTEGER) {
     const int64_t v = sqlite3_column_int64(s, valueCol);
     if (kind == KindInt && v >= INT32_MIN && v <= INT32_MAX) return static_cast<int32_t>(v);
@@ -475,9 +489,56 @@ class SqlitePrefStore final : public PrefStore {
   // A row the game did not write this way (edited by hand, foreign tool) reads as unset.
   std::optional<Value> Decode(const std::string& key, sqlite3_stmt* s) {
     if (auto v = DecodeRow(s, 0, 1)) return v;
-    Log("prefs: key '" + key + "' in " + Quote(file_) + " has an unreadable row (kind " + Text(s, 0) +
-        "); using the default");
+    Unreadable(key, "has an unreadable row (kind " + Text(s, 0) + ", value " + Text(s, 1) + "); using the default");
     return std::nullopt;
+  }
+
+  // A saved value this build cannot read: named in the log (once a key) and once on screen. It
+  // stays in the file, and a write over it keeps it under another key first (SetAside).
+  void Unreadable(const std::string& key, const std::string& what) {
+    if (!unreadWarned_.insert(key).second) return;
+    Log("prefs: key '" + key + "' in " + Quote(file_) + " " + what + "; the saved value is kept");
+    if (!toldUnreadable_) {
+      toldUnreadable_ = true;
+      Tell("A saved value could not be read (" + key + "). It is kept in your save file as it was.");
+    }
+  }
+
+  // Whether writing `v` over the key's row would lose a value that cannot be read back.
+  bool AtRisk(const std::string& key, const Value& v) {
+    bool risk = false;
+    Lookup(key, "SetAside", [&](sqlite3_stmt* s) {
+      const auto old = DecodeRow(s, 0, 1);
+      const float* f = old ? std::get_if<float>(&*old) : nullptr;
+      risk = !old || (f && std::holds_alternative<int32_t>(v) && !IntFromFloat(*f));
+    });
+    return risk;
+  }
+
+  // Copies the key's row, as it is, to the first free "<key>.unreadable-<N>"; inside the caller's
+  // transaction.
+  bool SetAside(const std::string& key) {
+    std::string aside;
+    for (int n = 1; aside.empty(); ++n) {
+      const std::string name = key + ".unreadable-" + std::to_string(n);
+      bool taken = false;
+      Lookup(name, "SetAside", [&](sqlite3_stmt*) { taken = true; });
+      if (!taken) aside = name;
+    }
+    sqlite3_stmt* raw = nullptr;
+    sqlite3_prepare_v2(c_.db.get(), "INSERT INTO prefs(key, kind, value) SELECT ?2, kind, value FROM prefs WHERE key = ?1",
+                       -1, &raw, nullptr);
+    StmtPtr copy(raw);
+    if (!raw || !Step(raw, [&](sqlite3_stmt* st) {
+          int rc = BindKey(st, key);
+          if (rc == SQLITE_OK) rc = sqlite3_bind_text64(st, 2, aside.data(), aside.size(), SQLITE_STATIC, SQLITE_UTF8);
+          return rc;
+        })) {
+      return false;
+    }
+    Log("prefs: key '" + key + "' in " + Quote(file_) + " held a value this build cannot read; kept it as '" + aside +
+        "' before writing over it");
+    return true;
   }
 
   template <typename T>
@@ -485,9 +546,20 @@ class SqlitePrefStore final : public PrefStore {
     T out = def;
     Lookup(key, op, [&](sqlite3_stmt* s) {
       if (auto v = Decode(key, s)) {
-        if (const T* t = std::get_if<T>(&*v))
+        const float* f = std::get_if<float>(&*v);
+        if (const T* t = std::get_if<T>(&*v)) {
           out = *t;
-        else if (kindWarned_.insert(key).second)  // once: the game may read it every frame
+        } else if constexpr (std::is_same_v<T, int32_t>) {
+          // A whole number saved as a float reads as that number; any other is kept as it is.
+          if (auto i = f ? IntFromFloat(*f) : std::nullopt) {
+            out = *i;
+          } else if (f) {
+            Unreadable(key, "holds the float " + std::to_string(*f) + ", which is not an int; " + op + " uses the default");
+          } else if (kindWarned_.insert(key).second) {
+            Log("prefs: key '" + key + "' in " + Quote(file_) + " holds " + KindName(v->index()) + ", not " +
+                KindName(Value(T{}).index()) + "; " + op + " uses the default");
+          }
+        } else if (kindWarned_.insert(key).second)  // once: the game may read it every frame
           Log("prefs: key '" + key + "' in " + Quote(file_) + " holds " + KindName(v->index()) + ", not " +
               KindName(Value(T{}).index()) + "; " + op + " uses the default");
       }
@@ -518,7 +590,22 @@ class SqlitePrefStore final : public PrefStore {
 
   void Set(const char* op, const std::string& key, Value v) {
     kindWarned_.erase(key);
-    if (!kept_ && Write(op, key, c_.upsert.get(), [&](sqlite3_stmt* s) { return BindUpsert(s, key, v); })) return;
+    if (!kept_ && AtRisk(key, v)) {
+      // Rare: the old row goes aside and the new value in, in one transaction.
+      bool ok = !Exec(c_.db.get(), "BEGIN IMMEDIATE") && SetAside(key) &&
+                Step(c_.upsert.get(), [&](sqlite3_stmt* s) { return BindUpsert(s, key, v); }) &&
+                !Exec(c_.db.get(), "COMMIT");
+      if (!ok && !sqlite3_get_autocommit(c_.db.get())) Exec(c_.db.get(), "ROLLBACK");
+      if (ok) {
+        unreadWarned_.erase(key);
+        NoteWal(c_, log_);
+        return;
+      }
+      lastError_ = sqlite3_errcode(c_.db.get());
+      LogError(op, key, lastError_);
+    } else if (!kept_ && Write(op, key, c_.upsert.get(), [&](sqlite3_stmt* s) { return BindUpsert(s, key, v); })) {
+      return;
+    }
     Keep(key, std::move(v));
   }
 
@@ -614,8 +701,9 @@ class SqlitePrefStore final : public PrefStore {
     for (auto it = pending_.begin(); ok && it != pending_.end(); ++it) {
       const std::string& key = it->first;
       const std::optional<Value>& v = it->second;
-      ok = v ? Step(c_.upsert.get(), [&](sqlite3_stmt* s) { return BindUpsert(s, key, *v); })
-             : Step(c_.del.get(), [&](sqlite3_stmt* s) { return BindKey(s, key); });
+      if (v && AtRisk(key, *v)) ok = SetAside(key);
+      ok = ok && (v ? Step(c_.upsert.get(), [&](sqlite3_stmt* s) { return BindUpsert(s, key, *v); })
+                    : Step(c_.del.get(), [&](sqlite3_stmt* s) { return BindKey(s, key); }));
     }
     ok = ok && !Exec(db, "COMMIT");
     if (!ok && !sqlite3_get_autocommit(db)) Exec(db, "ROLLBACK");
@@ -688,6 +776,8 @@ class SqlitePrefStore final : public PrefStore {
   fs::path file_;
   PrefLog log_;
   std::set<std::string> kindWarned_;  // keys already reported as read with the wrong getter
+  std::set<std::string> unreadWarned_;  // keys already reported as holding a value that cannot be read
+  bool toldUnreadable_ = false;
   Connection c_;
   // While the file takes no writes: the session's view, and what it changed since then.
   std::unique_ptr<PrefStore> kept_;
