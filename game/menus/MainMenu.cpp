@@ -31,7 +31,7 @@ void MainMenu::Awake() { Agent = this; }
 void MainMenu::Start() {
   sky::AudioListener::volume = GameData::GetMasterVolume();
 
-  SessionCount = sky::PlayerPrefs::GetInt("SessionsCount", 0) + 1;
+  SessionCount = GameData::CountOneMore(sky::PlayerPrefs::GetInt("SessionsCount", 0));
   sky::PlayerPrefs::SetInt("SessionsCount", SessionCount);
 
   if (SessionCount == 1 && !GameData::GameRunning) game_ui::Show(WelcomeBonusPopup, true);

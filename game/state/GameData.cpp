@@ -1,5 +1,7 @@
 #include "GameData.h"
 
+#include <cstdint>
+
 #include <limits>
 #include <string>
 
@@ -25,6 +27,8 @@ void GameData::SetTotalCoins(int tempCoins) {
   PlayerPrefs::SetInt("TotalCoins", tempCoins);
   if (DisplayCurrency* d = DisplayCurrency::Agent.Get()) d->UpdateCurrency();
 }
+
+int GameData::CountOneMore(int count) { return count == INT32_MAX ? count : count + 1; }
 
 int GameData::AddCoins(int balance, int amount) {
   int64_t sum = int64_t(balance) + int64_t(amount);
