@@ -17,6 +17,7 @@
 
 #include "app/boot/GameApp.h"
 #include "app/desktop/AdOverlay.h"
+#include "app/desktop/ErrorScreen.h"
 #include "app/desktop/Toasts.h"
 #include "platform/notifications/PendingFile.h"
 #include "platform/share/SimShare.h"
@@ -225,6 +226,7 @@ class Frontend {
     renderer_.DrawScene(scene);
     DrawWidgets(renderer_, videos, widgets);
     if (ad_.Visible()) DrawAdOverlay(renderer_, ad_, app.services().appInfo.productName, dw_, dh_);
+    if (errorScreen_.Visible()) DrawErrorScreen();
     DrawToast();
     if (overlay_) DrawOverlay();
     renderer_.EndFrame();
@@ -287,6 +289,7 @@ class Frontend {
   float Py(float y) const { return wh_ > 0 ? y * float(dh_) / float(wh_) : y; }
 
   void Handle(GameApp& app, const SDL_Event& ev) {
+    if (errorScreen_.Visible()) return HandleErrorScreen(app, ev);
     Engine& engine = app.engine();
     PointerRouter& pointer = router(app);
     switch (ev.type) {
@@ -410,6 +413,39 @@ class Frontend {
     renderer_.DrawText(*text, 40 * s, {box.x + 20 * s, box.y, box.width - 40 * s, box.height}, 1, {1, 1, 1, a});
   }
 
+  // A scene that failed to load: nothing else takes input until the player leaves.
+  void HandleErrorScreen(GameApp& app, const SDL_Event& ev) {
+    bool go = ev.type == SDL_KEYDOWN && (ev.key.keysym.sym == SDLK_RETURN || ev.key.keysym.sym == SDLK_ESCAPE);
+    if (ev.type == SDL_MOUSEBUTTONUP && ev.button.button == SDL_BUTTON_LEFT) {
+      Rect b = errorScreen_.Button(dw_, dh_);
+      float x = Px(float(ev.button.x)), y = float(dh_) - Py(float(ev.button.y));  // the panel is laid out y up
+      go = x >= b.x && x <= b.x + b.width && y >= b.y && y <= b.y + b.height;
+    }
+    if (!go) return;
+    if (errorScreen_.BackToMenu()) {
+      errorScreen_.Hide();
+      app.engine().LoadScene(1);
+    } else {
+      app.services().appInfo.RequestQuit();
+    }
+  }
+
+  void DrawErrorScreen() {
+    float s = float(std::max(dh_, 1)) / 1080.f;
+    renderer_.DrawRect({0, 0, float(dw_), float(dh_)}, {0.03f, 0.04f, 0.06f, 0.85f});
+    Rect p = errorScreen_.Panel(dw_, dh_);
+    renderer_.DrawRect(p, {0.45f, 0.08f, 0.08f, 0.97f});
+    float top = p.y + p.height - 30 * s;  // y up: the first line at the top
+    for (size_t i = 0; i < errorScreen_.Lines().size(); ++i) {
+      float size = i == 0 ? 52 * s : 34 * s, step = i == 0 ? 84 * s : 56 * s;
+      renderer_.DrawText(errorScreen_.Lines()[i], size, {p.x + 40 * s, top - step, p.width - 80 * s, step}, 0, {1, 1, 1, 1});
+      top -= step;
+    }
+    Rect b = errorScreen_.Button(dw_, dh_);
+    renderer_.DrawRect(b, {0.95f, 0.78f, 0.2f, 1});
+    renderer_.DrawText(errorScreen_.ButtonText(), 40 * s, b, 1, {0.1f, 0.08f, 0.05f, 1});
+  }
+
   void DrawOverlay() {
     std::string line = OverlayLine();
     float s = float(std::max(dh_, 1)) / 1080.f;
@@ -427,6 +463,7 @@ class Frontend {
 
  public:
   Toasts toasts_;
+  ErrorScreen errorScreen_;
 
  private:
   std::optional<PointerRouter> router_;
@@ -499,6 +536,7 @@ int RunInteractive(const DesktopOptions& o, Frontend& front) {
   std::unique_ptr<PrefStore> prefs =
       OpenSqlitePrefStore(DefaultPrefsPath(services.appInfo.productName), [&](const std::string& line) { services.log->Log(line); });
   GameApp app(services, *prefs, o.contentRoot);
+  app.loader().onLoadFailure = [&](const std::string& line) { front.errorScreen_.Show(line, o.contentRoot); };
   if (std::string dir = UserDataDir(); !dir.empty()) {
     app.SetAnalyticsFile(std::filesystem::path(dir) / "analytics.jsonl");
     app.SetNotificationsFile(std::filesystem::path(dir) / notifications::kPendingFileName);
