@@ -89,6 +89,7 @@ class PhysicsModule : public EngineModule, private Transform::Watcher {
   void EraseEntry(std::uint64_t id);
   // The pose push of one entry before a step.
   void PushPose(Entry& e);
+  void RefuseNonFinite(Entry& e, GameObject& obj);
   void CreateFor(GameObject& obj);
   int GroupFor(GameObject& root, float friction);
   void Rebuild(Group& g);
