@@ -860,8 +860,20 @@ std::unique_ptr<PrefStore> OpenSqlitePrefStore(const std::filesystem::path& file
     std::error_code ec;
     if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
 
+    // An empty file where the mark says a store ran (a disk that lost it, a copy cut short): the
+    // progress is gone, and the player must hear so rather than find a fresh game.
+    std::string emptied;
+    if (fs::is_regular_file(file, ec) && fs::file_size(file, ec) == 0 && !ec && ReadWalMark(file)) {
+      std::string error;
+      const auto aside = MoveAside(file, {"-wal", "-shm"}, error);
+      if (log)
+        log("prefs: " + Quote(file) + " is empty, though a store ran here before; " +
+            (aside ? "moved it to " + Quote(*aside) : "cannot move it aside: " + error) + " and started on defaults");
+      emptied = "Your saved progress was found empty on the disk and could not be recovered; the game starts fresh.";
+    }
     auto store = std::make_unique<SqlitePrefStore>(file, log);
     auto problem = store->Open();
+    if (!emptied.empty()) store->Tell(emptied);
     if (!problem) return store;
     store.reset();  // release the file before moving it
     if (problem->newer) return ReadNewer(file, log, problem->reason);

@@ -66,6 +66,12 @@ bool MainMenu::DailyRewardDue() {
     return true;
   }
   double hours = double(sky::DeviceClock::NowLocalTicks() - *then) / double(sky::TicksPerHour);
+  // A clock set back waits out the day; a stamp more than a day ahead (year 9999) is no real
+  // collection and would keep the reward away for good: treated like a damaged one.
+  if (hours < -24.0) {
+    sky::Debug::Log("MainMenu: saved \"Timestamp\" lies more than a day ahead (" + saved + "); the daily reward is available");
+    return true;
+  }
   return hours >= 24.0;
 }
 
