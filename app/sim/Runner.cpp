@@ -1,5 +1,7 @@
 #include "Runner.h"
 
+#include <csignal>
+
 #include <stdlib.h>
 
 #include <algorithm>
@@ -163,7 +165,26 @@ class FileRun {
     std::error_code ec;
     std::string pattern = (std::filesystem::temp_directory_path(ec) / "skyline-sim-XXXXXX").string();
     if (ec || !::mkdtemp(pattern.data())) return {};
+    RemoveOnSignal(pattern);
     return pattern;
+  }
+
+  // Ctrl-C, a hang-up or a plain kill removes the run's folder too; only SIGKILL leaves it (the
+  // README says where).
+  static void RemoveOnSignal(const std::string& folder) {
+    static std::string current;
+    current = folder;
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    static auto* path = &current;
+    auto handler = [](int sig) {
+      std::error_code ec;
+      if (!path->empty()) std::filesystem::remove_all(*path, ec);
+      std::signal(sig, SIG_DFL);
+      std::raise(sig);
+    };
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) std::signal(sig, handler);
   }
 
   // ------------------------------------------------------------ app and frames
