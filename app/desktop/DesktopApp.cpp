@@ -567,6 +567,11 @@ int RunInteractive(const DesktopOptions& o, Frontend& front) {
   int frames = o.frames;
   if (!o.screenshot.empty()) frames = std::max(1, int(std::ceil(o.after * 60 - 1e-9)) + 1);
   std::vector<double> benchFrames, benchShares;
+  // How far the car went: frames of a car that never moves time nothing worth knowing.
+  double benchDriven = 0;
+  std::optional<Vec3> benchLast, benchSpawn;
+  bool benchDriving = false;
+  Clock::time_point benchStart;
   Clock::time_point start = Clock::now(), last = start;
   // The idle figure leaves out the menu's first second (its load and first frames).
   std::clock_t idleCpu0 = 0;
@@ -589,7 +594,16 @@ int RunInteractive(const DesktopOptions& o, Frontend& front) {
     if (o.bench > 0) {
       if (VehicleController* car = VehicleController::activePlayer.Get(); car && !car->autopilot())
         if (RacingLine* line = ActiveRacingLine(app.engine())) car->EnableAutopilot(*line);
-      if (Seconds(now - start) >= o.bench) running = false;
+      // The figures cover the drive itself: from the moment the car sets off (after the
+      // countdown, however slowly the machine gets there) for `bench` seconds.
+      if (VehicleController* car = VehicleController::activePlayer.Get()) {
+        const Vec3 at = car->transform()->position();
+        if (!benchSpawn) benchSpawn = at;
+        if (!benchDriving && glm::length(at - *benchSpawn) > 0.5f) benchDriving = true, benchStart = now;
+        if (benchDriving && benchLast) benchDriven += double(glm::length(at - *benchLast));
+        if (benchDriving) benchLast = at;
+      }
+      if (benchDriving ? Seconds(now - benchStart) >= o.bench : Seconds(now - start) >= o.bench + 15) running = false;
     }
     if (o.idle > 0) {
       if (!idleMeasuring && Seconds(now - start) >= 1) idleMeasuring = true, idleCpu0 = std::clock(), idleWall0 = now;
@@ -611,16 +625,22 @@ int RunInteractive(const DesktopOptions& o, Frontend& front) {
     stillFrames = drew || front.hadInput() ? 0 : stillFrames + 1;
     double frameTime = Seconds(Clock::now() - now);
     front.Measure(std::max(dt, frameTime), game, steps);
-    if (o.bench > 0 && frame > 0) {
+    if (o.bench > 0 && benchDriving) {
       benchFrames.push_back(frameTime);
       benchShares.push_back(frameTime > 0 ? game / frameTime : 0);
     }
     if (!fixedPace && o.bench <= 0) pacer.Wait(front.minimized(), stillFrames);
   }
   if (o.bench > 0) {
-    std::printf("bench %dx%d level 1, %zu frames: median %.2f ms, p99 %.2f ms, engine+game %.1f%% of the frame\n",
-                o.width, o.height, benchFrames.size(), Percentile(benchFrames, 0.5) * 1e3,
-                Percentile(benchFrames, 0.99) * 1e3, Percentile(benchShares, 0.5) * 100);
+    std::printf("bench %dx%d level %d, %zu frames: median %.2f ms, p99 %.2f ms, engine+game %.1f%% of the frame, "
+                "drove %.0f m\n",
+                o.width, o.height, int(GameData::CurrentLevel) + 1, benchFrames.size(), Percentile(benchFrames, 0.5) * 1e3,
+                Percentile(benchFrames, 0.99) * 1e3, Percentile(benchShares, 0.5) * 100, benchDriven);
+    if (benchDriven < 10) {
+      std::fprintf(stderr, "skyline-stunts: --bench: the car drove %.1f m in %.1f s (%s); no frames of a drive to time\n",
+                   benchDriven, o.bench, !benchSpawn ? "there was no car" : "it never set off");
+      code = 1;
+    }
   }
   if (idleMeasuring) {
     double cpu = double(std::clock() - idleCpu0) / CLOCKS_PER_SEC, wall = Seconds(Clock::now() - idleWall0);
