@@ -590,6 +590,7 @@ int RunInteractive(const DesktopOptions& o, Frontend& front) {
     if (fixedPace) dt = 1.0 / 60.0;
     // The store's one-time word (a file it cannot save to, one from a newer build).
     if (std::string notice = prefs->TakePlayerNotice(); !notice.empty()) front.toasts_.Push(notice);
+    for (; !services.playerNotices.empty(); services.playerNotices.pop_front()) front.toasts_.Push(services.playerNotices.front());
     front.toasts_.Update(dt);
     if (o.bench > 0) {
       if (VehicleController* car = VehicleController::activePlayer.Get(); car && !car->autopilot())

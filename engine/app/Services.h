@@ -1,6 +1,7 @@
 // One of each application service, built either for the headless runner or for the desktop.
 #pragma once
 
+#include <deque>
 #include <filesystem>
 #include <memory>
 
@@ -25,6 +26,9 @@ struct Services {
   std::unique_ptr<UrlOpener> urlOpener;
   // Where the game keeps its own files beside the preferences (ghosts); empty keeps none.
   std::filesystem::path userDataDir;
+  // Short words for the player (a record that could not be kept), in order; the desktop shows
+  // them as toasts and takes them off.
+  std::deque<std::string> playerNotices;
 
   // The simulators behind the interfaces above, for set-up and checks; null on the desktop.
   SimClock* simClock = nullptr;
