@@ -1,7 +1,6 @@
 // SQLite backend: one row per key in a WAL-journaled file, every write its own transaction.
 #include <sqlite3.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -376,7 +375,7 @@ class SqlitePrefStore final : public PrefStore {
     Tell(read ? CannotSaveNotice(why_)
               : "Your saved progress can't be read or written right now (" + why_ +
                     "). This session is kept while the game runs and saved as soon as that is possible again.");
-    Backoff(Clock::now());
+    Backoff();
   }
 
   bool Save(bool force) override { return TryFlush(force ? Retry::Now : Retry::WhenDue); }
@@ -649,19 +648,20 @@ class SqlitePrefStore final : public PrefStore {
         "); keeping this session's changes in memory until the file takes writes again");
     if (!toldCannot_) Tell(CannotSaveNotice(why));
     toldCannot_ = true;
-    Backoff(Clock::now());
+    Backoff();
   }
 
-  using Clock = std::chrono::steady_clock;
   // Set: a write came in; WhenDue: the game's frame; Now: a pause, a quit, a level's end.
   enum class Retry { Set, WhenDue, Now };
 
   bool Unsaved() const { return kept_ && (!pending_.empty() || cleared_); }
   bool Writable() const { return c_.db && sqlite3_db_readonly(c_.db.get(), "main") == 0; }
 
-  bool Backoff(Clock::time_point now) {
-    nextTry_ = now + retryDelay_;
-    retryDelay_ = std::min(retryDelay_ * 2, std::chrono::milliseconds(60'000));
+  // Counted in the game's frames, not on a clock, so a scripted run logs the same every time:
+  // one second at 60 frames a second, doubling up to a minute.
+  bool Backoff() {
+    framesToTry_ = backoffFrames_;
+    backoffFrames_ = std::min(backoffFrames_ * 2, 3600);
     return false;
   }
 
@@ -686,14 +686,15 @@ class SqlitePrefStore final : public PrefStore {
   // costs one failed BEGIN); reopening waits for its backoff unless the game asks for it.
   bool TryFlush(Retry when) {
     if (!kept_) return true;
-    const auto now = Clock::now();
+    if (when == Retry::WhenDue && framesToTry_ > 0) --framesToTry_;
+    const bool due = when == Retry::Now || framesToTry_ <= 0;
     if (!Unsaved()) {
       // Nothing of the session to save: the file is only used again once it takes writes.
-      if (when != Retry::Now && now < nextTry_) return true;
-    } else if (when != Retry::Now && (when == Retry::WhenDue || !Writable()) && now < nextTry_) {
+      if (!due) return true;
+    } else if (!due && (when == Retry::WhenDue || !Writable())) {
       return false;
     }
-    if (!Writable() && !Reopen()) return Backoff(now) || !Unsaved();
+    if (!Writable() && !Reopen()) return Backoff() || !Unsaved();
     sqlite3* db = c_.db.get();
     sqlite3_busy_timeout(db, 0);  // the game must not stall a second on every Set while locked
     bool ok = !Exec(db, "BEGIN IMMEDIATE");
@@ -708,7 +709,7 @@ class SqlitePrefStore final : public PrefStore {
     ok = ok && !Exec(db, "COMMIT");
     if (!ok && !sqlite3_get_autocommit(db)) Exec(db, "ROLLBACK");
     sqlite3_busy_timeout(db, 1000);
-    if (!ok) return Backoff(now);
+    if (!ok) return Backoff();
     NoteWal(c_, log_);
     const bool hadChanges = Unsaved();
     Log("prefs: " + Quote(file_) + " takes writes again; saved the " + std::to_string(pending_.size() + (cleared_ ? 1 : 0)) +
@@ -716,7 +717,7 @@ class SqlitePrefStore final : public PrefStore {
     kept_.reset();
     pending_.clear();
     cleared_ = false;
-    retryDelay_ = std::chrono::milliseconds(1000);
+    backoffFrames_ = 60;
     lastReopenProblem_.clear();
     if (hadChanges) Tell("Progress saved: this session's changes are in your save file now.");
     return true;
@@ -785,8 +786,7 @@ class SqlitePrefStore final : public PrefStore {
   bool cleared_ = false;
   int lastError_ = SQLITE_OK;
   std::string why_;  // why the file takes no writes, while it does not
-  Clock::time_point nextTry_{};
-  std::chrono::milliseconds retryDelay_{1000};
+  int framesToTry_ = 0, backoffFrames_ = 60;
   std::string lastReopenProblem_;
   bool toldCannot_ = false;
   std::set<std::string> toldTexts_;

@@ -137,3 +137,28 @@ TEST_F(NeverWritableTest, ChangesThatNeverReachTheFileAreReportedAtClose) {
 }
 
 }  // namespace
+
+namespace {
+
+using BackoffTest = skytest::StoreFixture;
+
+// Without a pause or a level's end, the game's frames retry on their own: after 60 frames, then
+// after 120 more, doubling, counted in frames so a scripted run is the same every time.
+TEST_F(BackoffTest, FramesRetryOnABackoff) {
+  skytest::FaultVfs::FailWrites(true);
+  auto store = Open();
+  store->SetInt("TotalCoins", 700);
+  auto frames = [&](int n) {
+    bool saved = false;
+    for (int i = 0; i < n; ++i) saved = store->Save(false);
+    return saved;
+  };
+  EXPECT_FALSE(frames(59));
+  EXPECT_FALSE(frames(1)) << "tried while the disk is still full";
+  skytest::FaultVfs::FailWrites(false);
+  EXPECT_FALSE(frames(119)) << "tried before the doubled wait was up";
+  EXPECT_TRUE(frames(1)) << Log();
+  EXPECT_EQ(skytest::RawQuery(file_, "SELECT value FROM prefs WHERE key='TotalCoins'"), "700");
+}
+
+}  // namespace
