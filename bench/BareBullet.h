@@ -1,16 +1,51 @@
 // A Bullet world with nothing of ours in it: Bullet's own classes, no tick callback, no contact
-// hook, Bullet's own vehicle raycaster. It is the baseline the engine's physics is measured
-// against, so it may copy our shapes and numbers but must never call our code while it steps.
+// hook. It is the baseline the engine's physics is measured against, so it may copy our shapes and
+// numbers but must never call our code while it steps. Its wheel rays skip their own chassis and
+// see solids only, as the game's do: Bullet's default raycaster tests the chassis with every ray,
+// a cost the game does not pay, and a baseline that pays it flatters us.
 #pragma once
 #include <memory>
 #include <vector>
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 #include <btBulletDynamicsCommon.h>
 
 #include "platform/vehicle/VehicleParams.h"
 
 namespace skybench {
+
+// Bullet's closest-hit ray with the vehicle's needs: not the chassis, solids only.
+class NotSelfRaycaster : public btVehicleRaycaster {
+ public:
+  NotSelfRaycaster(btCollisionWorld& world, const btCollisionObject* self) : world_(world), self_(self) {}
+
+  void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
+    struct NotSelf : btCollisionWorld::ClosestRayResultCallback {
+      NotSelf(const btVector3& a, const btVector3& b, const btCollisionObject* s) : ClosestRayResultCallback(a, b), self(s) {}
+      bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return proxy->m_clientObject != self && ClosestRayResultCallback::needsCollision(proxy);
+      }
+      const btCollisionObject* self;
+    };
+    NotSelf callback(from, to, self_);
+    callback.m_collisionFilterGroup = btBroadphaseProxy::AllFilter;
+    callback.m_collisionFilterMask =
+        btBroadphaseProxy::DefaultFilter | btBroadphaseProxy::StaticFilter | btBroadphaseProxy::KinematicFilter;
+    callback.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    world_.rayTest(from, to, callback);
+    const btRigidBody* body = callback.hasHit() ? btRigidBody::upcast(callback.m_collisionObject) : nullptr;
+    if (!body || !body->hasContactResponse()) return nullptr;
+    result.m_hitPointInWorld = callback.m_hitPointWorld;
+    result.m_hitNormalInWorld = callback.m_hitNormalWorld.normalized();
+    result.m_distFraction = callback.m_closestHitFraction;
+    return const_cast<btRigidBody*>(body);
+  }
+
+ private:
+  btCollisionWorld& world_;
+  const btCollisionObject* self_;
+};
 
 class BareBullet {
  public:
@@ -68,7 +103,7 @@ class BareBullet {
     chassis_->setCcdSweptSphereRadius(0.8f * thinnest);
     world_.addRigidBody(chassis_.get());
 
-    raycaster_ = std::make_unique<btDefaultVehicleRaycaster>(&world_);
+    raycaster_ = std::make_unique<NotSelfRaycaster>(world_, chassis_.get());
     btRaycastVehicle::btVehicleTuning tuning;
     tuning.m_suspensionStiffness = p.suspensionStiffness;
     tuning.m_suspensionCompression = p.dampingCompression;
@@ -99,6 +134,28 @@ class BareBullet {
     }
   }
 
+  // Puts the chassis in the state of `other` (a chassis of the same shape and mass centre in
+  // another world): pose, velocities, sleep. Both worlds then step from the same state.
+  void Follow(const btRigidBody& other) {
+    chassis_->setWorldTransform(other.getWorldTransform());
+    chassis_->setInterpolationWorldTransform(other.getInterpolationWorldTransform());
+    chassis_->setLinearVelocity(other.getLinearVelocity());
+    chassis_->setAngularVelocity(other.getAngularVelocity());
+    chassis_->setInterpolationLinearVelocity(other.getInterpolationLinearVelocity());
+    chassis_->setInterpolationAngularVelocity(other.getInterpolationAngularVelocity());
+    chassis_->forceActivationState(other.getActivationState());
+    chassis_->setDeactivationTime(other.getDeactivationTime());
+    world_.updateSingleAabb(chassis_.get());
+  }
+
+  // Engine force on all wheels (0..1 of the car's), the front wheels' angle in radians.
+  void Controls(float throttle, float steeringAngle) {
+    for (int i = 0; i < 4; ++i) {
+      vehicle_->applyEngineForce(0.25f * throttle * params_.maxEngineForce, i);
+      if (i < 2) vehicle_->setSteeringValue(steeringAngle, i);
+    }
+  }
+
   // Back to the start, at rest.
   void Restart() {
     chassis_->setWorldTransform(start_ * comOffset_);
@@ -109,8 +166,8 @@ class BareBullet {
     world_.updateSingleAabb(chassis_.get());
   }
 
-  // One 0.02 s step in the engine's sub-steps.
-  void Step(double dt, int subSteps) {
+  // One 0.02 s step in the engine's sub-steps. Not inlined, so a profiler can count it alone.
+  __attribute__((noinline)) void Step(double dt, int subSteps) {
     const btScalar sub = btScalar(dt / subSteps);
     for (int k = 0; k < subSteps; ++k) world_.stepSimulation(sub, 1, sub);
   }
@@ -131,7 +188,7 @@ class BareBullet {
   std::unique_ptr<btBoxShape> box_;
   std::unique_ptr<btCompoundShape> compound_;
   std::unique_ptr<btRigidBody> chassis_;
-  std::unique_ptr<btDefaultVehicleRaycaster> raycaster_;
+  std::unique_ptr<NotSelfRaycaster> raycaster_;
   std::unique_ptr<btRaycastVehicle> vehicle_;
 };
 

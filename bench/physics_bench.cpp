@@ -2,6 +2,7 @@
 // same course and car, and a bare Bullet world on its own for scale.
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -68,16 +69,49 @@ void BM_PhysicsStepBare(benchmark::State& state) {
 }
 BENCHMARK(BM_PhysicsStepBare);
 
-// Course 1 with vehicle 1, driven by the autopilot; each iteration is one engine frame of one
-// fixed step, then one step of a bare Bullet world holding the same course solids and a raycast
-// vehicle with the same tuning (Bullet's classes only: no tick callback, no action of ours).
+// Times the engine modules between two of these in the fixed step: put one before a module and
+// one after it.
+struct Stopwatch : sky::EngineModule {
+  using Clock = std::chrono::steady_clock;
+  Stopwatch(Clock::time_point& mark, double* totalNs) : mark_(mark), totalNs_(totalNs) {}
+  void OnFixedStep(double) override {
+    if (!totalNs_) {
+      mark_ = Clock::now();
+    } else {
+      *totalNs_ += double(std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - mark_).count());
+    }
+  }
+  Clock::time_point& mark_;
+  double* totalNs_;
+};
+
+std::string CourseName(int number) {
+  char name[32];
+  std::snprintf(name, sizeof name, "courses/course%02d", number);
+  return name;
+}
+
+// Course N (the argument) with vehicle 1, driven by the autopilot from its start, restarted at the
+// finish or after a fall; each iteration is one engine frame of one fixed step. Then a bare Bullet world
+// holding the same course solids and a raycast vehicle of the same tuning is put in the state our
+// chassis had before that frame and steps once: both worlds step the same state, every step, and
+// the bare wheel rays skip their chassis as ours do (`drift_mm`: how far apart the two chassis
+// end a step). `ratio_to_bare_bullet` is our physics step
+// (the physics module's fixed step: pose pushes, Bullet, the car's action, triggers, write-back)
+// over the bare one; `tick_ratio_to_bare` the whole engine frame (the car's controller and
+// autopilot too) over the bare step.
 void BM_PhysicsStepCourse(benchmark::State& state) {
   sky::RegisterAllTypes();
   sky::Registry::Get().ResetStatics();
+  Stopwatch::Clock::time_point mark;
+  double physicsNs = 0;
+  Stopwatch before(mark, nullptr), after(mark, &physicsNs);
   sky::PhysicsModule physics;
   sky::SceneLoader loader(SKY_CONTENT_DIR);
   sky::Engine engine;
+  engine.AddModule(&before);
   engine.AddModule(&physics);
+  engine.AddModule(&after);
   engine.SetBuildList({{"Bench", ""}});
   std::string templ;
   {
@@ -87,7 +121,8 @@ void BM_PhysicsStepCourse(benchmark::State& state) {
     auto doc = sky::Json::parse(ss.str(), nullptr, true, true);
     templ = doc["templates"][0]["name"].get<std::string>();
   }
-  const std::string text = sky::Json{{"objects", sky::Json::array({{{"include", "courses/course01"}},
+  const std::string course = CourseName(int(state.range(0)));
+  const std::string text = sky::Json{{"objects", sky::Json::array({{{"include", course}},
                                                                    {{"include", "vehicles/vehicle01"}},
                                                                    {{"template", templ}, {"name", "Car"}}})}}
                                .dump();
@@ -99,9 +134,10 @@ void BM_PhysicsStepCourse(benchmark::State& state) {
   auto* line = engine.FindObjectOfType<sky::RacingLine>(true);
   auto* car = sky::VehicleController::activePlayer.Get();
   if (!line || !car || !car->dynamics()) {
-    state.SkipWithError(("course or car missing: " + error).c_str());
+    state.SkipWithError((course + " or its car missing: " + error).c_str());
     return;
   }
+  state.SetLabel(course);
   line->gameObject()->SetActive(true);
   auto restart = [&] {
     car->Teleport(line->WorldStart(), sky::Quat(1, 0, 0, 0));
@@ -115,28 +151,52 @@ void BM_PhysicsStepCourse(benchmark::State& state) {
   const sky::Vec3 start = line->WorldStart();
   bare.AddCar(car->dynamics()->Params(), btTransform(btQuaternion::getIdentity(), btVector3(start.x, start.y, start.z)));
   const int subSteps = sky::PhysicsSettings{}.subSteps;
+  const btRigidBody* ours = physics.world().BulletBody(car->dynamics()->Chassis());
+  btRigidBody copy(0, nullptr, nullptr);  // our chassis before the frame, for the bare one
 
-  double engineNs = 0, bareNs = 0;
-  std::int64_t steps = 0;
+  physicsNs = 0;
+  double engineNs = 0, bareNs = 0, drift = 0;
+  std::int64_t steps = 0, restarts = 0;
   using Clock = std::chrono::steady_clock;
   for (auto _ : state) {
+    copy.setWorldTransform(ours->getWorldTransform());
+    copy.setInterpolationWorldTransform(ours->getInterpolationWorldTransform());
+    copy.setLinearVelocity(ours->getLinearVelocity());
+    copy.setAngularVelocity(ours->getAngularVelocity());
+    copy.setInterpolationLinearVelocity(ours->getInterpolationLinearVelocity());
+    copy.setInterpolationAngularVelocity(ours->getInterpolationAngularVelocity());
+    copy.forceActivationState(ours->getActivationState());
+    copy.setDeactivationTime(ours->getDeactivationTime());
     auto t0 = Clock::now();
     engine.Tick(sky::Engine::kFixedStepNs);
     auto t1 = Clock::now();
-    const sky::VehicleInput& in = car->dynamics()->Input();
-    bare.Drive(std::max(0.0f, in.throttle), in.steer);
-    bare.Step(0.02, subSteps);
+    bare.Follow(copy);
+    bare.Controls(std::max(0.0f, car->dynamics()->Input().throttle), car->dynamics()->SteeringAngle());
     auto t2 = Clock::now();
+    bare.Step(0.02, subSteps);
+    auto t3 = Clock::now();
     engineNs += double(std::chrono::duration_cast<std::chrono::nanoseconds>(t1 - t0).count());
-    bareNs += double(std::chrono::duration_cast<std::chrono::nanoseconds>(t2 - t1).count());
+    bareNs += double(std::chrono::duration_cast<std::chrono::nanoseconds>(t3 - t2).count());
+    drift += (bare.CarPosition() - ours->getWorldTransform().getOrigin()).length();
     ++steps;
-    if (car->autopilot()->Finished() || car->transform()->position().y < start.y - 30) restart();
-    if (steps % 1000 == 0 || bare.CarPosition().y() < start.y - 30) bare.Restart();
+    if (car->autopilot()->Finished() || car->transform()->position().y < start.y - 30) {
+      restart();
+      ++restarts;
+    }
   }
-  if (steps > 0 && bareNs > 0) state.counters["ratio_to_bare_bullet"] = engineNs / bareNs;
-  state.counters["engine_step_us"] = steps > 0 ? engineNs / double(steps) / 1000.0 : 0;
+  if (steps > 0 && bareNs > 0) {
+    state.counters["ratio_to_bare_bullet"] = physicsNs / bareNs;
+    state.counters["tick_ratio_to_bare"] = engineNs / bareNs;
+  }
+  state.counters["physics_step_us"] = steps > 0 ? physicsNs / double(steps) / 1000.0 : 0;
+  state.counters["engine_tick_us"] = steps > 0 ? engineNs / double(steps) / 1000.0 : 0;
   state.counters["bare_step_us"] = steps > 0 ? bareNs / double(steps) / 1000.0 : 0;
+  state.counters["restarts"] = double(restarts);
+  // How far apart the two chassis end a step, on average: a few mm says they did the same work.
+  state.counters["drift_mm"] = steps > 0 ? 1000.0 * drift / double(steps) : 0;
 }
-BENCHMARK(BM_PhysicsStepCourse);
+// A fixed count of steps (200 s of driving, long enough for any course) so every run steps the
+// same road and runs compare.
+BENCHMARK(BM_PhysicsStepCourse)->Arg(1)->Arg(20)->Iterations(10000);
 
 }  // namespace

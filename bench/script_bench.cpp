@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "app/sim/script/Compare.h"
-#include "app/sim/script/Parser.h"
+#include "app/script/Compare.h"
+#include "app/script/Parser.h"
 
 namespace {
 

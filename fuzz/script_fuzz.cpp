@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "app/sim/script/Compare.h"
-#include "app/sim/script/Parser.h"
-#include "app/sim/script/Report.h"
+#include "app/script/Compare.h"
+#include "app/script/Parser.h"
+#include "app/script/Report.h"
 
 using namespace sky::script;
 

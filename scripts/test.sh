@@ -33,6 +33,20 @@ if command -v clang++ >/dev/null && [ -f fuzz/CMakeLists.txt ]; then
   done
 fi
 
+echo "== Browser build (WebAssembly) in headless Chromium"
+web_rc=0
+mkdir -p build-web
+./scripts/web-deps.sh >/dev/null 2>build-web/deps.log || web_rc=$?
+if [ "$web_rc" -eq 77 ]; then
+  echo "SKIPPED: the browser build and its tests: emscripten could not be installed ($(tail -1 build-web/deps.log))"
+elif [ "$web_rc" -ne 0 ]; then
+  tail -40 build-web/deps.log
+  exit "$web_rc"
+else
+  ./scripts/web.sh --build-only >build-web/build.log 2>&1 || { tail -40 build-web/build.log; exit 1; }
+  python3 tests/web/check_web.py build-web/bin content
+fi
+
 echo "== Main build"
 cmake --preset default >/dev/null
 cmake --build build -j"$jobs"

@@ -10,7 +10,7 @@ bool AudioOut::Open(std::string& error) {
   SDL_AudioSpec want{}, have{};
   want.freq = 48000;
   want.format = AUDIO_F32SYS;
-  want.channels = 1;
+  want.channels = 2;
   want.samples = 1024;
   want.callback = &AudioOut::Callback;
   want.userdata = this;
@@ -36,7 +36,7 @@ void AudioOut::Submit(std::vector<ToneVoice> voices) {
 
 void AudioOut::Callback(void* self, Uint8* stream, int bytes) {
   auto* out = static_cast<AudioOut*>(self);
-  out->mixer_->Mix(reinterpret_cast<float*>(stream), bytes / int(sizeof(float)));
+  out->mixer_->Mix(reinterpret_cast<float*>(stream), bytes / int(2 * sizeof(float)));
 }
 
 }  // namespace sky::desktop

@@ -1,4 +1,4 @@
-// SDL audio output: a mono float device whose callback mixes the ToneMixer's latest snapshot.
+// SDL audio output: a stereo float device whose callback mixes the ToneMixer's latest snapshot.
 #pragma once
 #include <SDL.h>
 

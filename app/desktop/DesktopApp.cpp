@@ -13,6 +13,7 @@
 #include <map>
 #include <optional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/boot/GameApp.h"
@@ -25,13 +26,15 @@
 #include "app/desktop/CanvasMap.h"
 #include "app/desktop/FrameSignature.h"
 #include "app/desktop/KeyNames.h"
+#include "app/desktop/LayoutFile.h"
 #include "app/desktop/Picture.h"
 #include "app/desktop/PointerRouter.h"
 #include "app/desktop/Renderer.h"
 #include "app/desktop/SceneDraw.h"
 #include "app/desktop/ToneMixer.h"
+#include "app/desktop/TouchControlsShown.h"
 #include "app/desktop/WidgetDraw.h"
-#include "app/sim/Runner.h"
+#include "app/script/Runner.h"
 #include "engine/ui/Button.h"
 #include "game/state/GameData.h"
 #include "platform/vehicle/RacingLine.h"
@@ -171,7 +174,7 @@ float Percentile(std::vector<double> v, double q) {
 class Frontend {
  public:
   Frontend(const DesktopOptions& o, SDL_Window* window, Renderer& renderer, AudioOut& audio)
-      : window_(window), renderer_(renderer), audio_(audio), clips_(o.contentRoot) {}
+      : window_(window), renderer_(renderer), audio_(audio), clips_(o.contentRoot), overlay_(o.figures) {}
   ~Frontend() {
     for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
   }
@@ -211,6 +214,11 @@ class Frontend {
     std::vector<Widget> widgets = CollectWidgets(engine, dw_, dh_, hovered_.Get());
     bool ours = router_ && routerEngine_ == &engine;
     hovered_ = Ref<GameObject>(ours ? HitTest(widgets, router_->x(), router_->y()).target : nullptr);
+    // The pedals and arrows stand aside for the keys or a pad, and return to the pointer.
+    if (KeysDrive(engine.input()) || padDriving_) touch_.Drove();
+    if (ours && pointerTouched_) touch_.PointerAt(widgets, router_->x(), router_->y());
+    pointerTouched_ = false;
+    touch_.Filter(widgets);
     ShownVideos videos(engine);
     // The fingerprint hashes every item and widget: only a frame that may be skipped pays for it.
     if (always) {
@@ -235,6 +243,20 @@ class Frontend {
 
   void Swap() { SDL_GL_SwapWindow(window_); }
 
+  // Draws the frame again, noting where its texts and opaque boxes land, into `file`.
+  bool SaveLayout(GameApp& app, const std::filesystem::path& file) {
+    DrawnLayout layout;
+    renderer_.NoteLayout(&layout);
+    Draw(app, {}, 0);
+    renderer_.NoteLayout(nullptr);
+    std::string error;
+    if (!WriteLayout(file, layout, dw_, dh_, error)) {
+      std::cerr << "skyline-stunts: layout: " << error << "\n";
+      return false;
+    }
+    return true;
+  }
+
   bool SaveScreenshot(const std::filesystem::path& file) {
     std::string error;
     if (!SavePng(file, ReadFrame(dw_, dh_), error)) {
@@ -251,6 +273,11 @@ class Frontend {
     if (scripted) return;
     if (outcome == AdOverlay::Outcome::Earned) app.ads().FinishShowing(true);
     if (outcome == AdOverlay::Outcome::Closed) app.ads().FinishShowing(false);
+  }
+
+  // What the game asked to tell the player (a damaged file set aside), once each.
+  void ShowPlayerNotices(GameApp& app) {
+    for (const std::string& line : std::exchange(app.services().playerNotices, {})) toasts_.Push(line);
   }
 
   void SubmitAudio(GameApp& app) { audio_.Submit(SnapshotVoices(app.engine(), &clips_)); }
@@ -307,6 +334,7 @@ class Frontend {
         break;
       }
       case SDL_MOUSEBUTTONDOWN:
+        pointerTouched_ = true;
         if (ev.button.button != SDL_BUTTON_LEFT) break;
         if (ad_.Visible()) {
           if (OverlayCloseHit(dw_, dh_, Px(float(ev.button.x)), Py(float(ev.button.y)))) ad_.RequestClose();
@@ -314,7 +342,10 @@ class Frontend {
         }
         pointer.Down(Px(float(ev.button.x)), Py(float(ev.button.y)), dw_, dh_);
         break;
-      case SDL_MOUSEMOTION: pointer.Move(Px(float(ev.motion.x)), Py(float(ev.motion.y))); break;
+      case SDL_MOUSEMOTION:
+        pointerTouched_ = true;
+        pointer.Move(Px(float(ev.motion.x)), Py(float(ev.motion.y)));
+        break;
       case SDL_MOUSEBUTTONUP:
         if (ev.button.button == SDL_BUTTON_LEFT) pointer.Up(Px(float(ev.button.x)), Py(float(ev.button.y)), dw_, dh_);
         break;
@@ -331,7 +362,10 @@ class Frontend {
         // The rewind is held like the Return key.
         if (ev.cbutton.button == SDL_CONTROLLER_BUTTON_A || ev.cbutton.button == SDL_CONTROLLER_BUTTON_RIGHTSHOULDER)
           engine.input().QueueKey("Return", down);
-        if (ev.cbutton.button == SDL_CONTROLLER_BUTTON_Y && down) engine.input().QueueKey("M", true), pendingUp_ = "M";
+        if (ev.cbutton.button == SDL_CONTROLLER_BUTTON_Y && down) {
+          engine.input().QueueKey("M", true);
+          pendingUp_ = "M";
+        }
         break;
       }
       case SDL_WINDOWEVENT:
@@ -339,8 +373,14 @@ class Frontend {
         if (ev.window.event == SDL_WINDOWEVENT_EXPOSED || ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) signatureKnown_ = false;
         if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) engine.SendApplicationFocus(true);
         if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) engine.SendApplicationFocus(false);
-        if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED && !paused_) paused_ = true, engine.SendApplicationPause(true);
-        if (ev.window.event == SDL_WINDOWEVENT_RESTORED && paused_) paused_ = false, engine.SendApplicationPause(false);
+        if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED && !paused_) {
+          paused_ = true;
+          engine.SendApplicationPause(true);
+        }
+        if (ev.window.event == SDL_WINDOWEVENT_RESTORED && paused_) {
+          paused_ = false;
+          engine.SendApplicationPause(false);
+        }
         break;
       default: break;
     }
@@ -364,7 +404,10 @@ class Frontend {
   // Left stick steers; the right trigger or the stick forward drives, the left trigger or the
   // stick back brakes. Inside the dead zone the keyboard and buttons have the car again.
   void DriveByPad(GameApp& app) {
-    if (!pendingUp_.empty()) app.engine().input().QueueKey(pendingUp_, false), pendingUp_.clear();
+    if (!pendingUp_.empty()) {
+      app.engine().input().QueueKey(pendingUp_, false);
+      pendingUp_.clear();
+    }
     std::vector<PadAxes> axes;
     for (auto& [id, pad] : pads_) {
       auto axis = [&](SDL_GameControllerAxis a) { return float(SDL_GameControllerGetAxis(pad, a)) / 32767.f; };
@@ -446,12 +489,14 @@ class Frontend {
     renderer_.DrawText(errorScreen_.ButtonText(), 40 * s, b, 1, {0.1f, 0.08f, 0.05f, 1});
   }
 
+  // At the foot of the screen, between the steering arrows and the pedals: the corners and the
+  // top hold the level's own buttons. Scaled as the canvas is, so it keeps its gap on any shape.
   void DrawOverlay() {
     std::string line = OverlayLine();
-    float s = float(std::max(dh_, 1)) / 1080.f;
-    Rect box{12 * s, float(dh_) - 60 * s, 980 * s, 48 * s};
+    float s = std::min(float(dw_) / 1920.f, float(std::max(dh_, 1)) / 1080.f);
+    Rect box{(float(dw_) - 760 * s) / 2, 8 * s, 760 * s, 44 * s};
     renderer_.DrawRect(box, {0, 0, 0, 0.6f});
-    renderer_.DrawText(line, 30 * s, {box.x + 12 * s, box.y, box.width - 24 * s, box.height}, 0, {0.6f, 1, 0.6f, 1});
+    renderer_.DrawText(line, 26 * s, {box.x + 12 * s, box.y, box.width - 24 * s, box.height}, 1, {0.6f, 1, 0.6f, 1});
   }
 
   SDL_Window* window_;
@@ -474,6 +519,8 @@ class Frontend {
   bool paused_ = false;
   bool hadInput_ = false;
   bool overlay_ = false;
+  TouchControlsShown touch_;
+  bool pointerTouched_ = false;  // the mouse moved or pressed since the last drawn frame
   double frameAvg_ = 0, gameAvg_ = 0;
   std::uint64_t lastSignature_ = 0, drawn_ = 0;
   Ref<GameObject> hovered_;
@@ -512,6 +559,160 @@ Services OpenServices(const DesktopOptions& o) {
   return services;
 }
 
+// --bench S: the autopilot drives level 1 for S seconds from when the car sets off (after the
+// countdown, however slowly the machine gets there); the frame times of the drive make the
+// figures, with the distance driven: a car that never moves times nothing worth knowing.
+class BenchRun {
+ public:
+  explicit BenchRun(double seconds) : seconds_(seconds) {}
+  bool on() const { return seconds_ > 0; }
+
+  // Hands the car to the autopilot and follows it; false once the time is up.
+  bool Steer(GameApp& app, double elapsed) {
+    if (VehicleController* car = VehicleController::activePlayer.Get(); car && !car->autopilot())
+      if (RacingLine* line = ActiveRacingLine(app.engine())) car->EnableAutopilot(*line);
+    if (VehicleController* car = VehicleController::activePlayer.Get()) {
+      const Vec3 at = car->transform()->position();
+      if (!spawn_) spawn_ = at;
+      if (!driving_ && glm::length(at - *spawn_) > 0.5f) driving_ = true, setOff_ = elapsed;
+      if (driving_ && last_) driven_ += double(glm::length(at - *last_));
+      if (driving_) last_ = at;
+    }
+    return driving_ ? elapsed - setOff_ < seconds_ : elapsed < seconds_ + 15;
+  }
+  void Record(double frameTime, double game) {
+    if (!driving_) return;
+    frames_.push_back(frameTime);
+    shares_.push_back(frameTime > 0 ? game / frameTime : 0);
+  }
+  // False for a car that never drove.
+  bool Report(const DesktopOptions& o) const {
+    std::printf("bench %dx%d level %d, %zu frames: median %.2f ms, p99 %.2f ms, engine+game %.1f%% of the frame, "
+                "drove %.0f m\n",
+                o.width, o.height, int(GameData::CurrentLevel) + 1, frames_.size(), Percentile(frames_, 0.5) * 1e3,
+                Percentile(frames_, 0.99) * 1e3, Percentile(shares_, 0.5) * 100, driven_);
+    if (driven_ >= 10) return true;
+    std::fprintf(stderr, "skyline-stunts: --bench: the car drove %.1f m in %.1f s (%s); no frames of a drive to time\n",
+                 driven_, seconds_, !spawn_ ? "there was no car" : "it never set off");
+    return false;
+  }
+
+ private:
+  double seconds_;
+  std::vector<double> frames_, shares_;
+  double driven_ = 0, setOff_ = 0;
+  bool driving_ = false;
+  std::optional<Vec3> spawn_, last_;
+};
+
+// --idle S: the main menu stands still; the share of a core it used leaves out the first second
+// (its load and first frames).
+class IdleMeter {
+ public:
+  explicit IdleMeter(double seconds) : seconds_(seconds) {}
+  bool on() const { return seconds_ > 0; }
+
+  // False once the time is up.
+  bool Update(Clock::time_point now, double elapsed) {
+    if (!measuring_ && elapsed >= 1) {
+      measuring_ = true;
+      cpu0_ = std::clock();
+      wall0_ = now;
+    }
+    return elapsed < seconds_ + 1;
+  }
+  void Report(const DesktopOptions& o) const {
+    if (!measuring_) return;
+    double cpu = double(std::clock() - cpu0_) / CLOCKS_PER_SEC, wall = Seconds(Clock::now() - wall0_);
+    std::printf("idle main menu %dx%d, %.1f s: %.1f%% of one core (the process, GL driver threads included)\n", o.width,
+                o.height, wall, wall > 0 ? 100 * cpu / wall : 0.0);
+  }
+
+ private:
+  double seconds_;
+  bool measuring_ = false;
+  std::clock_t cpu0_ = 0;
+  Clock::time_point wall0_;
+};
+
+// The saved files beside the store, the share hook, the first scene and what fell due meanwhile.
+void StartGame(GameApp& app, const DesktopOptions& o, Frontend& front) {
+  if (std::string dir = UserDataDir(); !dir.empty()) {
+    app.SetAnalyticsFile(std::filesystem::path(dir) / "analytics.jsonl");
+    app.SetNotificationsFile(std::filesystem::path(dir) / notifications::kPendingFileName);
+  }
+  // A share on this computer copies the invitation, to paste wherever the player likes.
+  app.shares().SetOnShared([&front](const share::HandedShare& h) {
+    SDL_SetClipboardText(h.text.c_str());
+    front.toasts_.Push("Invitation copied: paste it to a friend");
+  });
+  int scene = o.scene;
+  if (o.level || o.vehicle || o.bench > 0) {
+    GameData::CurrentLevel = o.level.value_or(0);
+    GameData::CurrentVehicle = o.vehicle.value_or(0);
+    scene = 2;
+  }
+  if (o.idle > 0) scene = 1;
+  app.Launch(scene);
+  // What the phone would have shown while the game was closed.
+  for (const notifications::PendingNotification& n : app.notifications().FellDue())
+    front.toasts_.Push(n.notification.title + ": " + n.notification.text);
+}
+
+// How many frames to play: all until the window closes, `--frames`, or up to the screenshot.
+int FramesToPlay(const DesktopOptions& o) {
+  if (!o.screenshot.empty()) return std::max(1, int(std::ceil(o.after * 60 - 1e-9)) + 1);
+  return o.frames;
+}
+
+// The frame loop of a window run; returns the exit code.
+int PlayFrames(const DesktopOptions& o, Frontend& front, GameApp& app, PrefStore& prefs, PlayerSmoother& smoother) {
+  // Checks and screenshots run at a fixed pace, so a run is the same on any machine.
+  const bool fixedPace = o.frames >= 0 || !o.screenshot.empty();
+  const int frames = FramesToPlay(o);
+  BenchRun bench(o.bench);
+  IdleMeter idle(o.idle);
+  Clock::time_point start = Clock::now(), last = start;
+  Pacer pacer(o.maxFps);
+  int stillFrames = 0;
+  bool running = true;
+  int code = 0;
+  for (int frame = 0; running && (frames < 0 || frame < frames); ++frame) {
+    running = front.PollEvents(&app);
+    Clock::time_point now = Clock::now();
+    // Real time as it passed: the engine itself caps what a long frame feeds the physics.
+    double dt = fixedPace ? 1.0 / 60.0 : Seconds(now - last);
+    last = now;
+    // The store's one-time word (a file it cannot save to, one from a newer build).
+    if (std::string notice = prefs.TakePlayerNotice(); !notice.empty()) front.toasts_.Push(notice);
+    front.ShowPlayerNotices(app);
+    front.toasts_.Update(dt);
+    if (bench.on() && !bench.Steer(app, Seconds(now - start))) running = false;
+    if (idle.on() && !idle.Update(now, Seconds(now - start))) running = false;
+
+    front.UpdateAd(app, dt, false);
+    Clock::time_point tick0 = Clock::now();
+    app.Tick(int64_t(dt * 1e9));
+    double game = Seconds(Clock::now() - tick0);
+    int steps = smoother.EndFrame();
+    front.SubmitAudio(app);
+    if (app.services().appInfo.quitRequested) running = false;
+
+    // Checks, screenshots and benchmarks draw every frame; play skips a still screen's repeats.
+    bool drew = front.Draw(app, smoother.Correction(), dt, fixedPace || bench.on());
+    if (!o.screenshot.empty() && frame == frames - 1 && !front.SaveScreenshot(o.screenshot)) code = 1;
+    if (drew) front.Swap();
+    stillFrames = drew || front.hadInput() ? 0 : stillFrames + 1;
+    double frameTime = Seconds(Clock::now() - now);
+    front.Measure(std::max(dt, frameTime), game, steps);
+    if (bench.on() && frame > 0) bench.Record(frameTime, game);
+    if (!fixedPace && !bench.on()) pacer.Wait(front.minimized(), stillFrames);
+  }
+  if (bench.on() && !bench.Report(o)) code = 1;
+  idle.Report(o);
+  return code;
+}
+
 // Changes the save file never took: the log and the window say so before the window closes.
 void SayWhatWasNotSaved(GameApp& app, PrefStore& prefs, Frontend& front) {
   prefs.Save(true);
@@ -537,117 +738,12 @@ int RunInteractive(const DesktopOptions& o, Frontend& front) {
       OpenSqlitePrefStore(DefaultPrefsPath(services.appInfo.productName), [&](const std::string& line) { services.log->Log(line); });
   GameApp app(services, *prefs, o.contentRoot);
   app.loader().onLoadFailure = [&](const std::string& line) { front.errorScreen_.Show(line, o.contentRoot); };
-  if (std::string dir = UserDataDir(); !dir.empty()) {
-    app.SetAnalyticsFile(std::filesystem::path(dir) / "analytics.jsonl");
-    app.SetNotificationsFile(std::filesystem::path(dir) / notifications::kPendingFileName);
-  }
-  // A share on this computer copies the invitation, to paste wherever the player likes.
-  app.shares().SetOnShared([&front](const share::HandedShare& h) {
-    SDL_SetClipboardText(h.text.c_str());
-    front.toasts_.Push("Invitation copied: paste it to a friend");
-  });
-  int scene = o.scene;
-  if (o.level || o.vehicle || o.bench > 0) {
-    GameData::CurrentLevel = o.level.value_or(0);
-    GameData::CurrentVehicle = o.vehicle.value_or(0);
-    scene = 2;
-  }
-  if (o.idle > 0) scene = 1;
-  app.Launch(scene);
+  StartGame(app, o, front);
   PlayerSmoother smoother(app.engine());
   app.engine().AddModule(&smoother);
-  // What the phone would have shown while the game was closed.
-  for (const notifications::PendingNotification& n : app.notifications().FellDue())
-    front.toasts_.Push(n.notification.title + ": " + n.notification.text);
   // The window starts with the keyboard; the game should know, as a phone app would.
   if (front.hasFocus()) app.engine().SendApplicationFocus(true);
-
-  // Checks and screenshots run at a fixed pace, so a run is the same on any machine.
-  const bool fixedPace = o.frames >= 0 || !o.screenshot.empty();
-  int frames = o.frames;
-  if (!o.screenshot.empty()) frames = std::max(1, int(std::ceil(o.after * 60 - 1e-9)) + 1);
-  std::vector<double> benchFrames, benchShares;
-  // How far the car went: frames of a car that never moves time nothing worth knowing.
-  double benchDriven = 0;
-  std::optional<Vec3> benchLast, benchSpawn;
-  bool benchDriving = false;
-  Clock::time_point benchStart;
-  Clock::time_point start = Clock::now(), last = start;
-  // The idle figure leaves out the menu's first second (its load and first frames).
-  std::clock_t idleCpu0 = 0;
-  Clock::time_point idleWall0;
-  bool idleMeasuring = false;
-  Pacer pacer(o.maxFps);
-  int stillFrames = 0;
-  bool running = true;
-  int code = 0;
-  for (int frame = 0; running && (frames < 0 || frame < frames); ++frame) {
-    running = front.PollEvents(&app);
-    Clock::time_point now = Clock::now();
-    // Real time as it passed: the engine itself caps what a long frame feeds the physics.
-    double dt = Seconds(now - last);
-    last = now;
-    if (fixedPace) dt = 1.0 / 60.0;
-    // The store's one-time word (a file it cannot save to, one from a newer build).
-    if (std::string notice = prefs->TakePlayerNotice(); !notice.empty()) front.toasts_.Push(notice);
-    for (; !services.playerNotices.empty(); services.playerNotices.pop_front()) front.toasts_.Push(services.playerNotices.front());
-    front.toasts_.Update(dt);
-    if (o.bench > 0) {
-      if (VehicleController* car = VehicleController::activePlayer.Get(); car && !car->autopilot())
-        if (RacingLine* line = ActiveRacingLine(app.engine())) car->EnableAutopilot(*line);
-      // The figures cover the drive itself: from the moment the car sets off (after the
-      // countdown, however slowly the machine gets there) for `bench` seconds.
-      if (VehicleController* car = VehicleController::activePlayer.Get()) {
-        const Vec3 at = car->transform()->position();
-        if (!benchSpawn) benchSpawn = at;
-        if (!benchDriving && glm::length(at - *benchSpawn) > 0.5f) benchDriving = true, benchStart = now;
-        if (benchDriving && benchLast) benchDriven += double(glm::length(at - *benchLast));
-        if (benchDriving) benchLast = at;
-      }
-      if (benchDriving ? Seconds(now - benchStart) >= o.bench : Seconds(now - start) >= o.bench + 15) running = false;
-    }
-    if (o.idle > 0) {
-      if (!idleMeasuring && Seconds(now - start) >= 1) idleMeasuring = true, idleCpu0 = std::clock(), idleWall0 = now;
-      if (Seconds(now - start) >= o.idle + 1) running = false;
-    }
-
-    front.UpdateAd(app, dt, false);
-    Clock::time_point tick0 = Clock::now();
-    app.Tick(int64_t(dt * 1e9));
-    double game = Seconds(Clock::now() - tick0);
-    int steps = smoother.EndFrame();
-    front.SubmitAudio(app);
-    if (services.appInfo.quitRequested) running = false;
-
-    // Checks, screenshots and benchmarks draw every frame; play skips a still screen's repeats.
-    bool drew = front.Draw(app, smoother.Correction(), dt, fixedPace || o.bench > 0);
-    if (!o.screenshot.empty() && frame == frames - 1 && !front.SaveScreenshot(o.screenshot)) code = 1;
-    if (drew) front.Swap();
-    stillFrames = drew || front.hadInput() ? 0 : stillFrames + 1;
-    double frameTime = Seconds(Clock::now() - now);
-    front.Measure(std::max(dt, frameTime), game, steps);
-    if (o.bench > 0 && benchDriving) {
-      benchFrames.push_back(frameTime);
-      benchShares.push_back(frameTime > 0 ? game / frameTime : 0);
-    }
-    if (!fixedPace && o.bench <= 0) pacer.Wait(front.minimized(), stillFrames);
-  }
-  if (o.bench > 0) {
-    std::printf("bench %dx%d level %d, %zu frames: median %.2f ms, p99 %.2f ms, engine+game %.1f%% of the frame, "
-                "drove %.0f m\n",
-                o.width, o.height, int(GameData::CurrentLevel) + 1, benchFrames.size(), Percentile(benchFrames, 0.5) * 1e3,
-                Percentile(benchFrames, 0.99) * 1e3, Percentile(benchShares, 0.5) * 100, benchDriven);
-    if (benchDriven < 10) {
-      std::fprintf(stderr, "skyline-stunts: --bench: the car drove %.1f m in %.1f s (%s); no frames of a drive to time\n",
-                   benchDriven, o.bench, !benchSpawn ? "there was no car" : "it never set off");
-      code = 1;
-    }
-  }
-  if (idleMeasuring) {
-    double cpu = double(std::clock() - idleCpu0) / CLOCKS_PER_SEC, wall = Seconds(Clock::now() - idleWall0);
-    std::printf("idle main menu %dx%d, %.1f s: %.1f%% of one core (the process, GL driver threads included)\n", o.width,
-                o.height, wall, wall > 0 ? 100 * cpu / wall : 0.0);
-  }
+  int code = PlayFrames(o, front, app, *prefs, smoother);
   app.engine().RemoveModule(&smoother);
   SayWhatWasNotSaved(app, *prefs, front);
   app.Quit();
@@ -664,8 +760,17 @@ int RunScripted(const DesktopOptions& o, Frontend& front) {
   int frame = 0;
   // Headed for a screenshot, the window shows every few frames only: the picture is the point.
   const int every = o.screenshot.empty() ? 1 : 12;
+  // Paced, each frame waits for its moment: the audio thread mixes what a player would hear.
+  const Clock::time_point start = Clock::now();
+  int paced = 0;
+  auto pace = [&] {
+    if (o.paced) std::this_thread::sleep_until(start + std::chrono::nanoseconds(16'666'667LL * ++paced));
+  };
   ro.afterFrame = [&](GameApp& app) {
+    pace();
     open = front.PollEvents(nullptr) && open;
+    front.ShowPlayerNotices(app);
+    front.toasts_.Update(1.0 / 60.0);
     front.UpdateAd(app, 1.0 / 60.0, true);
     front.SubmitAudio(app);
     front.AdvanceEffects(app, 1.0 / 60.0);
@@ -679,9 +784,12 @@ int RunScripted(const DesktopOptions& o, Frontend& front) {
     reachedEnd = true;
     int frames = int(std::ceil(o.after * 60 - 1e-9));
     for (int i = 0; i < frames && open; ++i) {
+      pace();
       open = front.PollEvents(nullptr);
       front.UpdateAd(app, 1.0 / 60.0, true);
       app.Tick(16'666'667);
+      front.ShowPlayerNotices(app);
+      front.toasts_.Update(1.0 / 60.0);
       front.SubmitAudio(app);
       front.AdvanceEffects(app, 1.0 / 60.0);
       if (i + 1 < frames && (i + 1) % every == 0) {
@@ -689,6 +797,7 @@ int RunScripted(const DesktopOptions& o, Frontend& front) {
         front.Swap();
       }
     }
+    if (!o.layout.empty() && !front.SaveLayout(app, o.layout)) code = 1;
     front.Draw(app, {}, 0);
     if (!o.screenshot.empty() && !front.SaveScreenshot(o.screenshot)) code = 1;
     front.Swap();

@@ -15,8 +15,15 @@ namespace sky::desktop {
 
 namespace {
 
+// WebGL 2 (the browser build) takes GLSL ES 3.00.
+#ifdef __EMSCRIPTEN__
+constexpr bool kGlslEs = true;
+#else
+constexpr bool kGlslEs = false;
+#endif
+
 GLuint Compile(GLenum kind, const char* body, std::string& error) {
-  std::string text = ShaderSource(body, false);
+  std::string text = ShaderSource(body, kGlslEs);
   const char* src = text.c_str();
   GLuint s = glCreateShader(kind);
   glShaderSource(s, 1, &src, nullptr);
@@ -305,7 +312,26 @@ void Renderer::DrawQuad(const Rect& r, const Color& bottom, const Color& top, GL
   glBindVertexArray(0);
 }
 
-void Renderer::DrawRect(const Rect& r, const Color& c) { DrawQuad(r, c, c, 0); }
+namespace {
+
+std::optional<Rect> Intersect(const Rect& a, const std::optional<Rect>& clip) {
+  if (!clip) return a;
+  const float x0 = std::max(a.x, clip->x), y0 = std::max(a.y, clip->y);
+  const float x1 = std::min(a.x + a.width, clip->x + clip->width), y1 = std::min(a.y + a.height, clip->y + clip->height);
+  if (x1 <= x0 || y1 <= y0) return std::nullopt;
+  return Rect{x0, y0, x1 - x0, y1 - y0};
+}
+
+}  // namespace
+
+void Renderer::DrawRect(const Rect& r, const Color& c) {
+  if (layout_ && c.a >= 0.999f)
+    if (auto seen = Intersect(r, clip_)) layout_->items.push_back({DrawnLayout::Kind::Cover, "", *seen});
+  // A shade over the whole window: what was drawn before it is the background of a pop-up.
+  if (layout_ && c.a >= 0.5f && r.x <= 0 && r.y <= 0 && r.width >= float(width_) && r.height >= float(height_))
+    layout_->items.push_back({DrawnLayout::Kind::Shade, "", r});
+  DrawQuad(r, c, c, 0);
+}
 
 void Renderer::DrawGradient(const Rect& r, const Color& bottom, const Color& top) { DrawQuad(r, bottom, top, 0); }
 
@@ -323,7 +349,12 @@ void Renderer::DrawText(const std::string& text, float pixelSize, const Rect& bo
   if (align == 1) x = box.x + (box.width - float(t->width)) * 0.5f;
   if (align == 2) x = box.x + box.width - float(t->width);
   float y = box.y + (box.height - float(t->height)) * 0.5f;
-  DrawQuad({std::round(x), std::round(y), float(t->width), float(t->height)}, c, c, t->texture);
+  const Rect quad{std::round(x), std::round(y), float(t->width), float(t->height)};
+  const Rect ink{quad.x + float(t->inkX), quad.y + float(t->height - t->inkY - t->inkHeight), float(t->inkWidth),
+                 float(t->inkHeight)};
+  if (layout_ && c.a > 0 && t->inkWidth > 0)
+    if (auto seen = Intersect(ink, clip_)) layout_->items.push_back({DrawnLayout::Kind::Text, text, *seen});
+  DrawQuad(quad, c, c, t->texture);
 }
 
 GLuint Renderer::PictureTexture(const std::string& name) {
@@ -364,11 +395,15 @@ bool Renderer::DrawPicture(const std::string& name, const Rect& r, const Color& 
 }
 
 void Renderer::Clip(const Rect& r) {
+  clip_ = r;
   glEnable(GL_SCISSOR_TEST);
   glScissor(GLint(std::floor(r.x)), GLint(std::floor(r.y)), GLsizei(std::ceil(r.width)), GLsizei(std::ceil(r.height)));
 }
 
-void Renderer::Unclip() { glDisable(GL_SCISSOR_TEST); }
+void Renderer::Unclip() {
+  clip_.reset();
+  glDisable(GL_SCISSOR_TEST);
+}
 
 void Renderer::EndFrame() {
   Unclip();

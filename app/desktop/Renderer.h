@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
+#include <vector>
 #include <string>
 
 #include "app/desktop/RenderQuality.h"
@@ -13,6 +15,19 @@
 #include "engine/ui/RectTransform.h"
 
 namespace sky::desktop {
+
+// What the widget pass put on screen, for checks of the layout: each text where it was drawn
+// (inside the clip in force), each opaque rectangle and each shade over the whole window, in
+// draw order; window pixels.
+struct DrawnLayout {
+  enum class Kind { Text, Cover, Shade };
+  struct Item {
+    Kind kind = Kind::Text;
+    std::string label;
+    Rect rect;
+  };
+  std::vector<Item> items;
+};
 
 class Renderer {
  public:
@@ -34,6 +49,8 @@ class Renderer {
   // Text inside `box`, `align` 0 left / 1 centre / 2 right, centred vertically.
   // Fits the text in `box`: wraps between words and shrinks the size until the lines fit.
   void DrawText(const std::string& text, float pixelSize, const Rect& box, int align, const Color& c);
+  // While set, texts and opaque rectangles drawn are noted in `layout` (null stops it).
+  void NoteLayout(DrawnLayout* layout) { layout_ = layout; }
   // Widgets drawn from now on show only inside `r` (window pixels); `Unclip` lifts it.
   void Clip(const Rect& r);
   void Unclip();
@@ -70,6 +87,8 @@ class Renderer {
   std::map<std::string, GLuint> pictures_;
   TextCache text_;
   RenderQuality quality_;
+  DrawnLayout* layout_ = nullptr;
+  std::optional<Rect> clip_;
 };
 
 }  // namespace sky::desktop

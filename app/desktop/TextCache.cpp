@@ -79,6 +79,13 @@ const TextTexture* TextCache::Get(const std::string& text, int pixelSize, int wr
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   e.tex.width = rgba->w;
   e.tex.height = rgba->h;
+  int x0 = rgba->w, y0 = rgba->h, x1 = -1, y1 = -1;
+  for (int y = 0; y < rgba->h; ++y) {
+    const auto* row = static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch;
+    for (int x = 0; x < rgba->w; ++x)
+      if (row[4 * x + 3] > 32) x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+  }
+  if (x1 >= 0) e.tex.inkX = x0, e.tex.inkY = y0, e.tex.inkWidth = x1 - x0 + 1, e.tex.inkHeight = y1 - y0 + 1;
   SDL_FreeSurface(rgba);
   return &e.tex;
 }

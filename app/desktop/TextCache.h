@@ -14,6 +14,9 @@ namespace sky::desktop {
 struct TextTexture {
   GLuint texture = 0;
   int width = 0, height = 0;
+  // Where the glyphs' pixels are, from the texture's top-left: a wrapped line's texture is as
+  // wide as its wrap width, its ink often far narrower.
+  int inkX = 0, inkY = 0, inkWidth = 0, inkHeight = 0;
 };
 
 class TextCache {

@@ -5,10 +5,18 @@
 
 #include "engine/media/Assets.h"
 #include "engine/media/AudioSource.h"
+#include "engine/media/Camera.h"
 
 namespace sky::desktop {
 
 namespace {
+
+// Equal power across the field, unity in the middle: a centred voice plays at its own level.
+void PanGains(float pan, float& left, float& right) {
+  const float angle = (std::clamp(pan, -1.f, 1.f) + 1.f) * 0.25f * 3.14159265f;
+  left = std::cos(angle) * 1.41421356f;
+  right = std::sin(angle) * 1.41421356f;
+}
 
 float GroupGain(const std::vector<Asset*>& mixers, const std::string& group) {
   if (group.empty()) return 1;
@@ -21,12 +29,21 @@ float GroupGain(const std::vector<Asset*>& mixers, const std::string& group) {
 
 }  // namespace
 
+float PanFrom(const Vec3& camera, const Vec3& right, const Vec3& source) {
+  const Vec3 to = source - camera;
+  const float distance = glm::length(to);
+  if (!(distance > 0.01f)) return 0;
+  return 0.8f * std::clamp(glm::dot(to / distance, glm::normalize(right)), -1.f, 1.f);
+}
+
 std::vector<ToneVoice> SnapshotVoices(const Engine& engine, ClipBank* clips) {
   std::vector<ToneVoice> out;
   AudioListenerSnapshot listener = AudioListenerState();
   if (listener.pause) return out;
   float listenerGain = listener.volume;
   std::vector<Asset*> mixers = AllAssetsOfKind(engine, AudioMixer::kAssetKind);
+  const Camera* camera = Camera::main();
+  const Transform* ears = camera ? camera->gameObject()->transform() : nullptr;
   engine.ForEachObject([&](GameObject& go) {
     if (!go.activeInHierarchy()) return;
     for (auto& c : go.components()) {
@@ -42,10 +59,16 @@ std::vector<ToneVoice> SnapshotVoices(const Engine& engine, ClipBank* clips) {
       v.speed = s->pitch();
       v.loop = s->loop;
       v.startAt = s->time();
+      if (s->spatial && ears) v.pan = PanFrom(ears->position(), ears->right(), go.transform()->position());
       if (v.gain > 0 && (v.pcm ? v.speed > 0 : v.hz > 0)) out.push_back(v);
     }
   });
   return out;
+}
+
+ToneMixer::ToneMixer(int sampleRate) : sampleRate_(sampleRate) {
+  std::fill(std::begin(need_), std::end(need_), 1.f);
+  std::fill(std::begin(held_), std::end(held_), 1.f);
 }
 
 void ToneMixer::SetVoices(std::vector<ToneVoice> voices) {
@@ -64,6 +87,7 @@ void ToneMixer::Mix(float* out, int frames) {
     auto it = std::find_if(live_.begin(), live_.end(), [&](const Live& l) { return l.id == v.id; });
     if (it == live_.end()) {
       Live l{v.id, v.hz, v.gain, 0, 0, v.pcm, 0, v.speed, v.loop, false};
+      PanGains(v.pan, l.left, l.right);
       if (v.pcm) {
         l.pos = v.startAt * v.pcm->rate;
         // A sound that is already playing starts at full level where it is, a new one from 0.
@@ -72,21 +96,49 @@ void ToneMixer::Mix(float* out, int frames) {
       live_.push_back(std::move(l));
     } else {
       it->hz = v.hz, it->target = v.gain, it->speed = v.speed, it->loop = v.loop;
+      PanGains(v.pan, it->left, it->right);
     }
   }
   const float ramp = 1.f / (0.005f * float(sampleRate_));
   for (int i = 0; i < frames; ++i) {
-    float tones = 0, samples = 0;
+    float bus[2] = {0, 0};
     for (Live& l : live_) {
       if (l.gain < l.target) l.gain = std::min(l.target, l.gain + ramp);
       else if (l.gain > l.target) l.gain = std::max(l.target, l.gain - ramp);
-      (l.pcm ? samples : tones) += Next(l) * l.gain;
+      const float v = Next(l) * l.gain * (l.pcm ? kSampleGain : kMasterGain) * kBusGain;
+      bus[0] += v * l.left;
+      bus[1] += v * l.right;
     }
-    out[i] = std::clamp(tones * kMasterGain + samples * kSampleGain, -1.f, 1.f);
+    Limit(bus, out + 2 * i);
   }
   live_.erase(std::remove_if(live_.begin(), live_.end(),
                              [](const Live& l) { return (l.gain <= 0 && l.target <= 0) || l.ended; }),
               live_.end());
+}
+
+// Each gain in the average is at most what every frame in its window needs, and the frame that
+// leaves the delay now lies in the window of every one of them: so no frame passes the ceiling.
+void ToneMixer::Limit(const float in[2], float out[2]) {
+  const float peak = std::max(std::abs(in[0]), std::abs(in[1]));
+  need_[at_] = peak > kCeiling ? kCeiling / peak : 1.f;
+  float least = 1;
+  for (float n : need_) least = std::min(least, n);
+  // Back to full gain over about 0.1 s once a peak has passed: slow enough not to pump.
+  release_ = std::min(least, release_ + (1.f - release_) * (1.f - std::exp(-1.f / (0.1f * float(sampleRate_)))));
+  heldSum_ += release_ - held_[at_];
+  held_[at_] = release_;
+  if (at_ == 0) {  // a running sum drifts: count it afresh once a round
+    heldSum_ = 0;
+    for (float h : held_) heldSum_ += h;
+  }
+  const float gain = heldSum_ / float(kLookAhead);
+  // The oldest frame in the delay (the next slot) leaves now; the new one takes the slot after it.
+  const int oldest = (at_ + 1) % kLookAhead;
+  for (int c = 0; c < 2; ++c) {
+    out[c] = std::clamp(delay_[2 * oldest + c] * gain, -kCeiling, kCeiling);
+  }
+  for (int c = 0; c < 2; ++c) delay_[2 * at_ + c] = in[c];
+  at_ = oldest;
 }
 
 // The voice's next sample: the tone's sine, or the clip's samples at the voice's speed

@@ -27,6 +27,10 @@ int main(int argc, char** argv) {
   cli.add_option("--after", o.after, "seconds to play before the screenshot (after the script, if any)")
       ->check(CLI::Range(0.0, 3600.0));
   cli.add_option("--script", script, "play this scenario in the window, as skyline-sim reads it");
+  std::string layout;
+  cli.add_option("--layout", layout, "with --screenshot: write where its texts were drawn (JSON)");
+  cli.add_flag("--f3", o.figures, "start with the F3 frame figures shown");
+  cli.add_flag("--paced", o.paced, "play the script at 60 frames a second of wall time, so its sound is heard");
   cli.add_option("--bench", o.bench, "let the autopilot drive level 1 for SECONDS and print frame times")
       ->check(CLI::Range(0.5, 3600.0));
   cli.add_option("--idle", o.idle, "leave the main menu still for SECONDS and print the share of a core it used")
@@ -38,6 +42,7 @@ int main(int argc, char** argv) {
   o.fontFile = font;
   o.screenshot = shot;
   o.script = script;
+  o.layout = layout;
   if (level >= 0 || vehicle >= 0) {
     o.level = level >= 0 ? level : 0;
     o.vehicle = vehicle >= 0 ? vehicle : 0;

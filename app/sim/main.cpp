@@ -3,7 +3,7 @@
 #include <iostream>
 
 #include "app/sim/Autoplay.h"
-#include "app/sim/Runner.h"
+#include "app/script/Runner.h"
 
 #ifndef SKY_CONTENT_DIR
 #define SKY_CONTENT_DIR "content"

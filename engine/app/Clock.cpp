@@ -41,6 +41,12 @@ std::string SimClock::SetLocal(std::string_view localIso) {
   return {};
 }
 
+void SimClock::SetTicks(int64_t localTicks, int64_t offsetTicks) {
+  localTicks_ = localTicks;
+  offsetTicks_ = offsetTicks;
+  pendingNanoseconds_ = 0;
+}
+
 void SimClock::Advance(int64_t nanoseconds) {
   // Time never runs backwards on the device.
   if (nanoseconds <= 0) return;

@@ -33,6 +33,8 @@ class SimClock final : public Clock {
   std::string Set(std::string_view localIso, std::string_view offset);
   // Local time only; the offset stays.
   std::string SetLocal(std::string_view localIso);
+  // Both, already read (`clock` in a scenario).
+  void SetTicks(int64_t localTicks, int64_t offsetTicks);
 
   void Advance(int64_t nanoseconds);
 

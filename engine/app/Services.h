@@ -1,9 +1,10 @@
 // One of each application service, built either for the headless runner or for the desktop.
 #pragma once
 
-#include <deque>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/app/AppInfo.h"
 #include "engine/app/Clock.h"
@@ -26,9 +27,9 @@ struct Services {
   std::unique_ptr<UrlOpener> urlOpener;
   // Where the game keeps its own files beside the preferences (ghosts); empty keeps none.
   std::filesystem::path userDataDir;
-  // Short words for the player (a record that could not be kept), in order; the desktop shows
-  // them as toasts and takes them off.
-  std::deque<std::string> playerNotices;
+  // Short lines for the player (a damaged file set aside), each already in the log: a window
+  // shows them as toasts and takes them out; headless they only stay in the log.
+  std::vector<std::string> playerNotices;
 
   // The simulators behind the interfaces above, for set-up and checks; null on the desktop.
   SimClock* simClock = nullptr;

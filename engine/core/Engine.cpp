@@ -317,9 +317,31 @@ std::unique_ptr<GameObject> CloneTree(const GameObject& src, CloneMap& map,
 
 GameObject* Engine::Instantiate(GameObject* prototype, const Vec3& position, const Quat& rotation, Scene* into) {
   if (!prototype || !prototype->IsAlive()) return nullptr;
+  std::unique_ptr<GameObject> copy = CopyOf(*prototype);
+  copy->transform()->localPosition = position;
+  copy->transform()->localRotation = rotation;
+  Scene* s = into ? into : (active_ ? active_.get() : surviving_.get());
+  GameObject* raw = s->AddRoot(std::move(copy));
+  if (s->woken_ && raw->activeSelf_) Activate(*raw);
+  return raw;
+}
+
+GameObject* Engine::Instantiate(GameObject* prototype, GameObject* parent, const LocalPose& pose) {
+  if (!parent) return Instantiate(prototype, pose.position, pose.rotation);
+  if (!prototype || !prototype->IsAlive() || !parent->IsAlive()) return nullptr;
+  std::unique_ptr<GameObject> copy = CopyOf(*prototype);
+  copy->transform()->localPosition = pose.position;
+  copy->transform()->localRotation = pose.rotation;
+  GameObject* raw = parent->AddChild(std::move(copy));
+  if (parent->activeInHierarchy_ && raw->activeSelf_) Activate(*raw);
+  return raw;
+}
+
+// The prototype's subtree with its reflected fields, handles inside remapped to the copy.
+std::unique_ptr<GameObject> Engine::CopyOf(GameObject& prototype) {
   CloneMap map;
   std::vector<std::pair<const Component*, Component*>> pairs;
-  std::unique_ptr<GameObject> copy = CloneTree(*prototype, map, pairs);
+  std::unique_ptr<GameObject> copy = CloneTree(prototype, map, pairs);
   for (auto& [src, dst] : pairs) {
     if (const auto* st = dynamic_cast<const Transform*>(src)) {
       auto* dt = static_cast<Transform*>(dst);
@@ -332,12 +354,7 @@ GameObject* Engine::Instantiate(GameObject* prototype, const Vec3& position, con
     for (auto& f : t->fields) f.copy(dst, src, map);
     dst->OnCloned();
   }
-  copy->transform()->localPosition = position;
-  copy->transform()->localRotation = rotation;
-  Scene* s = into ? into : (active_ ? active_.get() : surviving_.get());
-  GameObject* raw = s->AddRoot(std::move(copy));
-  if (s->woken_ && raw->activeSelf_) Activate(*raw);
-  return raw;
+  return copy;
 }
 
 void Engine::Destroy(Object* obj) {

@@ -93,6 +93,9 @@ class Engine {
   // remapped to the copy. The copy's active components wake before this returns.
   GameObject* Instantiate(GameObject* prototype, const Vec3& position, const Quat& rotation,
                           Scene* into = nullptr);
+  // The same, made the last child of `parent` at `pose` (local to it); it wakes if the parent is
+  // active in the hierarchy. A null parent makes a root in the active scene.
+  GameObject* Instantiate(GameObject* prototype, GameObject* parent, const LocalPose& pose);
   void Destroy(Object* obj);
   // Templates and assets live outside any scene, for the whole run.
   GameObject* AddTemplate(std::unique_ptr<GameObject> proto);
@@ -160,6 +163,7 @@ class Engine {
   void Shutdown();
 
  private:
+  std::unique_ptr<GameObject> CopyOf(GameObject& prototype);
   struct RoutineEntry;
   struct DelayedCall;
   static void FindIn(GameObject& g, const std::function<bool(const Component&)>& matches, bool includeInactive,

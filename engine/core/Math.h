@@ -22,6 +22,12 @@ struct Color {
 Quat QuatFromEuler(const Vec3& degrees);
 Vec3 EulerFromQuat(const Quat& q);  // each angle in [0, 360)
 // Rotation whose forward (+z) points along `forward`, keeping `up` as close to up as possible.
+// A position and rotation relative to a parent (to the world for a root).
+struct LocalPose {
+  Vec3 position{0};
+  Quat rotation{1, 0, 0, 0};
+};
+
 Quat LookRotation(const Vec3& forward, const Vec3& up = Vec3(0, 1, 0));
 float WrapDegrees(float deg);  // into [0, 360)
 

@@ -137,6 +137,26 @@ struct FieldTraits<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<
   static void Copy(T& d, const T& s, const CloneMap&) { d = s; }
 };
 
+// A numbered enum reads and writes as its number: scene data and scripts speak the protocol's
+// numbers, code speaks names.
+template <class T>
+struct FieldTraits<T, std::enable_if_t<std::is_enum_v<T>>> {
+  using N = std::underlying_type_t<T>;
+  static void Load(T& x, const Json& j, LoadContext& c) {
+    N n{};
+    FieldTraits<N>::Load(n, j, c);
+    x = T(n);
+  }
+  static Value Get(const T& x) { return Value::Int(int64_t(N(x))); }
+  static bool Set(T& x, const Value& v) {
+    N n{};
+    if (!FieldTraits<N>::Set(n, v)) return false;
+    x = T(n);
+    return true;
+  }
+  static void Copy(T& d, const T& s, const CloneMap&) { d = s; }
+};
+
 template <class T>
 struct FieldTraits<T, std::enable_if_t<std::is_floating_point_v<T>>> {
   static void Load(T& x, const Json& j, LoadContext&) {

@@ -68,6 +68,7 @@ void AudioSource::reflect(Registry& r) {
       .field("playOnAwake", &AudioSource::playOnAwake)
       .field("mute", &AudioSource::mute)
       .field("output", &AudioSource::output)
+      .field("spatial", &AudioSource::spatial)
       .property("isPlaying", &AudioSource::isPlaying, &AudioSource::SetPlaying)
       .op("Play", &AudioSource::Play)
       .op("Pause", &AudioSource::Pause)

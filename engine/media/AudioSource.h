@@ -17,6 +17,9 @@ class AudioSource : public Component {
   bool playOnAwake = true;
   bool mute = false;
   std::string output;  // mixer group, "SFX" or "BGM"; empty goes straight to the listener
+  // Sounds from a place in the world (the car's engine, its landings): the desktop pans them by
+  // where they are seen from the camera. Others (music, beeps, chimes) play in the middle.
+  bool spatial = false;
 
   float volume() const { return volume_; }
   void SetVolume(float v);  // clamped to 0..1

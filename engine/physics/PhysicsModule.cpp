@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <set>
 
 #include "engine/core/GameObject.h"
@@ -442,6 +443,16 @@ void PhysicsModule::RefuseNonFinite(Entry& e, GameObject& obj) {
   world_->SetAngularVelocity(e.body, glm::vec3(0));
 }
 
+bool PhysicsModule::Unmoved(const Entry& e, const Pose& now) const {
+  // Bit for bit: the same pose written again would give the same local values. Under a parent
+  // they also depend on where the parent is, so those are always written.
+  const Transform* t = e.object->transform();
+  auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+  return e.written && !t->parent() && same(e.written->position, now.position) &&
+         same(e.written->rotation, now.rotation) && same(t->localPosition.get(), e.lastPos) &&
+         same(t->localRotation.get(), e.lastRot);
+}
+
 void PhysicsModule::OnFixedStep(double dt) {
   Sync();
   // Code-made changes first, in creation order: a moved dynamic body is teleported, kinematic
@@ -480,8 +491,10 @@ void PhysicsModule::OnFixedStep(double dt) {
       RefuseNonFinite(e, *obj);
       continue;
     }
+    if (Unmoved(e, p)) continue;
     obj->transform()->SetPositionAndRotation(p.position - p.rotation * e.center, p.rotation);
     Record(e);
+    e.written = p;
   }
 
   // Copy first: callbacks may create or destroy bodies.

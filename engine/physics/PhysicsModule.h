@@ -75,6 +75,7 @@ class PhysicsModule : public EngineModule, private Transform::Watcher {
     int group = -1;  // merged static mesh this collider belongs to
     Vec3 lastPos{0};
     Quat lastRot{1, 0, 0, 0};
+    std::optional<Pose> written;  // the body pose last written to the transform
   };
   struct Group {
     Ref<GameObject> root;
@@ -90,6 +91,8 @@ class PhysicsModule : public EngineModule, private Transform::Watcher {
   // The pose push of one entry before a step.
   void PushPose(Entry& e);
   void RefuseNonFinite(Entry& e, GameObject& obj);
+  // The body stands where it was last written and nothing has written its transform since.
+  bool Unmoved(const Entry& e, const Pose& now) const;
   void CreateFor(GameObject& obj);
   int GroupFor(GameObject& root, float friction);
   void Rebuild(Group& g);

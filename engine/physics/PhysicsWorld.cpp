@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -87,12 +88,17 @@ struct PhysicsWorld::Body {
     bool trigger = false;
     bool inWorld = false;
     bool mesh = false;
+    btCollisionWorld* home = nullptr;  // the world holding it while in the world
+    btVector3 boxLo{0, 0, 0}, boxHi{0, 0, 0};  // a still trigger's box, widened; set when it moves
+    // A moving body's box never leaves a cube of this half size about its mass centre, whatever
+    // its turn; the trigger test skips it while its centre stays within triggerGap of
+    // triggerAnchor, where no still trigger's box is within reach.
+    btScalar reach = 0;
+    btVector3 triggerAnchor{0, 0, 0};
+    btScalar triggerGap = -1;
     btTransform comOffset = btTransform::getIdentity();  // body origin -> mass centre
     btVector3 inertia{0, 0, 0};
-    std::vector<btScalar> meshVertices;
-    std::vector<int> meshIndices;
-    std::unique_ptr<btTriangleIndexVertexArray> meshArray;
-    std::unique_ptr<btTriangleInfoMap> edgeInfo;
+    std::shared_ptr<const PreparedMesh> prepared;  // a mesh body's shape, shared with the cache
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btRigidBody> rigid;
@@ -102,6 +108,18 @@ struct PhysicsWorld::Body {
     std::function<void()> resetHook;
 
     bool IsStatic() const { return mass == 0.0f && !kinematic; }
+};
+
+// A triangle mesh made ready for Bullet: its tree and the angles of its inner edges. Building
+// these is most of a course's load, so the last few stay for the next body of the same triangles
+// (a restart builds the same course again). Bullet's shapes are read-only while stepping, and
+// the same triangles build the same tree, so a shared one steps exactly as a fresh one would.
+struct PhysicsWorld::PreparedMesh {
+    std::vector<btScalar> vertices;
+    std::vector<int> indices;
+    std::unique_ptr<btTriangleIndexVertexArray> array;
+    std::unique_ptr<btBvhTriangleMeshShape> shape;
+    std::unique_ptr<btTriangleInfoMap> edgeInfo;
 };
 
 struct PhysicsWorld::Slot {
@@ -124,7 +142,7 @@ struct PhysicsWorld::Bullets {
             btDiscreteDynamicsWorld::createPredictiveContacts(timeStep);  // also drops the last sub-step's
             for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
                 btRigidBody& rb = *m_nonStaticRigidBodies[i];
-                const Body* body = Swept(rb);
+                const Body* body = Swept(rb, timeStep);
                 if (!body) continue;
                 btTransform predicted;
                 rb.predictIntegratedTransform(timeStep, predicted);
@@ -149,7 +167,7 @@ struct PhysicsWorld::Bullets {
             before_.clear();
             for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
                 btRigidBody& rb = *m_nonStaticRigidBodies[i];
-                if (const Body* body = Swept(rb)) before_.push_back({&rb, body, rb.getWorldTransform()});
+                if (const Body* body = Swept(rb, timeStep)) before_.push_back({&rb, body, rb.getWorldTransform()});
             }
             btDiscreteDynamicsWorld::integrateTransforms(timeStep);
             for (const Before& b : before_) {
@@ -176,10 +194,17 @@ struct PhysicsWorld::Bullets {
             btTransform pose;
         };
 
-        const Body* Swept(const btRigidBody& rb) const {
+        // Bodies this sub-step may carry far enough to sweep. The shape centre moves at most by the
+        // mass centre's travel plus the turn of its offset; below the threshold with room to spare
+        // Sweep would find the path too short anyway, so skipping it changes nothing.
+        const Body* Swept(const btRigidBody& rb, btScalar timeStep) const {
             if (!rb.isActive() || rb.isStaticOrKinematicObject() || rb.getCcdMotionThreshold() <= 0) return nullptr;
             const Body* body = owner_.FromObject(&rb);
-            return body && body->compound ? body : nullptr;
+            if (!body || !body->compound) return nullptr;
+            const btScalar reach = (rb.getLinearVelocity().length() +
+                                    rb.getAngularVelocity().length() * body->comOffset.getOrigin().length()) * timeStep;
+            if (reach * reach * btScalar(1.05) + btScalar(1e-6) < rb.getCcdSquareMotionThreshold()) return nullptr;
+            return body;
         }
 
         // The shape centre's path between two mass-centre poses, when it is long enough to sweep.
@@ -211,10 +236,14 @@ struct PhysicsWorld::Bullets {
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     World world;
+    // Still triggers live apart: in the dynamics world every wheel ray and sweep would walk past
+    // their boxes for nothing (rays and sweeps ignore triggers). Only moving triggers search here.
+    btDbvtBroadphase triggerBroadphase;
+    btCollisionWorld stillTriggers{&dispatcher, &triggerBroadphase, &config};
 };
 
-// A moving body and its box, as the trigger test sees it this sub-step.
-struct PhysicsWorld::Mover {
+// A body and its box, as the trigger test sees it this sub-step.
+struct PhysicsWorld::BodyBox {
     const Body* body;
     btVector3 lo, hi;
 };
@@ -350,18 +379,10 @@ BodyId PhysicsWorld::CreateBody(const BodyDesc& desc) {
         body->shape = std::move(shape);
     } else if (const auto* mesh = std::get_if<TriangleMeshShape>(&desc.shape)) {
         body->mesh = true;
-        for (const glm::vec3& v : mesh->vertices) body->meshVertices.insert(body->meshVertices.end(), {v.x, v.y, v.z});
-        body->meshIndices.assign(mesh->indices.begin(), mesh->indices.end());
-        body->meshArray = std::make_unique<btTriangleIndexVertexArray>(
-            int(body->meshIndices.size() / 3), body->meshIndices.data(), int(3 * sizeof(int)),
-            int(mesh->vertices.size()), body->meshVertices.data(), int(3 * sizeof(btScalar)));
-        auto shape = std::make_unique<btBvhTriangleMeshShape>(body->meshArray.get(), true);
-        body->edgeInfo = std::make_unique<btTriangleInfoMap>();
-        btGenerateInternalEdgeInfo(shape.get(), body->edgeInfo.get());
-        body->shape = std::move(shape);
+        body->prepared = Prepared(*mesh);
     }
 
-    btCollisionShape* rootShape = body->shape.get();
+    btCollisionShape* rootShape = body->prepared ? body->prepared->shape.get() : body->shape.get();
     if (desc.mass > 0 && !body->mesh) {
         body->shape->calculateLocalInertia(desc.mass, body->inertia);
         if (desc.centerOfMass != glm::vec3(0.0f)) {
@@ -383,6 +404,12 @@ BodyId PhysicsWorld::CreateBody(const BodyDesc& desc) {
     info.m_linearSleepingThreshold = kSleepLinear;
     info.m_angularSleepingThreshold = kSleepAngular;
     body->rigid = std::make_unique<btRigidBody>(info);
+    {
+        btVector3 centre;
+        btScalar radius;
+        rootShape->getBoundingSphere(centre, radius);
+        body->reach = (centre.length() + radius) * btScalar(1.001) + btScalar(1e-3);  // room for rounding
+    }
     body->rigid->setCcdMotionThreshold(desc.ccd.motionThreshold);
     body->rigid->setCcdSweptSphereRadius(desc.ccd.sweptSphereRadius);
 
@@ -403,6 +430,37 @@ BodyId PhysicsWorld::CreateBody(const BodyDesc& desc) {
     if (desc.inWorld) AddToBullet(*slot.body);
     lastError_.clear();
     return {index, slot.generation};
+}
+
+std::shared_ptr<const PhysicsWorld::PreparedMesh> PhysicsWorld::Prepared(const TriangleMeshShape& mesh) {
+    auto prepared = std::make_shared<PreparedMesh>();
+    for (const glm::vec3& v : mesh.vertices) prepared->vertices.insert(prepared->vertices.end(), {v.x, v.y, v.z});
+    prepared->indices.assign(mesh.indices.begin(), mesh.indices.end());
+    auto same = [&](const std::shared_ptr<const PreparedMesh>& m) {
+        // Bit for bit: any difference builds another tree.
+        return m->vertices.size() == prepared->vertices.size() && m->indices == prepared->indices &&
+               std::memcmp(m->vertices.data(), prepared->vertices.data(), m->vertices.size() * sizeof(btScalar)) == 0;
+    };
+    if (auto it = std::find_if(meshes_.begin(), meshes_.end(), same); it != meshes_.end()) {
+        std::shared_ptr<const PreparedMesh> hit = *it;
+        meshes_.erase(it);
+        meshes_.push_back(hit);
+        return hit;
+    }
+    prepared->array = std::make_unique<btTriangleIndexVertexArray>(
+        int(prepared->indices.size() / 3), prepared->indices.data(), int(3 * sizeof(int)), int(mesh.vertices.size()),
+        prepared->vertices.data(), int(3 * sizeof(btScalar)));
+    prepared->shape = std::make_unique<btBvhTriangleMeshShape>(prepared->array.get(), true);
+    prepared->edgeInfo = std::make_unique<btTriangleInfoMap>();
+    btGenerateInternalEdgeInfo(prepared->shape.get(), prepared->edgeInfo.get());
+    constexpr std::size_t kKeptMeshes = 4;
+    if (meshes_.size() >= kKeptMeshes) meshes_.erase(meshes_.begin());
+    meshes_.push_back(prepared);
+    return prepared;
+}
+
+void PhysicsWorld::PrepareMesh(const TriangleMeshShape& mesh) {
+    if (DescribeShapeError(ShapeDesc(mesh), 0.0f, false).empty()) Prepared(mesh);
 }
 
 void PhysicsWorld::DestroyBody(BodyId id) {
@@ -440,6 +498,14 @@ BodyId PhysicsWorld::IdOf(const Body& body) const {
 }
 
 void PhysicsWorld::AddToBullet(Body& body) {
+    if (body.trigger && body.IsStatic()) {
+        bt_->stillTriggers.addCollisionObject(body.rigid.get(), kTriggerGroup, 0);
+        body.home = &bt_->stillTriggers;
+        body.inWorld = true;
+        RefreshTriggerBox(body);
+        triggerListsStale_ = true;
+        return;
+    }
     int group = kDynamicGroup, mask = kSolidMask;
     if (body.trigger) {
         group = kTriggerGroup;  // overlaps come from DetectTriggers, never from the pair cache
@@ -452,12 +518,34 @@ void PhysicsWorld::AddToBullet(Body& body) {
         mask = kDynamicGroup;
     }
     bt_->world.addRigidBody(body.rigid.get(), group, mask);
+    body.home = &bt_->world;
     body.inWorld = true;
+    triggerListsStale_ = true;  // a mover, or a moving trigger
 }
 
 void PhysicsWorld::RemoveFromBullet(Body& body) {
-    bt_->world.removeRigidBody(body.rigid.get());
+    if (body.home == &bt_->world) bt_->world.removeRigidBody(body.rigid.get());
+    else if (body.home) body.home->removeCollisionObject(body.rigid.get());
+    body.home = nullptr;
     body.inWorld = false;
+    triggerListsStale_ = true;
+}
+
+void PhysicsWorld::RefreshTriggerBox(Body& body) {
+    // A touch needs the shapes (margins included) to meet, so it never lies outside the box.
+    const btVector3 slack(0.1f, 0.1f, 0.1f);
+    body.rigid->getAabb(body.boxLo, body.boxHi);
+    body.boxLo -= slack;
+    body.boxHi += slack;
+}
+
+void PhysicsWorld::Moved(Body& body) {
+    if (!body.home) return;
+    body.home->updateSingleAabb(body.rigid.get());
+    if (body.home == &bt_->stillTriggers) {
+        RefreshTriggerBox(body);
+        triggerListsStale_ = true;
+    }
 }
 
 void PhysicsWorld::ApplyMotionType(Body& body) {
@@ -554,7 +642,7 @@ void PhysicsWorld::SetPose(BodyId id, const glm::vec3& position, const glm::quat
     rb.setWorldTransform(t);
     if (!body->kinematic) rb.setInterpolationWorldTransform(t);  // kinematic: Step derives the velocity
     if (!body->IsStatic()) rb.activate(true);
-    if (body->inWorld) bt_->world.updateSingleAabb(&rb);
+    if (body->inWorld) Moved(*body);
 }
 
 void PhysicsWorld::Teleport(BodyId id, const glm::vec3& position, const glm::quat& rotation) {
@@ -572,9 +660,10 @@ void PhysicsWorld::Teleport(BodyId id, const glm::vec3& position, const glm::qua
     body->pendingForce = body->pendingTorque = btVector3(0, 0, 0);
     if (!body->IsStatic()) rb.activate(true);
     if (body->inWorld) {
-        bt_->world.updateSingleAabb(&rb);
+        Moved(*body);
         // Old contact points belong to the old place.
-        bt_->broadphase.getOverlappingPairCache()->cleanProxyFromPairs(rb.getBroadphaseHandle(), &bt_->dispatcher);
+        body->home->getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(rb.getBroadphaseHandle(),
+                                                                                  &bt_->dispatcher);
     }
     if (body->resetHook) body->resetHook();
 }
@@ -607,6 +696,7 @@ void PhysicsWorld::ApplyForce(BodyId id, const glm::vec3& force) {
     Body* body = Find(id);
     if (!body || body->IsStatic() || body->kinematic || !Finite(force)) return;
     body->pendingForce += ToBt(force);
+    pendingBodies_ += body->hasPending ? 0 : 1;
     body->hasPending = true;
     body->rigid->activate(true);
 }
@@ -617,6 +707,7 @@ void PhysicsWorld::ApplyForceAtPoint(BodyId id, const glm::vec3& force, const gl
     const btVector3 f = ToBt(force);
     body->pendingForce += f;
     body->pendingTorque += (ToBt(worldPoint) - body->rigid->getCenterOfMassPosition()).cross(f);
+    pendingBodies_ += body->hasPending ? 0 : 1;
     body->hasPending = true;
     body->rigid->activate(true);
 }
@@ -625,6 +716,7 @@ void PhysicsWorld::ApplyTorque(BodyId id, const glm::vec3& torque) {
     Body* body = Find(id);
     if (!body || body->IsStatic() || body->kinematic || !Finite(torque)) return;
     body->pendingTorque += ToBt(torque);
+    pendingBodies_ += body->hasPending ? 0 : 1;
     body->hasPending = true;
     body->rigid->activate(true);
 }
@@ -666,6 +758,7 @@ void PhysicsWorld::Step(double dt) {
         }
         // One Bullet call per sub-step keeps the count exact; Bullet clears forces after each.
         for (Slot& slot : slots_) {
+            if (pendingBodies_ == 0) break;
             Body* b = slot.body.get();
             if (b && b->hasPending && b->inWorld) {
                 b->rigid->applyCentralForce(b->pendingForce);
@@ -678,9 +771,13 @@ void PhysicsWorld::Step(double dt) {
         if (Body* b = slot.body.get()) {
             b->pendingForce = b->pendingTorque = btVector3(0, 0, 0);
             b->hasPending = false;
+            // Bullet leaves the boxes of the last collision pass; rays cast before the next step
+            // must meet the bodies where they now are.
+            if (b->inWorld && !b->IsStatic() && b->rigid->isActive()) bt_->world.updateSingleAabb(b->rigid.get());
         }
     }
 
+    pendingBodies_ = 0;
     std::sort(entered_.begin(), entered_.end());
     entered_.erase(std::unique(entered_.begin(), entered_.end()), entered_.end());
     for (const Overlap& o : entered_) {
@@ -695,41 +792,68 @@ void PhysicsWorld::PostTick(btDynamicsWorld* world, btScalar) {
 
 void PhysicsWorld::DetectTriggers() {
     if (triggers_.empty()) return;
-    bt_->world.updateAabbs();  // the boxes still hold the poses from before this sub-step moved them
-    // A still trigger can only be touched by a moving body, and those are few: test each such
-    // pair whose boxes meet, rather than ask the broadphase once per trigger. A touch needs the
-    // shapes (margins included) to meet, so it never lies outside both boxes.
-    std::vector<Mover>& movers = movers_;
-    movers.clear();
-    for (const Slot& slot : slots_) {
-        const Body* b = slot.body.get();
-        if (!b || !b->inWorld || b->IsStatic()) continue;
-        Mover m{b, {}, {}};
-        b->rigid->getAabb(m.lo, m.hi);
-        movers.push_back(m);
+    if (triggerListsStale_) {
+        triggerListsStale_ = false;
+        stillBoxes_.clear();
+        movingTriggers_.clear();
+        movers_.clear();
+        for (std::uint32_t index : triggers_) {
+            const Body* trigger = slots_[index].body.get();
+            if (!trigger->inWorld) continue;
+            if (trigger->IsStatic()) stillBoxes_.push_back({trigger, trigger->boxLo, trigger->boxHi});
+            else movingTriggers_.push_back(trigger);
+        }
+        for (Slot& slot : slots_) {
+            Body* b = slot.body.get();
+            if (!b || !b->inWorld || b->IsStatic()) continue;
+            b->triggerGap = -1;  // the still boxes may have changed: look again
+            movers_.push_back(b);
+        }
     }
-    const btVector3 slack(0.1f, 0.1f, 0.1f);
     std::vector<Overlap>& current = current_;
     current.clear();
-    for (std::uint32_t index : triggers_) {
-        const Body& trigger = *slots_[index].body;
-        if (!trigger.inWorld) continue;
-        TriggerCallback callback(*this, trigger);
-        if (trigger.IsStatic()) {
-            btVector3 lo, hi;
-            trigger.rigid->getAabb(lo, hi);
-            lo -= slack;
-            hi += slack;
-            for (const Mover& m : movers)
-                if (m.body != &trigger && TestAabbAgainstAabb2(lo, hi, m.lo, m.hi))
-                    bt_->world.contactPairTest(trigger.rigid.get(), m.body->rigid.get(), callback);
-        } else {
-            bt_->world.contactTest(trigger.rigid.get(), callback);
-        }
+    auto collect = [&](const Body& trigger, const TriggerCallback& callback) {
         for (int otherIndex : callback.touching) {
             const Body& other = *slots_[std::size_t(otherIndex)].body;
             current.push_back({trigger.serial, other.serial, IdOf(trigger), IdOf(other)});
         }
+    };
+    // A still trigger can only be touched by a moving body, and those are few: test each such
+    // pair whose boxes meet, rather than ask the broadphase once per trigger. A mover far from
+    // every still box is passed over until it has covered that distance.
+    if (!stillBoxes_.empty()) {
+        for (Body* m : movers_) {
+            const btVector3& at = m->rigid->getWorldTransform().getOrigin();
+            const btVector3 moved = (at - m->triggerAnchor).absolute();
+            if (moved.x() < m->triggerGap && moved.y() < m->triggerGap && moved.z() < m->triggerGap) continue;
+            btVector3 lo, hi;
+            m->rigid->getAabb(lo, hi);
+            const btVector3 reach(m->reach, m->reach, m->reach);
+            const btVector3 cubeLo = at - reach, cubeHi = at + reach;
+            btScalar gap = BT_LARGE_FLOAT;
+            for (const BodyBox& still : stillBoxes_) {
+                if (TestAabbAgainstAabb2(still.lo, still.hi, lo, hi)) {
+                    TriggerCallback callback(*this, *still.body);
+                    bt_->world.contactPairTest(still.body->rigid.get(), m->rigid.get(), callback);
+                    if (!callback.touching.empty()) collect(*still.body, callback);
+                }
+                // The cube must close the widest of its three gaps to this box to meet it.
+                btVector3 apart = still.lo - cubeHi;
+                apart.setMax(cubeLo - still.hi);
+                gap = std::min(gap, std::max({apart.x(), apart.y(), apart.z(), btScalar(0)}));
+            }
+            m->triggerAnchor = at;
+            m->triggerGap = gap * btScalar(0.999);
+        }
+    }
+    // Moving triggers ask the broadphases, whose boxes still hold the poses from before this
+    // sub-step moved the bodies.
+    if (!movingTriggers_.empty()) bt_->world.updateAabbs();
+    for (const Body* trigger : movingTriggers_) {
+        TriggerCallback callback(*this, *trigger);
+        bt_->world.contactTest(trigger->rigid.get(), callback);
+        bt_->stillTriggers.contactTest(trigger->rigid.get(), callback);
+        collect(*trigger, callback);
     }
     std::sort(current.begin(), current.end());
     std::set_difference(current.begin(), current.end(), overlaps_.begin(), overlaps_.end(), std::back_inserter(entered_));

@@ -74,6 +74,10 @@ public:
     // both ways, (a, b) and (b, a), when either of them is non-static.
     const std::vector<TriggerEntry>& TriggerEntries() const { return entries_; }
 
+    // Builds the tree and edge angles of a mesh ahead of the body that will want them (a course
+    // being loaded), so that body's creation finds them ready. Bad meshes are left to CreateBody.
+    void PrepareMesh(const TriangleMeshShape& mesh);
+
     // Closest solid body along the segment; triggers are ignored.
     std::optional<RayHit> Raycast(const glm::vec3& from, const glm::vec3& to) const;
 
@@ -86,9 +90,10 @@ public:
 
 private:
     struct Body;
+    struct PreparedMesh;
     struct Slot;
     struct Overlap;
-    struct Mover;
+    struct BodyBox;
     class TriggerCallback;
 
     Body* Find(BodyId id);
@@ -97,8 +102,12 @@ private:
     BodyId IdOf(const Body& body) const;
     void AddToBullet(Body& body);
     void RemoveFromBullet(Body& body);
+    static void RefreshTriggerBox(Body& body);
+    // Its box in its world (and a still trigger's own) follow a pose set from outside.
+    void Moved(Body& body);
     void ApplyMotionType(Body& body);
     void ForgetOverlaps(std::uint64_t serial);
+    std::shared_ptr<const PreparedMesh> Prepared(const TriangleMeshShape& mesh);
     void DetectTriggers();
     static void PostTick(btDynamicsWorld* world, float timeStep);
 
@@ -108,10 +117,18 @@ private:
     std::vector<Slot> slots_;
     std::vector<std::uint32_t> freeSlots_;
     std::vector<std::uint32_t> triggers_;  // slot indices in creation order
+    std::vector<std::shared_ptr<const PreparedMesh>> meshes_;  // the last few built, most recent last
     std::vector<Overlap> overlaps_;        // sorted, as of the last sub-step
     std::vector<Overlap> entered_;         // during the current Step
-    // Scratch lists of the trigger test, kept so a sub-step allocates nothing.
-    std::vector<Mover> movers_;
+    // The bodies as the trigger test walks them, remade when a body comes or goes or a still
+    // trigger moves: still triggers with their boxes and moving ones, in creation order, and
+    // every moving body.
+    std::vector<BodyBox> stillBoxes_;
+    std::vector<const Body*> movingTriggers_;
+    std::vector<Body*> movers_;
+    bool triggerListsStale_ = true;
+    int pendingBodies_ = 0;  // bodies given a force or torque for the coming Step
+    // Scratch list of the trigger test, kept so a sub-step allocates nothing.
     std::vector<Overlap> current_;
     std::vector<TriggerEntry> entries_;
     std::uint64_t nextSerial_ = 1;

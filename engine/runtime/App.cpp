@@ -26,4 +26,13 @@ bool Application::OpenSetting(const std::string& key) {
   return OpenURL(*url);
 }
 
+void Application::TellPlayer(const std::string& line) {
+  App().services->log->Log("player notice: " + line);
+  App().services->playerNotices.push_back(line);
+}
+
+bool Application::OpenPlatformSetting(const std::string& key) {
+  return OpenSetting(key + (platform() == Platform::IPhonePlayer ? ".ios" : ".android"));
+}
+
 }  // namespace sky

@@ -43,11 +43,10 @@ struct Application {
   static bool OpenURL(const std::string& url) { return App().services->urlOpener->Open(url); }
   // A configured address by settings key ("store.android"); logs and returns false if unset.
   static bool OpenSetting(const std::string& key);
-  // Tells the player something they need to know, once: a toast on the desktop; the log has it too.
-  static void TellPlayer(const std::string& text) {
-    App().services->log->Log("player notice: " + text);
-    App().services->playerNotices.push_back(text);
-  }
+  // Logs `line` and hands it to the front end to show the player once.
+  static void TellPlayer(const std::string& line);
+  // The running platform's address of a pair ("store" -> "store.ios" on iOS, else "store.android").
+  static bool OpenPlatformSetting(const std::string& key);
 };
 
 struct RandomRange {

@@ -319,24 +319,63 @@ class SceneBuild : public LoadContext {
     return desc;
   }
 
+  // {"include": "name"}: the named file's objects take the entry's place.
+  void ExpandInclude(const Json& entry, const std::string& label, GameObject* parent,
+                     std::vector<std::unique_ptr<GameObject>>* rootsOut, const std::string& base, int depth) {
+    if (entry.size() != 1 || !entry["include"].is_string()) Fail(label + ": " + base, "an include entry is {\"include\": \"name\"}");
+    const std::string include = entry["include"].get<std::string>();
+    if (std::find(includeStack_.begin(), includeStack_.end(), include) != includeStack_.end()) {
+      std::string chain;
+      for (const std::string& i : includeStack_) chain += i + " -> ";
+      Fail(label, "includes nested too deep: an include loop (" + chain + include + ")");
+    }
+    if (depth >= kMaxIncludeDepth)
+      Fail(label, "includes nested too deep: '" + include + "' would be the " + std::to_string(depth + 1) + "th (at most " +
+                      std::to_string(kMaxIncludeDepth) + ")");
+    std::string fileLabel;
+    std::shared_ptr<const Json> doc = LoadInclude(include, label, fileLabel);
+    docs_.push_back(doc);
+    includeStack_.push_back(include);
+    LoadDocument(*doc, fileLabel, parent, rootsOut, depth + 1);
+    includeStack_.pop_back();
+  }
+
+  // "active", "tag" and the pose of one object.
+  static void ApplyObjectKeys(GameObject& go, const Json& desc, const std::string& where) {
+    if (desc.contains("active")) {
+      if (!desc["active"].is_boolean()) Fail(where, "\"active\" must be true or false");
+      go.SetActive(desc["active"].get<bool>());
+    }
+    if (desc.contains("tag")) {
+      if (!desc["tag"].is_string()) Fail(where, "\"tag\" must be a string");
+      go.tag = desc["tag"].get<std::string>();
+    }
+    ApplyPose(go, desc, where);
+  }
+
+  // Creates the listed components; their fields are loaded once the whole scene stands.
+  void AttachComponents(GameObject& go, const Json& comps, const std::string& where) {
+    if (!comps.is_array()) Fail(where, "\"components\" must be a list");
+    for (const Json& c : comps) {
+      if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) Fail(where, "a component needs a \"type\"");
+      std::string type = c["type"].get<std::string>();
+      const TypeInfo* info = Registry::Get().Find(type);
+      if (!info || !info->create) Fail(where, "unknown component type '" + type + "'");
+      std::unique_ptr<Component> comp = info->create();
+      if (c.contains("enabled")) {
+        if (!c["enabled"].is_boolean()) Fail(where + ": " + type, "\"enabled\" must be true or false");
+        comp->SetEnabled(c["enabled"].get<bool>());
+      }
+      Component* raw = go.Attach(std::move(comp));
+      pending_.push_back(Pending{raw, &c, where + ": " + type});
+    }
+  }
+
   void BuildObject(const Json& descIn, const std::string& label, GameObject* parent,
                    std::vector<std::unique_ptr<GameObject>>* rootsOut, const std::string& base, int depth) {
     if (!descIn.is_object()) Fail(label + ": " + (base.empty() ? "<root>" : base), "an object entry must be a JSON object");
     if (descIn.contains("include")) {
-      if (descIn.size() != 1 || !descIn["include"].is_string()) Fail(label + ": " + base, "an include entry is {\"include\": \"name\"}");
-      const std::string include = descIn["include"].get<std::string>();
-      if (std::find(includeStack_.begin(), includeStack_.end(), include) != includeStack_.end()) {
-        std::string chain;
-        for (const std::string& i : includeStack_) chain += i + " -> ";
-        Fail(label, "includes nested too deep: an include loop (" + chain + include + ")");
-      }
-      if (depth >= kMaxIncludeDepth) Fail(label, "includes nested too deep (more than " + std::to_string(kMaxIncludeDepth) + " levels)");
-      std::string fileLabel;
-      std::shared_ptr<const Json> doc = LoadInclude(include, label, fileLabel);
-      docs_.push_back(doc);
-      includeStack_.push_back(include);
-      LoadDocument(*doc, fileLabel, parent, rootsOut, depth + 1);
-      includeStack_.pop_back();
+      ExpandInclude(descIn, label, parent, rootsOut, base, depth);
       return;
     }
     const Json* desc = &descIn;
@@ -368,32 +407,8 @@ class SceneBuild : public LoadContext {
       parent->AddChild(std::move(owned));
     else
       rootsOut->push_back(std::move(owned));
-    if (desc->contains("active")) {
-      if (!(*desc)["active"].is_boolean()) Fail(where, "\"active\" must be true or false");
-      go->SetActive((*desc)["active"].get<bool>());
-    }
-    if (desc->contains("tag")) {
-      if (!(*desc)["tag"].is_string()) Fail(where, "\"tag\" must be a string");
-      go->tag = (*desc)["tag"].get<std::string>();
-    }
-    ApplyPose(*go, *desc, where);
-    if (desc->contains("components")) {
-      const Json& comps = (*desc)["components"];
-      if (!comps.is_array()) Fail(where, "\"components\" must be a list");
-      for (const Json& c : comps) {
-        if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) Fail(where, "a component needs a \"type\"");
-        std::string type = c["type"].get<std::string>();
-        const TypeInfo* info = Registry::Get().Find(type);
-        if (!info || !info->create) Fail(where, "unknown component type '" + type + "'");
-        std::unique_ptr<Component> comp = info->create();
-        if (c.contains("enabled")) {
-          if (!c["enabled"].is_boolean()) Fail(where + ": " + type, "\"enabled\" must be true or false");
-          comp->SetEnabled(c["enabled"].get<bool>());
-        }
-        Component* raw = go->Attach(std::move(comp));
-        pending_.push_back(Pending{raw, &c, where + ": " + type});
-      }
-    }
+    ApplyObjectKeys(*go, *desc, where);
+    if (desc->contains("components")) AttachComponents(*go, (*desc)["components"], where);
     if (desc->contains("children")) {
       const Json& kids = (*desc)["children"];
       if (!kids.is_array()) Fail(where, "\"children\" must be a list");

@@ -7,10 +7,19 @@
 #include "Scrollbar.h"
 #include "Slider.h"
 #include "Text.h"
+#include "TouchControls.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Reflection.h"
 
 namespace sky {
+
+void TouchControls::reflect(Registry& r) { r.type<TouchControls>("TouchControls"); }
+
+bool IsTouchControl(const GameObject* go) {
+  for (; go; go = go->parent())
+    if (go->GetComponent<TouchControls>()) return true;
+  return false;
+}
 
 void Rigidbody2D::reflect(Registry& r) { r.type<Rigidbody2D>("Rigidbody2D").field("simulated", &Rigidbody2D::simulated); }
 
@@ -32,6 +41,7 @@ void RegisterUiTypes(Registry& r) {
   Scrollbar::reflect(r);
   ScrollRect::reflect(r);
   Rigidbody2D::reflect(r);
+  TouchControls::reflect(r);
 }
 
 }  // namespace sky

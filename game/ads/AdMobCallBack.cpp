@@ -22,9 +22,9 @@ void AdMobCallBack::InterstialAdClosed2() {
   GameManger* gm = GameManger::Agent.Get();
   if (!gm) return;
   switch (ads->interstitialAdVal) {
-    case 2: gm->OnHome_C(); break;
-    case 3: gm->OnRestart_C(); break;
-    case 4: gm->OnLevels_C(); break;
+    case InterstitialSlot::Home: gm->OnHome_C(); break;
+    case InterstitialSlot::Restart: gm->OnRestart_C(); break;
+    case InterstitialSlot::Levels: gm->OnLevels_C(); break;
     default: break;
   }
 }
@@ -35,7 +35,7 @@ void AdMobCallBack::RewardedAdClosed1() {
   if (!ads->rewardEarned) {
     sky::Debug::Log("Not Rewarded");
     ads->rewardEarned = false;
-    if (ads->rewardAdIndex == 6) {
+    if (ads->rewardAdIndex == RewardKind::ExtraResets) {
       sky::Debug::Log("Not rew");
       // Skipping the video for extra resets ends the level.
       if (GameManger* gm = GameManger::Agent.Get()) gm->OnFailed();
@@ -45,19 +45,19 @@ void AdMobCallBack::RewardedAdClosed1() {
   ads->rewardEarned = false;
   if (!ads->commonIDs) return;
   switch (ads->rewardAdIndex) {
-    case 1:
+    case RewardKind::Coins:
       GameData::SetTotalCoins(GameData::AddCoins(GameData::GetTotalCoins(), 500));
       break;
-    case 2:
+    case RewardKind::DailyReward:
       if (MainMenu* menu = MainMenu::Agent.Get()) menu->OnDailyReward_C();
       break;
-    case 3:
+    case RewardKind::TryCar:
       if (GarageController* garage = GarageController::Agent.Get()) garage->TryCars_C();
       break;
-    case 4:
+    case RewardKind::UnlockMission:
       if (LevelsHUDController* levels = LevelsHUDController::Agent.Get()) levels->UnlockMission_C();
       break;
-    case 5: {
+    case RewardKind::DoubleReward: {
       ads->justRewarded = true;
       sky::Scene* active = sky::SceneManager::GetActiveScene();
       int scene = active ? active->buildIndex() : -1;
@@ -70,7 +70,7 @@ void AdMobCallBack::RewardedAdClosed1() {
       }
       break;
     }
-    case 6:
+    case RewardKind::ExtraResets:
       if (GameManger* gm = GameManger::Agent.Get()) gm->OnGetExtraResets_C();
       break;
     default:

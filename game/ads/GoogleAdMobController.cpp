@@ -185,9 +185,9 @@ void GoogleAdMobController::RewardedAdClosedOnMain(int n) {
   if (IsAlive()) RequestAndLoadRewardedAd(n);
 }
 
-void GoogleAdMobController::ShowRewardedAd(int index) {
+void GoogleAdMobController::ShowRewardedAd(RewardKind index) {
   rewardAdIndex = index;
-  int slot = commonIDs ? 1 : index;
+  int slot = commonIDs ? 1 : int(index);
   auto* ad = RewardedSlot(slot);
   if (!ad) return;
   if (isRewardedAdReady(slot))
@@ -196,10 +196,10 @@ void GoogleAdMobController::ShowRewardedAd(int index) {
     RequestAndLoadRewardedAd(slot);
 }
 
-void GoogleAdMobController::ShowInterstitial(int index) {
+void GoogleAdMobController::ShowInterstitial(InterstitialSlot index) {
   interstitialAdVal = index;
   justRewarded = false;
-  int slot = commonIDs ? (index == 1 ? 1 : 2) : index;
+  int slot = commonIDs ? (index == InterstitialSlot::AppOpen ? 1 : 2) : int(index);
   if (slot < 1 || slot > 10 || size_t(slot) > InterstitialAds.size()) return;
   sky::SceneEvent closeEvent = InterstitialAds[size_t(slot) - 1].CloseAdCallBack;
   closeEvent.Invoke();

@@ -10,6 +10,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Reflection.h"
+#include "game/ads/AdProtocol.h"
 #include "platform/ads/MobileAds.h"
 
 // Ad objects are made at run time; tools read a slot as its state ("none", "loading", ...).
@@ -69,8 +70,8 @@ class GoogleAdMobController : public sky::Component {
   std::shared_ptr<sky::ads::RewardedAd> rewardedAd6;
   std::shared_ptr<sky::ads::RewardedAd> rewardedAd7;
   int32_t TotalNoofRewardedAds = 0;
-  int32_t rewardAdIndex = 0;
-  int32_t interstitialAdVal = 0;
+  RewardKind rewardAdIndex = RewardKind::None;
+  InterstitialSlot interstitialAdVal = InterstitialSlot::None;
   bool isInternetActive = false;
   bool rewardEarned = false;
   bool justRewarded = false;
@@ -111,8 +112,8 @@ class GoogleAdMobController : public sky::Component {
   void HandleRewardedAdClosed6(const sky::ads::RewardedAd& sender, const sky::ads::EventArgs& args) { PostClosed(6); }
   void HandleRewardedAdClosed7(const sky::ads::RewardedAd& sender, const sky::ads::EventArgs& args) { PostClosed(7); }
 
-  void ShowRewardedAd(int index);
-  void ShowInterstitial(int index);
+  void ShowRewardedAd(RewardKind index);
+  void ShowInterstitial(InterstitialSlot index);
   bool isRewardedAdReady(int val);
 
   // The ad object of rewarded slot 1 to 7, or null for any other number.

@@ -1,6 +1,5 @@
 #include "AudioManager.h"
 
-#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -24,9 +23,10 @@ float SavedDecibels(const char* key, float linear) {
 
 }  // namespace
 
+// Only silence needs a stand-in for minus infinity; the mixer holds its own floor for the rest.
 float LinearToDecibels(float linear) {
   if (!(linear > 0)) return sky::AudioMixer::kMinDb;
-  return std::max(20.f * std::log10(linear), sky::AudioMixer::kMinDb);
+  return 20.f * std::log10(linear);
 }
 
 void AudioManager::Awake() { Agent = this; }

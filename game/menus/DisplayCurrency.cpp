@@ -18,7 +18,7 @@ void DisplayCurrency::UpdateCurrency() {
 }
 
 void DisplayCurrency::WatchAdForCoins() {
-  if (GoogleAdMobController* ads = GoogleAdMobController::instance.Get()) ads->ShowRewardedAd(1);
+  if (GoogleAdMobController* ads = GoogleAdMobController::instance.Get()) ads->ShowRewardedAd(RewardKind::Coins);
 }
 
 void DisplayCurrency::reflect(sky::Registry& r) {

@@ -101,10 +101,12 @@ void GarageController::RefreshThumbnails() {
 }
 
 void GarageController::SelectBike(int index) {
+  // A number past the list (a scene binding, a slip) selects nothing and leaves the showcase as it is.
+  if (index < 0 || index >= VehicleCount()) return;
   RefreshThumbnails();
   if (sky::Scrollbar* s = carScroll.Get()) s->SetValue(StripScroll(index));
   game_ui::Play(smokeParticle);
-  if (index >= 0 && size_t(index) < CarName.size()) game_ui::SetText(CarNameText, CarName[size_t(index)]);
+  if (size_t(index) < CarName.size()) game_ui::SetText(CarNameText, CarName[size_t(index)]);
   SelectionIndex = index;
   for (auto& car : ShowcaseCars) Show(car, false);
   game_ui::ShowAt(ShowcaseCars, SelectionIndex, true);
@@ -166,7 +168,7 @@ void GarageController::PurchaseBike() {
 }
 
 void GarageController::TryCarFunction() {
-  if (GoogleAdMobController* ads = GoogleAdMobController::instance.Get()) ads->ShowRewardedAd(3);
+  if (GoogleAdMobController* ads = GoogleAdMobController::instance.Get()) ads->ShowRewardedAd(RewardKind::TryCar);
 }
 
 void GarageController::TryCars_C() {
@@ -186,8 +188,7 @@ void GarageController::WatchedVideo() {
 
 void GarageController::OnNext() {
   GameData::CurrentVehicle = SelectionIndex;
-  char name[32];
-  std::snprintf(name, sizeof name, "level_start_%02d", int(GameData::CurrentLevel) + 1);
+  const std::string name = LevelEventName("level_start_", GameData::CurrentLevel);
   if (FirebaseAnalyticsManager* fa = FirebaseAnalyticsManager::Agent.Get()) fa->LogLevelStartEvent(name);
   StartCoroutine(LoadAsyncScene(2));
 }

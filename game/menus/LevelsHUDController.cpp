@@ -65,7 +65,7 @@ void LevelsHUDController::OnNext(int index) {
 }
 
 void LevelsHUDController::UnlockMission() {
-  if (GoogleAdMobController* ads = GoogleAdMobController::instance.Get()) ads->ShowRewardedAd(4);
+  if (GoogleAdMobController* ads = GoogleAdMobController::instance.Get()) ads->ShowRewardedAd(RewardKind::UnlockMission);
 }
 
 void LevelsHUDController::UnlockMission_C() {
@@ -76,7 +76,7 @@ void LevelsHUDController::UnlockMission_C() {
 }
 
 void LevelsHUDController::OnX2() {
-  if (GoogleAdMobController* ads = GoogleAdMobController::instance.Get()) ads->ShowRewardedAd(5);
+  if (GoogleAdMobController* ads = GoogleAdMobController::instance.Get()) ads->ShowRewardedAd(RewardKind::DoubleReward);
 }
 
 void LevelsHUDController::OnX2_C() {

@@ -22,8 +22,6 @@ namespace {
 // Before the first collection the reward is due: this default lies in October 2020.
 constexpr const char* kNeverCollected = "-8585990027724662118";
 
-const char* StoreSuffix() { return sky::Application::platform() == sky::Platform::IPhonePlayer ? "ios" : "android"; }
-
 }  // namespace
 
 void MainMenu::Awake() { Agent = this; }
@@ -37,7 +35,7 @@ void MainMenu::Start() {
   if (SessionCount == 1 && !GameData::GameRunning) game_ui::Show(WelcomeBonusPopup, true);
   if (SessionCount >= 4 && !GameData::GameRunning) {
     sky::Debug::Log("App Open ad");
-    if (GoogleAdMobController* ads = GoogleAdMobController::instance.Get()) ads->ShowInterstitial(1);
+    if (GoogleAdMobController* ads = GoogleAdMobController::instance.Get()) ads->ShowInterstitial(InterstitialSlot::AppOpen);
   }
   GameData::GameRunning = true;
 
@@ -85,7 +83,7 @@ void MainMenu::SetDailyRewardAvailable(bool on) {
 void MainMenu::OnWelcomeBonus() { GameData::SetTotalCoins(GameData::AddCoins(GameData::GetTotalCoins(), 500)); }
 
 void MainMenu::OnDailyReward() {
-  if (GoogleAdMobController* ads = GoogleAdMobController::instance.Get()) ads->ShowRewardedAd(2);
+  if (GoogleAdMobController* ads = GoogleAdMobController::instance.Get()) ads->ShowRewardedAd(RewardKind::DailyReward);
 }
 
 void MainMenu::OnDailyReward_C() {
@@ -98,12 +96,12 @@ void MainMenu::OnDailyReward_C() {
   game_ui::Show(dailyRewardToast, true);
 }
 
-void MainMenu::OnRateGame() { sky::Application::OpenSetting(std::string("store.") + StoreSuffix()); }
+void MainMenu::OnRateGame() { sky::Application::OpenPlatformSetting("store"); }
 
-void MainMenu::OnMoreGames() { sky::Application::OpenSetting(std::string("maker.") + StoreSuffix()); }
+void MainMenu::OnMoreGames() { sky::Application::OpenPlatformSetting("maker"); }
 
 void MainMenu::OnOtherGame(int index) {
-  sky::Application::OpenSetting("moreGames." + std::to_string(index) + "." + StoreSuffix());
+  sky::Application::OpenPlatformSetting("moreGames." + std::to_string(index));
 }
 
 void MainMenu::OnExit() { sky::Application::Quit(); }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/app/DebugLog.h"
+#include "engine/app/SafeFile.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Facades.h"
 #include "engine/core/Reflection.h"
@@ -117,7 +118,22 @@ void BestTimes::LoadGhost(const sky::GameObject& car) {
   const std::filesystem::path file = ghost::PathFor(dir, level_);
   ghost::Loaded loaded = ghost::Load(file, course_, vehicle_);
   if (!loaded.problem.empty()) sky::Debug::Log("Ghost " + file.string() + " ignored: " + loaded.problem);
+  if (loaded.damaged) SetAsideDamagedGhost(file);
   if (loaded.run) ghost_ = GhostCar::Create(car, std::move(loaded.run->poses));
+}
+
+// Out of the way, so the next launch does not trip on it again and nothing of it is lost; the
+// best time stays, and the next best run records a new ghost.
+void BestTimes::SetAsideDamagedGhost(const std::filesystem::path& file) {
+  std::string why;
+  const std::optional<std::filesystem::path> aside = sky::MoveAside(file, {}, why);
+  if (!aside) {
+    sky::Debug::Log("Ghost " + file.string() + " could not be set aside: " + why);
+    return;
+  }
+  sky::Debug::Log("Ghost " + file.string() + " set aside as " + aside->string());
+  sky::Application::TellPlayer("The best-run ghost of level " + std::to_string(int64_t(level_) + 1) +
+                               " was damaged and has been set aside; your best time is kept");
 }
 
 void BestTimes::OnHandOver() {
@@ -203,7 +219,8 @@ void BestTimes::SaveBest(float time) {
 
 void BestTimes::ShowVictory(float time, bool beaten) {
   if (sky::Text* t = victoryTimeText.Get()) t->text = "TIME " + FormatRaceTime(time);
-  if (sky::Text* t = victoryBestText.Get()) t->text = "BEST " + FormatRaceTime(best_ ? *best_ : time);
+  // Written as the level's timer writes times: the victory screen shows one clock.
+  if (sky::Text* t = victoryBestText.Get()) t->text = "BEST " + TimerController::Format(best_ ? *best_ : time);
   Show(newBestSign.Get(), beaten);
   const Medal medal = medals_.Get() ? medals_.Get()->For(time) : Medal::None;
   if (sky::Image* m = medalImage.Get()) {

@@ -4,6 +4,7 @@
 // hand-over on, and plays the best run's ghost beside the player, one pose per physics step.
 #pragma once
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -50,6 +51,7 @@ class BestTimes : public sky::Component {
 
  private:
   void LoadGhost(const sky::GameObject& car);
+  void SetAsideDamagedGhost(const std::filesystem::path& file);
   void SaveBest(float time);
   void ShowSplit(float difference);
   void ShowVictory(float time, bool beaten);

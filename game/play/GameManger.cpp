@@ -148,7 +148,7 @@ void GameManger::EnableCheckPointResetPanel() {
 }
 
 void GameManger::OnGetExtraResets() {
-  if (GoogleAdMobController* ads = GoogleAdMobController::instance.Get()) ads->ShowRewardedAd(6);
+  if (GoogleAdMobController* ads = GoogleAdMobController::instance.Get()) ads->ShowRewardedAd(RewardKind::ExtraResets);
 }
 
 void GameManger::OnGetExtraResets_C() {
@@ -193,11 +193,13 @@ void GameManger::OnVictory() {
 
   int32_t level = CurrentLevelIndex();
   GameData::SetNumberOfTimesLevelPLayed(level, Wrap(int64_t(GameData::GetNumberOfTimesLevelPlayed(level)) + 1));
+  // The offer shows the amounts the credit will pay from its first frame; the credit itself,
+  // and its log lines, stay with the victory pop-up.
+  ComputeVictoryRewards();
   UpdateUI();
   StartCoroutine(ShowVictoryPopup());
 
-  char name[32];
-  std::snprintf(name, sizeof name, "level_end_%02d", int(GameData::CurrentLevel) + 1);
+  const std::string name = LevelEventName("level_end_", GameData::CurrentLevel);
   if (FirebaseAnalyticsManager* fa = FirebaseAnalyticsManager::Agent.Get()) fa->LogLevelEndEvent(name);
 }
 
@@ -223,12 +225,18 @@ sky::Routine GameManger::ShowVictoryPopup() {
   sky::PlayerPrefs::Save();
 }
 
-int32_t GameManger::GetVictoryRewards() {
+// Computing again with the same victory count gives the same values, so the early computation
+// at the finish never changes what the credit pays.
+void GameManger::ComputeVictoryRewards() {
   int64_t level = CurrentLevelIndex();
   int64_t count = GameData::GetNumberOfTimesLevelPlayed(int(level));
   if (count <= 4) missionCompleteRewardValue = Wrap(1000 * level - 100 * count * level + 1000);
   x2RewardValue = GameData::Get2XRewards() == 1 ? missionCompleteRewardValue : 0;
   missionCompleteFinalRewardValue = Wrap(int64_t(missionCompleteRewardValue) + x2RewardValue);
+}
+
+int32_t GameManger::GetVictoryRewards() {
+  ComputeVictoryRewards();
   sky::Debug::Log(std::to_string(x2RewardValue) + "x2");
   sky::Debug::Log(std::to_string(missionCompleteFinalRewardValue) + "MC");
   return missionCompleteFinalRewardValue;
@@ -243,7 +251,7 @@ void GameManger::UpdateUI() {
 }
 
 void GameManger::OnTwoXRewards() {
-  if (GoogleAdMobController* ads = GoogleAdMobController::instance.Get()) ads->ShowRewardedAd(5);
+  if (GoogleAdMobController* ads = GoogleAdMobController::instance.Get()) ads->ShowRewardedAd(RewardKind::DoubleReward);
 }
 
 void GameManger::OnTwoXRewards_C() {
@@ -271,17 +279,17 @@ void GameManger::OnResume() {
 // The interstitial request closes inside the call and the dispatch starts the load; the write
 // after it still lands first because the load is asynchronous.
 void GameManger::OnHome() {
-  if (GoogleAdMobController* ads = GoogleAdMobController::instance.Get()) ads->ShowInterstitial(2);
+  if (GoogleAdMobController* ads = GoogleAdMobController::instance.Get()) ads->ShowInterstitial(InterstitialSlot::Home);
   GameData::Set2XRewards(0);
 }
 
 void GameManger::OnRestart() {
-  if (GoogleAdMobController* ads = GoogleAdMobController::instance.Get()) ads->ShowInterstitial(3);
+  if (GoogleAdMobController* ads = GoogleAdMobController::instance.Get()) ads->ShowInterstitial(InterstitialSlot::Restart);
   GameData::Set2XRewards(0);
 }
 
 void GameManger::OnLevels() {
-  if (GoogleAdMobController* ads = GoogleAdMobController::instance.Get()) ads->ShowInterstitial(4);
+  if (GoogleAdMobController* ads = GoogleAdMobController::instance.Get()) ads->ShowInterstitial(InterstitialSlot::Levels);
   GameData::Set2XRewards(0);
 }
 
@@ -315,15 +323,9 @@ void GameManger::CameraToggle() {
 
 void GameManger::RevertTimescale() { sky::Time::SetTimeScale(1); }
 
-void GameManger::OnRateGame() {
-  sky::Application::OpenSetting(sky::Application::platform() == sky::Platform::IPhonePlayer ? "store.ios"
-                                                                                            : "store.android");
-}
+void GameManger::OnRateGame() { sky::Application::OpenPlatformSetting("store"); }
 
-void GameManger::OnMoreGames() {
-  sky::Application::OpenSetting(sky::Application::platform() == sky::Platform::IPhonePlayer ? "maker.ios"
-                                                                                            : "maker.android");
-}
+void GameManger::OnMoreGames() { sky::Application::OpenPlatformSetting("maker"); }
 
 void GameManger::reflect(sky::Registry& r) {
   r.type<GameManger>("GameManger")

@@ -83,6 +83,8 @@ class GameManger : public sky::Component {
   sky::Routine SwitchCamera();
   sky::Routine ShowVictoryPopup();
   sky::Routine LoadAsyncScene(int sceneIndex);
+  // The reward values as GetVictoryRewards sets them, without its log lines.
+  void ComputeVictoryRewards();
 
   bool victoryReached_ = false;
 };

@@ -32,16 +32,19 @@ Loaded Load(const std::filesystem::path& file, const std::string& course, const 
   const std::uintmax_t size = std::filesystem::file_size(file, ec);
   if (ec || !std::filesystem::is_regular_file(file, ec)) {
     out.problem = "not a readable file";
+    out.damaged = true;
     return out;
   }
   if (size > kMaxFileBytes) {
     out.problem = "too large (" + std::to_string(size) + " bytes)";
+    out.damaged = true;
     return out;
   }
   std::ifstream in(file, std::ios::binary);
   std::vector<uint8_t> bytes(static_cast<size_t>(size));
   if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(size))) {
     out.problem = "cannot be read";
+    out.damaged = true;
     return out;
   }
   GhostDecoded d = Decode(bytes);
@@ -50,6 +53,7 @@ Loaded Load(const std::filesystem::path& file, const std::string& course, const 
   else if (d.run.vehicle != vehicle) out.problem = "recorded with " + d.run.vehicle + ", not " + vehicle;
   else if (d.run.poses.empty()) out.problem = "holds no poses";
   else out.run = std::move(d.run);
+  out.damaged = !out.run && !d.ok;
   return out;
 }
 

@@ -19,6 +19,8 @@ std::string Save(const std::filesystem::path& file, const GhostRun& run);
 struct Loaded {
   std::optional<GhostRun> run;
   std::string problem;  // set when a file was there but cannot be played
+  // The file itself is bad (not just another course's or vehicle's good ghost): set it aside.
+  bool damaged = false;
 };
 // The ghost for this course and vehicle; no file is no ghost and no problem.
 Loaded Load(const std::filesystem::path& file, const std::string& course, const std::string& vehicle);

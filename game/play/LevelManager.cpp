@@ -53,13 +53,10 @@ sky::GameObject* LevelManager::BuildCourse(size_t level) {
     sky::Debug::Log("LevelManager: course " + std::to_string(level) + " could not be built: " + error);
     return slot;
   }
-  sky::GameObject* parent = slot->parent();
-  sky::GameObject* course = engine.Instantiate(proto, proto->transform()->localPosition.get(),
-                                               proto->transform()->localRotation.get());
+  sky::GameObject* course = engine.Instantiate(
+      proto, slot->parent(), {proto->transform()->localPosition.get(), proto->transform()->localRotation.get()});
   course->SetActive(false);
-  slot->SetParent(nullptr, false);
   engine.Destroy(slot);
-  if (parent) course->SetParent(parent, false);
   mLevels[level] = course;
   return course;
 }

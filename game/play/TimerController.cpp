@@ -13,14 +13,16 @@ void TimerController::Awake() { Agent = this; }
 void TimerController::Update() {
   if (!canRunTimer) return;
   mTimer += sky::Time::deltaTime();
-  if (sky::Text* t = mTimerText.Get()) t->text = Format(mTimer, sky::Time::time());
+  if (sky::Text* t = mTimerText.Get()) t->text = Format(mTimer);
 }
 
-std::string TimerController::Format(float timer, float clock) {
-  // The hundredths follow the game clock, not the timer, as the display always has.
-  long long minutes = (long long)std::floor(timer / 60.f);
-  long long seconds = (long long)std::floor(std::fmod(timer, 60.f));
-  long long hundredths = (long long)std::floor(std::fmod(clock * 100.f, 100.f));
+std::string TimerController::Format(float timer) {
+  // All three fields from one count of hundredths, so the text only ever moves forward as the
+  // timer does (hundredths taken from the game clock ran backwards at every second).
+  const long long total = (long long)std::floor(double(timer) * 100.0);
+  const long long minutes = total / 6000;
+  const long long seconds = total / 100 % 60;
+  const long long hundredths = total % 100;
   // "%02lld" each, by hand: this runs every frame of a run, and snprintf was most of its cost.
   std::string out;
   out.reserve(8);

@@ -20,8 +20,8 @@ class TimerController : public sky::Component {
   void Awake() override;
   void Update() override;
 
-  // "MM:SS:hh": minutes and seconds of `timer`, hundredths of the game clock `clock`.
-  static std::string Format(float timer, float clock);
+  // "MM:SS:hh" of `timer` (seconds).
+  static std::string Format(float timer);
 
   static void reflect(sky::Registry& r);
 };

@@ -1,10 +1,18 @@
 #include "FirebaseAnalyticsManager.h"
 
+#include <cstdio>
+
 #include "platform/analytics/Analytics.h"
 #include "engine/core/Facades.h"
 #include "engine/core/Reflection.h"
 
 sky::Ref<FirebaseAnalyticsManager> FirebaseAnalyticsManager::Agent;
+
+std::string LevelEventName(const std::string& prefix, int32_t level) {
+  char number[24];
+  std::snprintf(number, sizeof number, "%02lld", static_cast<long long>(int64_t(level) + 1));
+  return prefix + number;
+}
 
 void FirebaseAnalyticsManager::Awake() { Agent = this; }
 

@@ -1,6 +1,7 @@
 // FirebaseAnalyticsManager: the game's analytics logger. One stands in each scene; the latest to
 // wake is `Agent`, and every logger sends the login event at its first frame.
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -18,3 +19,7 @@ class FirebaseAnalyticsManager : public sky::Component {
   void LogLevelEndEvent(std::string LevelIndex);
   static void reflect(sky::Registry& r);
 };
+
+// "level_start_" + 7 -> "level_start_08": the level counted from 1, at least two digits, in 64
+// bits so the last 32-bit level does not wrap round.
+std::string LevelEventName(const std::string& prefix, int32_t level);

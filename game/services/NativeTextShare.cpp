@@ -56,10 +56,13 @@ sky::Routine NativeTextShare::ShareAndroid() {
 }
 
 sky::Routine NativeTextShare::ShareIOS() {
+  // Held from the tap until the sheet is up, so a quick second tap starts no second sheet.
+  isProcessing = true;
   if (sky::AudioSource* s = clickSound.Get()) s->Play();
   co_await sky::WaitForSecondsRealtime(1);
   const std::string text = mBody + "IOS: " + StoreLinkIOS + "\nANDROID: " + StoreLinkANDROID;
   sky::share::ShareRequest().SetTitle("Hey!!").SetText(text).Show();
+  isProcessing = false;
 }
 
 void NativeTextShare::reflect(sky::Registry& r) {

@@ -42,9 +42,9 @@ sky::Routine RateManager::ThankYou() {
   gameObject()->SetActive(false);
 }
 
-// The Android store page whatever the platform: the prompt knows no other address.
+// The running platform's store page, as the rate buttons open: an iPhone cannot open the Android one.
 sky::Routine RateManager::OpenStorePage() {
-  sky::Application::OpenSetting("store.android");
+  sky::Application::OpenPlatformSetting("store");
   co_await sky::WaitForSeconds(1);
   gameObject()->SetActive(false);
 }

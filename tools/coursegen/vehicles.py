@@ -236,10 +236,12 @@ def vehicle_file(index):
             {"type": "RewindManager", "cameraPoints": []},
             # Finds its EngineSound, LandingSound and CrashSound children itself: paths in a
             # template resolve differently when a scene places it than when it is instantiated.
-            {"type": "VehicleAudio"},
+            # The engine sits under the music and the chimes: it is heard all the time.
+            {"type": "VehicleAudio", "idleVolume": 0.25, "topVolume": 0.55, "throttleVolume": 0.1},
         ],
         "children": parts + [
-            {"name": name, "components": [{"type": "AudioSource", "clip": sound, "output": "SFX", "playOnAwake": False}]}
+            {"name": name, "components": [{"type": "AudioSource", "clip": sound, "output": "SFX", "playOnAwake": False,
+                                           "spatial": True}]}
             for name, sound in (("EngineSound", "EngineNote"), ("LandingSound", "Landing"), ("CrashSound", "Crash"))],
     }
     return {

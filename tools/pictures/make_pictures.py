@@ -1,7 +1,11 @@
 #!/usr/bin/env python3
 """Draws the billboard pictures the desktop build puts on course signs: the maker's games,
-arrows and sponsor-style boards. Standard library only; writes PAM (P7, RGB_ALPHA) files to
-content/images. Run it again after changing a board; the files are its output, not edited."""
+arrows and sponsor-style boards; the icons; and the garage's picture of each car, drawn from the
+car's own model in content/vehicles. Standard library only; writes PAM (P7, RGB_ALPHA) files to
+content/images. Run it again after changing a board or a car (after tools/coursegen); the files
+are its output, not edited."""
+import glob
+import json
 import math
 import os
 import sys
@@ -247,12 +251,72 @@ BOARDS = {"board_skyline": skyline, "board_arrow": arrow, "board_quillfen": make
           "board_fuel": fuel, "board_tyres": tyres, "board_jump": jump}
 
 
+def hex_colour(h, scale=1.0):
+    h = h.lstrip("#")
+    return tuple(min(255, int(int(h[i:i + 2], 16) * scale)) for i in (0, 2, 4)) + (255,)
+
+
+def car_picture(doc):
+    """The car seen from its left and a little above, front to the right: each box of the model
+    with its side and top, the wheels as discs; far parts first."""
+    materials = {a["name"]: a.get("color", "#FFFFFF") for a in doc.get("assets", []) if a["kind"] == "Material"}
+    parts = []
+    for child in doc["templates"][0]["children"]:
+        for comp in child.get("components", []):
+            if comp.get("type") != "MeshRenderer":
+                continue
+            colour = comp["color"] if comp.get("overrideColor") else materials.get(comp.get("material"), "#FFFFFF")
+            parts.append((comp["mesh"], child.get("position", [0, 0, 0]), comp["size"], colour))
+    c = Canvas(192, 128, CLEAR)
+    depth_x, depth_y = 0.32, 0.22  # how far the far side shows: right and up per metre of width
+    xs = [p[1][2] + k * p[2][2] / 2 for p in parts for k in (-1, 1)]
+    ys = [p[1][1] + k * p[2][1] / 2 for p in parts for k in (-1, 1)]
+    half_w = max(abs(p[1][0]) + p[2][0] / 2 for p in parts)
+    span_x = max(xs) - min(xs) + 2 * half_w * depth_x
+    span_y = max(ys) - min(ys) + 2 * half_w * depth_y
+    scale = min(176 / span_x, 112 / span_y)
+    ox = 96 - scale * ((max(xs) + min(xs)) / 2 + half_w * depth_x * 0)
+    oy = 64 + scale * ((max(ys) + min(ys)) / 2)
+
+    def at(x, y, z):  # model metres to picture pixels; x is the depth (negative: the near side)
+        return (ox + scale * (z + (x + half_w) * depth_x - half_w * depth_x),
+                oy - scale * (y + (x + half_w) * depth_y - half_w * depth_y))
+
+    for mesh, (px, py, pz), (sx, sy, sz), colour in sorted(parts, key=lambda p: (-p[1][0], p[1][1])):
+        near = px - sx / 2
+        if mesh == "cylinder":
+            # Turned on its side: the axle across the car, the diameter along and up it.
+            cx, cy = at(px - sy / 2 if px < 0 else px + sy / 2, py, pz)
+            r = scale * max(sx, sz) / 2
+            c.disc(cx, cy, r, hex_colour(colour, 1.0 if px < 0 else 0.7))
+            c.disc(cx, cy, r * 0.45, (150, 156, 166, 255) if px < 0 else (95, 100, 108, 255))
+            continue
+        z0, z1, y0, y1 = pz - sz / 2, pz + sz / 2, py - sy / 2, py + sy / 2
+        far = px + sx / 2
+        c.polygon([at(near, y1, z0), at(near, y1, z1), at(far, y1, z1), at(far, y1, z0)], hex_colour(colour, 1.12))
+        c.polygon([at(near, y0, z1), at(near, y1, z1), at(far, y1, z1), at(far, y0, z1)], hex_colour(colour, 0.8))
+        c.polygon([at(near, y0, z0), at(near, y0, z1), at(near, y1, z1), at(near, y1, z0)], hex_colour(colour))
+    return c
+
+
+def cars(vehicles):
+    out = {}
+    for path in sorted(glob.glob(os.path.join(vehicles, "vehicle[0-9][0-9].json"))):
+        n = os.path.basename(path)[len("vehicle"):-len(".json")]
+        with open(path) as f:
+            out["car" + n] = car_picture(json.load(f))
+    return out
+
+
 def main():
-    root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "content", "images")
-    out = sys.argv[1] if len(sys.argv) > 1 else root
+    content = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "content")
+    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(content, "images")
     os.makedirs(out, exist_ok=True)
     for name, draw in list(BOARDS.items()) + list(ICONS.items()):
         draw().write(os.path.join(out, name + ".pam"))
+        print("wrote", os.path.join(out, name + ".pam"))
+    for name, picture in cars(os.path.join(content, "vehicles")).items():
+        picture.write(os.path.join(out, name + ".pam"))
         print("wrote", os.path.join(out, name + ".pam"))
 
 

@@ -52,7 +52,7 @@ def gameplay_gui():
         button("Right", ">", [], (0, 0), (0, 0), (400, 160), (200, 200), "#FFFFFFA0"),
     ]
     buttons_gui = {"name": "ButtonsGUI", "components": [
-        rect((0, 0), (1, 1)),
+        rect((0, 0), (1, 1)), {"type": "TouchControls"},
         {"type": "DriveButtons", "accelButton": "Canvas/GameplayGUI/ButtonsGUI/Accel",
          "brakeButton": "Canvas/GameplayGUI/ButtonsGUI/Brake", "leftButton": "Canvas/GameplayGUI/ButtonsGUI/Left",
          "rightButton": "Canvas/GameplayGUI/ButtonsGUI/Right"}], "children": drive}
@@ -77,7 +77,8 @@ def gameplay_gui():
         reset,
         rewind,
         buttons_gui,
-        {"name": "ControlButtons", "components": [rect((0, 1), (0, 1), (270, -60), (500, 90))], "children": [
+        {"name": "ControlButtons", "components": [rect((0, 1), (0, 1), (270, -60), (500, 90)), {"type": "TouchControls"}],
+         "children": [
             button("Buttons", "BUTTONS", [call("HUD", "HUDManager", "SetControlType", 1)], (0, 0), (0.5, 1), (-5, 0),
                    (-10, 0)),
             button("Tilt", "TILT", [call("HUD", "HUDManager", "SetControlType", 0)], (0.5, 0), (1, 1), (5, 0),
@@ -89,50 +90,75 @@ def gameplay_gui():
 
 
 def victory_records():
-    """The run's time against the best, and the medal it earned."""
+    """The best time and the medal this run earned, below the rewards; NEW BEST! under them."""
     medal = {"name": "Medal", "active": False,
-             "components": [rect((0.5, 0.5), (0.5, 0.5), (560, 180), (220, 220)),
+             "components": [rect((0.5, 0.5), (0.5, 0.5), (170, -60), (110, 110)),
                             {"type": "Image", "color": "#FFD24AFF", "sprite": "medal"}],
-             "children": [text("Label", "GOLD", (0.5, 0), (0.5, 0), (0, -40), (300, 60), font=44)]}
-    return [text("TimeText", "TIME 00:00.00", (0.5, 0.5), (0.5, 0.5), (-300, -80), (520, 80), font=52),
-            text("BestText", "BEST 00:00.00", (0.5, 0.5), (0.5, 0.5), (300, -80), (520, 80), font=52),
-            text("NewBest", "NEW BEST!", (0.5, 0.5), (0.5, 0.5), (0, -170), (700, 100), font=80, color="#7CFF8AFF",
-                 active=False),
-            medal]
+             "children": [text("Label", "GOLD", (1, 0.5), (1, 0.5), (120, 0), (210, 60), font=44)]}
+    return [text("BestText", "BEST 00:00:00", (0.5, 0.5), (0.5, 0.5), (-200, -60), (480, 80), font=52),
+            medal,
+            text("NewBest", "NEW BEST!", (0.5, 0.5), (0.5, 0.5), (0, -190), (620, 100), font=80, color="#7CFF8AFF",
+                 active=False)]
+
+
+def victory_rewards():
+    """Reward + doubling = total, each number under its label; the time above them."""
+    labels = [("RewardLabel", "REWARD", -440), ("X2Label", "DOUBLING", 0), ("FinalLabel", "TOTAL", 440)]
+    # A board under the numbers: they read over any sky or course.
+    out = [{"name": "Board", "components": [rect((0.5, 0.5), (0.5, 0.5), (0, 75), (1240, 420)),
+                                            {"type": "Image", "color": "#0B1020C8"}]},
+           text("TimeLabel", "TIME", (0.5, 0.5), (0.5, 0.5), (-190, 220), (200, 70), font=44, color="#AFC3DAFF"),
+           text("TimerText", "00:00:00", (0.5, 0.5), (0.5, 0.5), (110, 220), (360, 90), font=64)]
+    out += [text(name, word, (0.5, 0.5), (0.5, 0.5), (x, 125), (320, 60), font=40, color="#AFC3DAFF")
+            for name, word, x in labels]
+    out += [text("RewardText", "500", (0.5, 0.5), (0.5, 0.5), (-440, 55), (320, 90), font=56),
+            text("Plus", "+", (0.5, 0.5), (0.5, 0.5), (-220, 55), (80, 90), font=56),
+            text("X2RewardText", "0", (0.5, 0.5), (0.5, 0.5), (0, 55), (320, 90), font=56),
+            text("Equals", "=", (0.5, 0.5), (0.5, 0.5), (220, 55), (80, 90), font=56),
+            text("FinalRewardText", "500", (0.5, 0.5), (0.5, 0.5), (440, 55), (320, 90), font=72,
+                 color="#FFD24AFF")]
+    return out
+
+
+def box(width=1180, height=620, y=10):
+    """An opaque card under a pop-up's texts: the level halts under it, the countdown's sign too."""
+    return {"name": "Box", "components": [rect((0.5, 0.5), (0.5, 0.5), (0, y), (width, height)),
+                                          {"type": "Image", "color": "#16213AFF"}]}
 
 
 def canvas():
     kids = [
         gameplay_gui(),
         countdown(),
-        panel("PauseHUD", [text("Title", "PAUSED", (0.5, 1), (0.5, 1), (0, -200), (800, 160), font=110),
+        panel("PauseHUD", [box(1000, 640, 110), text("Title", "PAUSED", (0.5, 1), (0.5, 1), (0, -200), (800, 160), font=110),
                            button("Resume", "RESUME", [gm("OnResume")], (0.5, 0.5), (0.5, 0.5), (0, 40), (420, 130),
                                   "#2FB34AFF")] + exits("Pause")),
         panel("FailedHUD", [text("Title", "MISSION FAILED", (0.5, 1), (0.5, 1), (0, -200), (1200, 160), font=100,
                                  color="#FF6B5EFF"),
                             text("TimerText", "00:00:00", (0.5, 0.5), (0.5, 0.5), (0, 60), (500, 100), font=72)]
               + exits("Failed")),
-        panel("VictoryHUD", [text("Title", "MISSION COMPLETE", (0.5, 1), (0.5, 1), (0, -160), (1300, 160), font=100,
+        panel("VictoryHUD", [text("Title", "MISSION COMPLETE", (0.5, 1), (0.5, 1), (0, -160), (1100, 160), font=100,
                                   color="#FFD24AFF"),
-                             text("TimerText", "00:00:00", (0.5, 0.5), (0.5, 0.5), (0, 180), (500, 90), font=64),
-                             text("RewardText", "500", (0.5, 0.5), (0.5, 0.5), (-300, 40), (300, 90), font=56),
-                             text("X2RewardText", "0", (0.5, 0.5), (0.5, 0.5), (0, 40), (300, 90), font=56),
-                             text("FinalRewardText", "500", (0.5, 0.5), (0.5, 0.5), (300, 40), (300, 90), font=72,
-                                  color="#FFD24AFF"),
-                             ] + victory_records() + [
+                             ] + victory_rewards() + victory_records() + [
                              button("Rate", "RATE US", [gm("OnRateGame")], (0, 1), (0, 1), (180, -80), (280, 90)),
                              button("MoreGames", "MORE GAMES", [gm("OnMoreGames")], (1, 1), (1, 1), (-200, -80),
                                     (320, 90))] + exits("Victory")),
-        panel("TwoXPopUp", [text("Title", "DOUBLE YOUR REWARD?", (0.5, 0.5), (0.5, 0.5), (0, 220), (1200, 120), font=72),
-                            text("OriginalText", "500", (0.5, 0.5), (0.5, 0.5), (-250, 60), (300, 100), font=64),
-                            text("TwiceText", "1000", (0.5, 0.5), (0.5, 0.5), (250, 60), (300, 100), font=64,
+        # Opaque: the victory numbers behind it must not show through its own.
+        # An opaque box under its texts: the victory numbers behind must not show through.
+        panel("TwoXPopUp", [{"name": "Box", "components": [rect((0.5, 0.5), (0.5, 0.5), (0, 0), (1180, 800)),
+                                                           {"type": "Image", "color": "#16213AFF"}]},
+                            text("Title", "DOUBLE YOUR REWARD?", (0.5, 0.5), (0.5, 0.5), (0, 250), (1100, 120), font=72),
+                            text("OriginalText", "500", (0.5, 0.5), (0.5, 0.5), (-250, 80), (300, 100), font=64),
+                            text("Arrow", "\u2192", (0.5, 0.5), (0.5, 0.5), (0, 80), (120, 100), font=64),
+                            text("TwiceText", "1000", (0.5, 0.5), (0.5, 0.5), (250, 80), (300, 100), font=64,
                                  color="#FFD24AFF"),
                             button("Double", "WATCH VIDEO x2", [gm("OnTwoXRewards")], (0.5, 0.5), (0.5, 0.5),
-                                   (0, -100), (520, 120), "#F2A93BFF"),
+                                   (0, -90), (520, 120), "#F2A93BFF"),
                             button("Dismiss", "NO THANKS",
                                    [call("Canvas/TwoXPopUp", "GameObject", "SetActive", False)],
-                                   (0.5, 0.5), (0.5, 0.5), (0, -250), (360, 90))], color="#000000C0"),
+                                   (0.5, 0.5), (0.5, 0.5), (0, -240), (360, 90))], color="#000000C0"),
         panel("ResetCheckpointPopUp", [
+            box(),
             text("Title", "CRASHED!", (0.5, 0.5), (0.5, 0.5), (0, 200), (900, 140), font=96, color="#FF6B5EFF"),
             button("Reset", "RESET TO CHECKPOINT",
                    [gm("RevertTimescale"), call("Resets", "ResetMechanic", "ResetCheckPoint")],
@@ -140,11 +166,13 @@ def canvas():
             button("Restart", "RESTART", [gm("RevertTimescale"), gm("OnRestart")], (0.5, 0.5), (0.5, 0.5),
                    (0, -150), (400, 110))]),
         panel("WatchAdToResetPopUp", [
+            box(),
             text("Title", "OUT OF RESETS", (0.5, 0.5), (0.5, 0.5), (0, 200), (1000, 140), font=90, color="#FF6B5EFF"),
             button("WatchAd", "WATCH VIDEO: +2 RESETS", [gm("OnGetExtraResets")], (0.5, 0.5), (0.5, 0.5), (0, 20),
                    (680, 130), "#F2A93BFF"),
             button("NoThanks", "NO THANKS", [gm("OnNoThanks")], (0.5, 0.5), (0.5, 0.5), (0, -150), (400, 110))]),
         panel("checkPointResetPanel", [
+            box(),
             text("Title", "NO RESETS LEFT", (0.5, 0.5), (0.5, 0.5), (0, 200), (1000, 140), font=90),
             button("WatchAd", "WATCH VIDEO: +2 RESETS",
                    [call("Canvas/checkPointResetPanel", "GameObject", "SetActive", False), gm("RevertTimescale"),
@@ -226,7 +254,7 @@ def main():
         # components move it.
         {"name": "Records", "components": [{
             "type": "BestTimes", "splitText": "Canvas/GameplayGUI/SplitText",
-            "victoryTimeText": "Canvas/VictoryHUD/TimeText", "victoryBestText": "Canvas/VictoryHUD/BestText",
+            "victoryBestText": "Canvas/VictoryHUD/BestText",
             "newBestSign": "Canvas/VictoryHUD/NewBest", "medalImage": "Canvas/VictoryHUD/Medal",
             "medalText": "Canvas/VictoryHUD/Medal/Label"}]},
         {"name": "LevelSetup", "components": [

@@ -104,7 +104,8 @@ def back_button(on_click):
 
 def toast(name, message, seconds=2.0):
     return {"name": name, "active": False,
-            "components": [rect((0.5, 0), (0.5, 0), (0, 300), (900, 110)), {"type": "Image", "color": "#000000D0"},
+            # Above PLAY and below the title, where no button is on any shape of screen.
+            "components": [rect((0.5, 0), (0.5, 0), (0, 600), (900, 110)), {"type": "Image", "color": "#000000D0"},
                            {"type": "ToastOff", "timetoOFF": seconds}],
             "children": [text("Label", message, (0, 0), (1, 1), size=(0, 0), font=52, color="#FFFFFFFF")]}
 
@@ -128,7 +129,7 @@ def main_menu_gui():
         button("SettingsButton", "SETTINGS", [setactive(ST, True)], (0.5, 0), (0.5, 0), (0, 210), (380, 120)),
         button("RateButton", "RATE US", [call(menu, "MainMenu", "OnRateGame")], (0.5, 0), (0.5, 0), (420, 210),
                (380, 120)),
-        button("MoreGamesButton", "MORE GAMES", [setactive(MM + "/MoreGamesPopup", True)], (0, 0), (0, 0),
+        button("MoreGamesButton", "MORE GAMES", [call(menu, "MainMenu", "OnMoreGames")], (0, 0), (0, 0),
                (230, 80), (380, 100)),
         button("ExitButton", "EXIT", [setactive(MM + "/ExitPopup", True)], (1, 0), (1, 0), (-150, 80), (220, 100),
                "#D9423AFF"),
@@ -139,14 +140,12 @@ def main_menu_gui():
                    (230, -100), (380, 120), GOLD,
                    extra=[{"type": "Tween", "kind": "pulse", "duration": 0.9, "amplitude": 0.08, "loop": True,
                            "ignoreTimeScale": True}])
-    more = popup("MoreGamesPopup", "MORE GAMES", "More stunts from Quillfen Games",
-                 [button("Game%d" % (i + 1), name, [call(menu, "MainMenu", "OnOtherGame", i)], (0.5, 0.5),
-                         (0.5, 0.5), (-250 + 500 * (i % 2), -60 - 120 * (i // 2)), (460, 100))
-                  for i, name in enumerate(other_game_names())]
-                 + [button("AllGames", "ALL OUR GAMES", [call(menu, "MainMenu", "OnMoreGames")], (0.5, 0), (0.5, 0),
-                           (-200, 60), (360, 90), GREEN),
-                    button("Close", "CLOSE", [setactive(MM + "/MoreGamesPopup", False)], (0.5, 0), (0.5, 0),
-                           (200, 60), (300, 90))])
+    # The maker's four other games, one button each, stacked above the more-games button.
+    others = {"name": "OtherGames", "components": [rect((0, 0), (0, 0), (230, 480), (380, 400))], "children": [
+        text("Title", "MORE FROM US", (0, 1), (1, 1), (0, -20), (0, 40), font=30, color=GOLD)]
+        + [button("Game%d" % (i + 1), name, [call(menu, "MainMenu", "OnOtherGame", i)], (0, 1), (1, 1),
+                  (0, -90 - 88 * i), (0, 76), font=26)
+           for i, name in enumerate(other_game_names())]}
     exit_popup = popup("ExitPopup", "QUIT?", "Leave Skyline Stunts?",
                        [button("Yes", "QUIT", [call(menu, "MainMenu", "OnExit")], (0.5, 0), (0.5, 0), (-200, 80),
                                (320, 110), "#D9423AFF"),
@@ -155,7 +154,7 @@ def main_menu_gui():
     return {"name": "MainMenuGUI", "components": [rect((0, 0), (1, 1))], "children": [
         text("Title", "Skyline Stunts", (0.5, 1), (0.5, 1), (0, -200), (1400, 180), font=120, color=GOLD),
         text("Subtitle", "GIANT RAMPS. NO LIMITS.", (0.5, 1), (0.5, 1), (0, -320), (1200, 80), font=48),
-        coin_bar(MM), watch, daily, medal_counts()] + big + services.menu_canvas(MM) + [more, exit_popup]}
+        coin_bar(MM), watch, daily, medal_counts()] + big + [others] + services.menu_canvas(MM) + [exit_popup]}
 
 
 def other_game_names():
@@ -184,10 +183,11 @@ def frame(name, width, height, thickness=10, color=GOLD, active=False):
 
 def level_button(l):
     y = 60 if l % 2 == 0 else -60  # the road winds up and down the map
-    label = {"name": "Label", "components": [rect((0, 0), (1, 1)),
+    # The number in the upper part: the best time sits between it and the caption.
+    label = {"name": "Label", "components": [rect((0, 0), (1, 1), (0, 30), (0, -60)),
                                              {"type": "Text", "text": str(l + 1), "fontSize": 120,
                                               "alignment": "center", "color": DARK}],
-             "children": [text("Caption", "MISSION", (0.5, 0), (0.5, 0), (0, 40), (300, 50), font=34, color=DARK)]}
+             "children": [text("Caption", "MISSION", (0.5, 0), (0.5, 0), (0, -20), (300, 50), font=34, color=DARK)]}
     lock = {"name": "Lock", "components": [rect((0, 0), (1, 1)), {"type": "Image", "color": "#1A2233FF"}],
             "children": [{"name": "Icon", "components": [rect((0.5, 0.5), (0.5, 0.5), (0, 20), (110, 110)),
                                                          {"type": "Image", "color": "#C8CFDAFF", "sprite": "lock"}]},
@@ -242,26 +242,30 @@ THUMB = 250  # thumbnail pitch; six fill the strip's viewport
 
 def thumbnail(v, vc):
     colour = {"name": "Colour", "components": [rect((0, 0), (1, 1), (0, 0), (-16, -16)),
-                                               {"type": "Image", "color": vc["bodyColor"] + "FF"}],
+                                               {"type": "Image", "color": "#C9D3DFFF"}],
               "children": [text("Name", vc["displayName"].upper(), (0.5, 0), (0.5, 0), (0, 26), (220, 40), font=26,
                                 color=DARK)]}
+    # The car's own picture (tools/pictures draws it from the car's model), shown locked or not.
+    picture = {"name": "Car", "components": [rect((0.5, 0.5), (0.5, 0.5), (0, 20), (150, 100)),
+                                             {"type": "Image", "color": "#FFFFFFFF", "sprite": "car%02d" % (v + 1)}]}
+    # See-through: a locked car shows, dimmed, under its padlock.
     lock = {"name": "Lock", "components": [rect((0, 0), (1, 1), (0, 0), (-16, -16)),
-                                           {"type": "Image", "color": "#3A4150FF"}],
+                                           {"type": "Image", "color": "#3A4150B0"}],
             "children": [{"name": "Icon", "components": [rect((0.5, 0.5), (0.5, 0.5), (0, 10), (70, 70)),
                                                          {"type": "Image", "color": "#C8CFDAFF", "sprite": "lock"}]}]}
     return {"name": "Thumb%02d" % (v + 1),
             "components": [rect((0, 0.5), (0, 0.5), (THUMB // 2 + THUMB * v, 0), (230, 150)),
                            {"type": "Image", "color": "#FFFFFF30"},
                            {"type": "Button", "onClick": [call(GR, "GarageController", "SelectBike", v)]}],
-            "children": [colour, lock, frame("Border", 244, 164, thickness=8)]}
+            "children": [colour, picture, lock, frame("Border", 244, 164, thickness=8)]}
 
 
 def stat_bar(i, label):
-    label_text = text("Label", label, (0, 0.5), (0, 0.5), (130, 0), (260, 50), font=30)
+    label_text = text("Label", label, (0, 0.5), (0, 0.5), (120, 0), (240, 50), font=30)
     label_text["components"][1]["alignment"] = "left"
-    return {"name": "Stat%d" % (i + 1), "components": [rect((0, 1), (0, 1), (260, -40 - 80 * i), (520, 60))],
+    return {"name": "Stat%d" % (i + 1), "components": [rect((0, 1), (0, 1), (230, -40 - 80 * i), (460, 60))],
             "children": [label_text,
-                         {"name": "Bar", "components": [rect((0, 0.5), (0, 0.5), (390, 0), (240, 26)),
+                         {"name": "Bar", "components": [rect((0, 0.5), (0, 0.5), (350, 0), (200, 26)),
                                                         {"type": "Image", "color": "#FFFFFF30"},
                                                         {"type": "Slider", "minValue": 0, "maxValue": 1, "value": 0.5,
                                                          "interactable": False}]}]}
@@ -281,7 +285,7 @@ def garage_gui(vehicles):
                                                        {"type": "Scrollbar", "size": 0.3}]}
     lock = {"name": "LockSign", "components": [rect((0.5, 0.5), (0.5, 0.5), (0, 140), (120, 120)),
                                                {"type": "Image", "color": "#FFFFFFE0", "sprite": "lock"}]}
-    price = {"name": "Price", "components": [rect((1, 1), (1, 1), (-330, -330), (520, 90))],
+    price = {"name": "Price", "components": [rect((1, 1), (1, 1), (-420, -330), (520, 90))],
              "children": [{"name": "Icon", "components": [rect((0, 0.5), (0, 0.5), (40, 0), (60, 60)),
                                                           {"type": "Image", "color": GOLD, "sprite": "coin"}]},
                           text("Text", "Unlocked", (0, 0), (1, 1), (40, 0), (-80, 0), font=60, color=GOLD)]}
@@ -290,10 +294,10 @@ def garage_gui(vehicles):
                (130, 160)),
         button("NextBikeButton", ">", [call(GR, "GarageController", "NextBike")], (1, 0.5), (1, 0.5), (-90, 40),
                (130, 160)),
-        button("BuyButton", "BUY", [call(GR, "GarageController", "PurchaseBike")], (1, 1), (1, 1), (-330, -450),
+        button("BuyButton", "BUY", [call(GR, "GarageController", "PurchaseBike")], (1, 1), (1, 1), (-420, -450),
                (420, 120), GREEN),
         button("TryButton", "TRY: WATCH VIDEO", [call(GR, "GarageController", "TryCarFunction")], (1, 1), (1, 1),
-               (-330, -590), (420, 110), ORANGE),
+               (-420, -590), (420, 110), ORANGE),
         button("NextButton", "DRIVE", [call(GR, "GarageController", "OnNext")], (1, 0), (1, 0), (-230, 330),
                (380, 140), GREEN),
         back_button([call(GR, "GarageController", "BackButton")]),
@@ -319,9 +323,10 @@ def garage_gui(vehicles):
          "unlockedColourImages": [GR + "/Strip/Content/Thumb%02d/Colour" % (v + 1) for v in range(VEHICLES)],
          "notEnoughCoinsToast": "Canvas/NotEnoughCoinsToast"}],
         "children": [text("Title", "GARAGE", (0.5, 1), (0.5, 1), (0, -70), (800, 110), font=80, color=GOLD),
-                     text("CarName", "", (1, 1), (1, 1), (-330, -220), (560, 100), font=66),
+                     text("CarName", "", (1, 1), (1, 1), (-420, -220), (560, 100), font=66),
                      price, lock, bar,
-                     {"name": "Stats", "components": [rect((0, 1), (0, 1), (460, -440), (520, 420))],
+                     # Between the previous-car arrow and the car on its stand.
+                     {"name": "Stats", "components": [rect((0, 1), (0, 1), (410, -440), (460, 420))],
                       "children": [stat_bar(i, label) for i, label in enumerate(STAT_LABELS)]},
                      strip, scroll] + buttons}
 
@@ -341,7 +346,9 @@ def garage_scenery(vehicles):
          "components": [{"type": "MeshRenderer", "mesh": "cylinder", "material": "GarageStand", "size": [7, 0.4, 7]}]},
         {"name": "StandRim", "position": [0, 0.03, 0],
          "components": [{"type": "MeshRenderer", "mesh": "cylinder", "material": "GarageRim", "size": [7.4, 0.06, 7.4]}]},
-        {"name": "Cars", "active": False, "children": cars},
+        # The stand turns, and every car on it: the one shown keeps the stand's angle.
+        {"name": "Cars", "active": False, "components": [{"type": "MotorbikeRotation", "mSpeed": 30}],
+         "children": cars},
         {"name": "Smoke", "position": [0, 0.5, 0],
          "components": [{"type": "ParticleSystem", "duration": 1.2, "loop": False, "playOnAwake": False,
                          "startColor": "#E8E8E8C0"}]},
@@ -365,22 +372,23 @@ def settings_gui():
     links = [("Facebook", "FACEBOOK"), ("Instagram", "INSTAGRAM"), ("Linkedin", "LINKEDIN"),
              ("Twitter", "TWITTER"), ("Youtube", "YOUTUBE"), ("Website", "WEBSITE")]
     link_buttons = [button(n + "Button", label, [call(ST, sc, "On" + n)], (0.5, 0), (0.5, 0),
-                           (-380 + 380 * (i % 3), 285 - 110 * (i // 3)), (340, 90))
+                           (-350 + 350 * (i % 3), 255 - 105 * (i // 3)), (320, 90))
                     for i, (n, label) in enumerate(links)]
     confirm = popup("ResetConfirm", "RESET ALL?", "Coins, vehicles and missions go back to the start.",
                     [button("Yes", "RESET", [call(ST, sc, "OnResetGame")], (0.5, 0), (0.5, 0), (-200, 80), (320, 110),
                             "#D9423AFF"),
                      button("No", "KEEP", [setactive(ST + "/ResetConfirm", False)], (0.5, 0), (0.5, 0), (200, 80),
                             (320, 110), GREEN)])
-    box = {"name": "Box", "components": [rect((0.5, 0.5), (0.5, 0.5), (0, 0), (1300, 900)),
+    # 1100 x 820: clear of the corner buttons (MORE GAMES, EXIT) on a 16:9 screen.
+    box = {"name": "Box", "components": [rect((0.5, 0.5), (0.5, 0.5), (0, 0), (1100, 820)),
                                          {"type": "Image", "color": PANEL}],
-           "children": [text("Title", "SETTINGS", (0.5, 1), (0.5, 1), (0, -80), (800, 110), font=80, color=GOLD),
-                        slider("SfxSlider", "SOUND", -190), slider("MusicSlider", "MUSIC", -300),
+           "children": [text("Title", "SETTINGS", (0.5, 1), (0.5, 1), (0, -70), (800, 110), font=80, color=GOLD),
+                        slider("SfxSlider", "SOUND", -175), slider("MusicSlider", "MUSIC", -275),
                         button("ResetButton", "RESET PROGRESS", [setactive(ST + "/ResetConfirm", True)],
-                               (0.5, 1), (0.5, 1), (0, -420), (520, 100), "#D9423AFF"),
-                        text("Follow", "FOLLOW US", (0.5, 0), (0.5, 0), (0, 375), (600, 60), font=40)]
+                               (0.5, 1), (0.5, 1), (0, -380), (520, 100), "#D9423AFF"),
+                        text("Follow", "FOLLOW US", (0.5, 0), (0.5, 0), (0, 340), (600, 60), font=40)]
            + link_buttons
-           + [button("CloseButton", "CLOSE", [setactive(ST, False)], (0.5, 0), (0.5, 0), (0, 60), (300, 80))]}
+           + [button("CloseButton", "CLOSE", [setactive(ST, False)], (0.5, 0), (0.5, 0), (0, 55), (300, 80))]}
     o = panel("SettingsGUI", [box, confirm], color="#000000B0")
     o["components"].append({"type": sc, "sFXVolume": ST + "/Box/SfxSliderRow/SfxSlider",
                             "bGMVolume": ST + "/Box/MusicSliderRow/MusicSlider", "clickSound": "Sounds/Click",

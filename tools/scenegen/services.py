@@ -92,7 +92,7 @@ def rate_popup(path="Canvas/RatePopup"):
                         "clickSound": path, "rateBox": box}],
         "children": [
             {"name": "RateBox", "components": [rect((0.5, 0.5), (0.5, 0.5), (0, 20), (1100, 560)),
-                                               {"type": "Image", "color": "#1B2233F0"}],
+                                               {"type": "Image", "color": "#1B2233FF"}],
              "children": [
                  text("Title", "ENJOYING SKYLINE STUNTS?", (0.5, 1), (0.5, 1), (0, -80), (1000, 100), font=64),
                  text("Hint", "Tap the stars to rate us", (0.5, 1), (0.5, 1), (0, -160), (900, 60), font=36,
@@ -103,7 +103,7 @@ def rate_popup(path="Canvas/RatePopup"):
                         (0, 80), (360, 100), "#2FB34AFF"),
              ]},
             {"name": "FakeSubmissionPopup", "active": False,
-             "components": [rect((0.5, 0.5), (0.5, 0.5), (0, 20), (1000, 360)), {"type": "Image", "color": "#1B2233F0"}],
+             "components": [rect((0.5, 0.5), (0.5, 0.5), (0, 20), (1000, 360)), {"type": "Image", "color": "#1B2233FF"}],
              "children": [text("Title", "THANK YOU!", (0.5, 0.5), (0.5, 0.5), (0, 60), (900, 120), font=80,
                                color="#FFD24AFF"),
                           text("Body", "Your feedback helps us make the game better.", (0.5, 0.5), (0.5, 0.5),

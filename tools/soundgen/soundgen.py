@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the game's sounds into content/sounds/ as 16-bit PCM mono WAV files: the engine note,
 the menu and level music loops and the one-shots (countdown beeps, checkpoint chime, landing
-thump, crash, win and lose jingles). Everything is synthesized here; nothing is sampled. It also
+thump, crash, win and lose jingles, the splash's sting). Everything is synthesized here; nothing is sampled. It also
 writes content/prefabs/menu_music.json, the menu's looping music source, with the loop's length.
 
 Run from the repository root and commit the output:
@@ -146,10 +146,15 @@ SOUNDS = {
     "music_level.wav": level_music,
     "beep.wav": lambda: tone(660, 0.35, (1.0, 0.3), release=0.08),
     "go.wav": lambda: tone(990, 0.6, (1.0, 0.3), release=0.15),
-    "checkpoint.wav": lambda: mix(tone(1320, 0.5, (1.0,), decay=5), tone(1760, 0.5, (0.6,), decay=6)),
+    # Two bright strikes a fifth apart: it must cut through the engine's low note at full revs.
+    "checkpoint.wav": lambda: mix(tone(1320, 0.6, (1.0, 0.5), decay=3.5),
+                                  [0.0] * int(0.09 * RATE) + tone(1980, 0.55, (1.0, 0.4), decay=4)),
     "landing.wav": landing,
     "crash.wav": crash,
     "win.wav": lambda: jingle(["C5", "E5", "G5", "C6", "G5", "C6"], 0.2) + tone(hz("C6"), 0.8, (1.0, 0.4), decay=2),
+    # The maker's sting under the splash: short, rising, done before the menu's music starts.
+    "splash.wav": lambda: jingle(["G4", "C5", "E5"], 0.14, (1.0, 0.5, 0.25)) + tone(hz("G5"), 0.7, (1.0, 0.5, 0.25),
+                                                                                  decay=3),
     "lose.wav": lambda: jingle(["G4", "F#4", "F4"], 0.3) + tone(hz("E4"), 0.6, (1.0, 0.4), decay=2),
 }
 

@@ -71,6 +71,31 @@ TEST_F(PointerFixture, AButtonLooksHeldWhileDownAndClicksOnReleaseOverIt) {
   EXPECT_FALSE(marker->activeSelf());
 }
 
+// Under the mouse a button is lighter; held, under the mouse or not, it is darker than normal.
+TEST_F(PointerFixture, AHeldButtonUnderTheMouseLooksHeldNotHovered) {
+  struct Case {
+    const char* name;
+    bool held, underMouse;
+    WidgetLook look;
+  };
+  const Case cases[] = {{"resting", false, false, WidgetLook::Normal},
+                        {"hovered", false, true, WidgetLook::Hovered},
+                        {"held, the mouse elsewhere", true, false, WidgetLook::Pressed},
+                        {"held under the mouse", true, true, WidgetLook::Pressed}};
+  const Color face{0.5f, 0.5f, 0.5f, 1};
+  for (const Case& c : cases) {
+    play->GetComponent<Button>()->isPressed = c.held;
+    const std::vector<Widget> all = CollectWidgets(engine, 1280, 720, c.underMouse ? play : nullptr);
+    const Widget* w = Find(all, play);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->look, c.look) << c.name;
+    const Color shown = Looked(face, w->look);
+    if (c.held) EXPECT_LT(shown.r, 0.45f) << c.name << ": darker than normal";
+    else if (c.underMouse) EXPECT_GT(shown.r, 0.55f) << c.name << ": lighter than normal";
+    else EXPECT_FLOAT_EQ(shown.r, 0.5f) << c.name;
+  }
+}
+
 TEST_F(PointerFixture, DraggingOffTheButtonBeforeReleaseIsNoClick) {
   PointerRouter p(engine);
   Vec2 on = Centre({0, 300}, 1280, 720), off = Centre({0, 450}, 1280, 720);

@@ -1,4 +1,5 @@
-// The tone mixer: pitch, level, fades and a steady phase across callbacks.
+// The tone mixer: pitch, level, fades, a steady phase across callbacks, panning, and a bus that
+// never reaches full scale.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,10 +16,26 @@ namespace {
 
 constexpr int kRate = 48000;
 
-std::vector<float> Mixed(ToneMixer& m, int frames) {
-  std::vector<float> out(size_t(frames), 9.f);
+struct Stereo {
+  std::vector<float> left, right;
+};
+
+Stereo MixedStereo(ToneMixer& m, int frames) {
+  std::vector<float> out(size_t(2 * frames), 9.f);
   m.Mix(out.data(), frames);
-  return out;
+  Stereo s;
+  for (int i = 0; i < frames; ++i) {
+    s.left.push_back(out[size_t(2 * i)]);
+    s.right.push_back(out[size_t(2 * i + 1)]);
+  }
+  return s;
+}
+
+// The left channel, where the tests of level and timing look; a centred voice is the same in both.
+std::vector<float> Mixed(ToneMixer& m, int frames) {
+  Stereo s = MixedStereo(m, frames);
+  EXPECT_EQ(s.left, s.right) << "a centred voice sounds the same in both ears";
+  return s.left;
 }
 
 ToneVoice Tone(std::uint64_t id, float hz, float gain) {
@@ -47,7 +64,7 @@ TEST(ToneMixer, PlaysAtThePitchAndLevelGiven) {
   int rising = 0;
   for (size_t i = 1; i < s.size(); ++i) rising += (s[i - 1] < 0 && s[i] >= 0);
   EXPECT_NEAR(rising, 440, 1);
-  EXPECT_NEAR(Peak(s, kRate / 10), 0.5f * ToneMixer::kMasterGain, 1e-3f);
+  EXPECT_NEAR(Peak(s, kRate / 10), 0.5f * 0.2f * 0.5f, 1e-3f);  // tone gain, bus headroom
 }
 
 TEST(ToneMixer, FadesOutWhenTheSourceStopsAndKeepsItsPhase) {
@@ -63,12 +80,57 @@ TEST(ToneMixer, FadesOutWhenTheSourceStopsAndKeepsItsPhase) {
   EXPECT_EQ(Peak(Mixed(m, 100)), 0.f);
 }
 
-TEST(ToneMixer, ManyLoudVoicesStayInRange) {
+// Forty voices at +20 dB: the limiter holds the bus under full scale in both channels, and once
+// they stop a quiet voice comes back at its own level.
+TEST(ToneMixer, ManyLoudVoicesNeverReachFullScaleAndTheLimiterLetsGo) {
   ToneMixer m(kRate);
   std::vector<ToneVoice> v;
-  for (std::uint64_t i = 0; i < 40; ++i) v.push_back(Tone(i, 200.f + float(i), 1));
+  for (std::uint64_t i = 0; i < 40; ++i) {
+    v.push_back(Tone(i, 200.f + float(i), 10));
+    v.back().pan = i % 2 ? 1.f : -1.f;
+  }
   m.SetVoices(v);
-  EXPECT_LE(Peak(Mixed(m, 4800)), 1.f);
+  Stereo loud = MixedStereo(m, 9600);
+  EXPECT_LT(std::max(Peak(loud.left), Peak(loud.right)), 0.9f);
+  EXPECT_GT(std::min(Peak(loud.left, 4800), Peak(loud.right, 4800)), 0.8f) << "limited, not silenced";
+  // Turned down ahead of its peaks, not flattened on them: hardly a sample sits on the ceiling.
+  int flat = 0;
+  for (float x : loud.left) flat += std::abs(x) >= 0.889f;
+  EXPECT_LT(flat, 96) << "of 9600";
+  m.SetVoices({Tone(99, 440, 0.5f)});
+  MixedStereo(m, kRate);  // the limiter recovers
+  EXPECT_NEAR(Peak(Mixed(m, 4800)), 0.5f * 0.2f * 0.5f, 1e-3f);
+}
+
+TEST(ToneMixer, PansBetweenTheEarsAtEqualPower) {
+  struct Case {
+    float pan, left, right;  // of the centred level
+  };
+  const Case cases[] = {{0, 1, 1}, {-1, 1.41421f, 0}, {1, 0, 1.41421f}, {0.5f, 0.54120f, 1.30656f}};
+  for (const Case& c : cases) {
+    ToneMixer m(kRate);
+    ToneVoice t = Tone(1, 300, 0.5f);
+    t.pan = c.pan;
+    m.SetVoices({t});
+    Stereo s = MixedStereo(m, 4800);
+    const float centred = 0.5f * 0.2f * 0.5f;
+    EXPECT_NEAR(Peak(s.left, 1000), c.left * centred, 1e-3f) << c.pan;
+    EXPECT_NEAR(Peak(s.right, 1000), c.right * centred, 1e-3f) << c.pan;
+  }
+}
+
+// A sound to the camera's right pans right, behind-left pans left, straight ahead plays in the
+// middle, and a sound at the camera itself has no bearing.
+TEST(ToneMixer, PanFollowsTheBearingFromTheCamera) {
+  const Vec3 cam(10, 5, 0), right(1, 0, 0);
+  struct Case {
+    Vec3 source;
+    float pan;
+  };
+  const Case cases[] = {
+      {{20, 5, 0}, 0.8f}, {{10, 5, 30}, 0}, {{0, 5, -10}, -0.56569f}, {{10, 5, 0}, 0}, {{10, 25, 0}, 0},
+  };
+  for (const Case& c : cases) EXPECT_NEAR(PanFrom(cam, right, c.source), c.pan, 1e-4f) << c.source.x;
 }
 
 // A clip of `seconds` at a steady 0.5, at the mixer's own rate.
@@ -101,12 +163,13 @@ TEST(ClipMixer, PlaysTheFileAtItsLevelAndEndsWithIt) {
     m.SetVoices({Clip(3, 0.1, c.speed, c.loop)});
     std::vector<float> s = Mixed(m, 9600);
     // After the fade-in the level is the clip's times the sample gain.
-    EXPECT_NEAR(s[1000], 0.5f * ToneMixer::kSampleGain, 1e-4f) << c.what;
+    EXPECT_NEAR(s[1000], 0.5f * 0.9f * 0.5f, 1e-4f) << c.what;  // sample gain, headroom
     int last = 0;
     for (int i = 0; i < 9600; ++i)
       if (s[size_t(i)] != 0) last = i + 1;
+    // 47 frames (1 ms) late: the limiter's look-ahead.
     if (c.soundingFrames < 0) EXPECT_EQ(last, 9600) << c.what;
-    else EXPECT_NEAR(last, c.soundingFrames, 2) << c.what;
+    else EXPECT_NEAR(last, c.soundingFrames + 47, 2) << c.what;
   }
 }
 
@@ -116,9 +179,11 @@ TEST(ClipMixer, ASoundAlreadyPlayingStartsWhereItsSourceIs) {
   v.startAt = 0.075;  // three quarters in
   m.SetVoices({v});
   std::vector<float> s = Mixed(m, 4800);
-  EXPECT_NEAR(s[0], 0.5f * ToneMixer::kSampleGain, 1e-4f);  // no fade-in from silence
-  EXPECT_NE(s[1190], 0.f);
-  EXPECT_EQ(s[1210], 0.f);
+  // 47 frames (1 ms) late, the limiter's look-ahead; then at once at full level, no fade-in.
+  EXPECT_EQ(s[46], 0.f);
+  EXPECT_NEAR(s[47], 0.5f * 0.9f * 0.5f, 1e-4f);
+  EXPECT_NE(s[1190 + 47], 0.f);
+  EXPECT_EQ(s[1210 + 47], 0.f);
 }
 
 std::string Wav(int format, int channels, int rate, int bits, const std::vector<std::int16_t>& data) {

@@ -18,7 +18,7 @@ from check_screens import load_png, pixel  # noqa: E402
 
 # name, file, pattern, replacement, scene to start in, words the output must hold
 ROWS = [
-    ("splash video of 1e30 s", "scenes/splash.json", r'"length": [0-9.]+', '"length": 1e30', 0,
+    ("splash video of 1e30 s", "scenes/splash.json", r'("type": "VideoPlayer"[^}]*"length": )[0-9.]+', r'\g<1>1e30', 0,
      ["scenes/splash.json", "VideoPlayer.length", "not 1e+30"]),
     ("negative time budget", "courses/course01.json", r'"timeBudget": [0-9.]+', '"timeBudget": -5.0', 2,
      ["courses/course01.json", "RacingLine.timeBudget", "not -5"]),

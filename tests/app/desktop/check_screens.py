@@ -5,7 +5,11 @@ back here (Python's own zlib, not the game's code) and sampled:
   - inside widget rectangles laid out from the scene file, as the engine's canvas rules place
     them in a window of that shape (the reference resolution fitted inside, the canvas grown
     along the other side), expecting the widget's own colour;
-  - in the 3D view (sky, deck, the car's shadow), expecting literal colours.
+  - in the 3D view (sky, deck, the car's shadow), expecting literal colours;
+  - and on every screen, from the layout the window drew (--layout: each text where it was drawn,
+    each opaque box, each shade over the whole window), that no two visible texts overlap and no
+    opaque box cuts through a text: a text wholly under a later opaque box is not visible, and
+    one under a pop-up's shade may be cut by the pop-up.
 Needs a display (DISPLAY set, e.g. Xvfb); with none it says so and exits 77, which ctest
 reports as skipped.
 
@@ -170,9 +174,19 @@ SCREENS = {
         ("no band at the bottom: the backdrop, in shade", "pixel", (512, 764, (42, 79, 119), 12)),
     ]),
     # Not a picture: the menu music (a WAV file on the music group) reaches the sound card,
-    # here SDL's file-writing driver (48 kHz mono floats).
+    # here SDL's file-writing driver (48 kHz stereo floats).
     "menu_music": dict(script="main_menu.scenario", after=1.5, size=(640, 360), audio=True, checks=[
         ("the menu music plays", "sound", (0.05,)),
+    ]),
+    # The maker's sting under the splash film, on the effects group.
+    "splash_sound": dict(script="splash.scenario", after=0, size=(640, 360), audio=True, paced=True, checks=[
+        ("the splash's sting is heard", "sound", (0.1,)),
+    ]),
+    # A drive heard at the loudest settings, played at the pace of a player: the output never
+    # reaches full scale, and it is loud (the limiter holds it, it does not mute it).
+    "drive_sound": dict(script="drive_loud.scenario", after=0, size=(640, 360), audio=True, paced=True, checks=[
+        ("the drive is heard", "sound", (0.5,)),
+        ("no sample at full scale", "unclipped", (0.99,)),
     ]),
     # A broken script: exit 2 with the runner's ERROR line naming file and line, and no PNG.
     "broken_script": dict(script="broken.scenario", after=0, size=(640, 360), exit=2, checks=[
@@ -194,12 +208,20 @@ SCREENS = {
     "garage": dict(script="garage.scenario", after=0, size=(1280, 720), scene="menu.json", checks=[
         ("the showcase car's body, lit", "pixel", (620, 360, (175, 171, 161), 24)),
         ("the stand", "pixel", (860, 440, (110, 124, 145), 20)),
-        ("the car's shadow on the stand", "pixel", (520, 444, (46, 54, 69), 20)),
-        ("the shadow is darker than the open stand", "darker", ((520, 444), (860, 440), 0.6)),
+        ("the car's shadow on the stand", "pixel", (620, 425, (46, 54, 69), 20)),
+        ("the shadow is darker than the open stand", "darker", ((620, 425), (860, 440), 0.6)),
+        ("the first car's picture in its thumbnail: its white body", "pixel", (215, 612, (232, 228, 216), 12)),
+        ("round it, the unlocked thumbnail's light ground", "pixel", (160, 585, (201, 211, 223), 10)),
+        ("the second car's picture under its padlock: its body, dimmed", "pixel", (357, 606, (119, 107, 76), 20)),
         ("the garage wall", "pixel", (640, 200, (25, 34, 44), 16)),
         ("drive button", "widget", ("Canvas/GarageGUI/NextButton", 0.06, 0.5)),
         ("back button", "widget", ("Canvas/GarageGUI/BackButton", 0.06, 0.5)),
         ("the car's name", "text", ("Canvas/GarageGUI/CarName", (255, 255, 255))),
+    ]),
+    # A second later the car on the stand has turned: the showcase is not a still.
+    "garage_later": dict(script="garage.scenario", after=1, size=(1280, 720), scene="menu.json", checks=[
+        ("the car has turned since the garage screen", "changed", ("garage", (440, 260, 860, 460), 10)),
+        ("the first car's picture in its thumbnail", "pixel", (215, 612, (232, 228, 216), 12)),
     ]),
     "garage_smoke": dict(script="garage_smoke.scenario", after=0, size=(1280, 720), scene="menu.json", checks=[
         # Without smoke this floor pixel is (72, 82, 98).
@@ -227,6 +249,26 @@ SCREENS = {
         ("the shadow is much darker than the sunlit deck", "darker", ((530, 590), (700, 500), 0.6)),
         ("pause button face", "widget", ("Canvas/GameplayGUI/PauseButton", 0.1, 0.1)),
     ]),
+    "victory": dict(script="victory.scenario", after=0, size=(1280, 720), scene="gameplay.json", checks=[
+        ("the reward's label", "text", ("Canvas/VictoryHUD/RewardLabel", (175, 195, 218))),
+        ("the doubling's label", "text", ("Canvas/VictoryHUD/X2Label", (175, 195, 218))),
+        ("the total's label", "text", ("Canvas/VictoryHUD/FinalLabel", (175, 195, 218))),
+        ("the total", "text", ("Canvas/VictoryHUD/FinalRewardText", (255, 210, 74))),
+        ("the run's time", "text", ("Canvas/VictoryHUD/TimerText", (255, 255, 255))),
+    ]),
+    "twox_popup": dict(script="twox_popup.scenario", after=0, size=(1280, 720), scene="gameplay.json", checks=[
+        ("the offer's box is opaque: its own colour over the victory numbers", "widget", ("Canvas/TwoXPopUp/Box", 0.15, 0.6)),
+        ("the doubled amount", "text", ("Canvas/TwoXPopUp/TwiceText", (255, 210, 74))),
+    ]),
+    # Driven with the keys: the scene still holds the pedals (the control type is the scene's),
+    # the window leaves them out. The sky or road shows where the gas pedal would be.
+    "drive_keys": dict(script="drive_keys.scenario", after=0, size=(1280, 720), scene="gameplay.json", checks=[
+        ("no gas pedal", "not_widget", ("Canvas/GameplayGUI/ButtonsGUI/Accel",)),
+        ("no steering arrow", "not_widget", ("Canvas/GameplayGUI/ButtonsGUI/Left",)),
+        ("no BUTTONS/TILT", "not_widget", ("Canvas/GameplayGUI/ControlButtons/Buttons",)),
+        ("the pause button stays", "widget", ("Canvas/GameplayGUI/PauseButton", 0.1, 0.1)),
+        ("no label of theirs was drawn", "not_drawn", ("GAS", "BRAKE", "<", ">", "BUTTONS", "TILT")),
+    ]),
     "pause_ultrawide": dict(script="pause.scenario", after=0, size=(1680, 720), scene="gameplay.json", checks=[
         ("dimmed sky at the far left", "pixel", (2, 20, (55, 65, 72), 16)),
         ("dimmed sky at the far right", "pixel", (1677, 20, (55, 65, 71), 16)),
@@ -235,6 +277,55 @@ SCREENS = {
         ("resume button face", "widget", ("Canvas/PauseHUD/Resume", 0.06, 0.5)),
     ]),
 }
+
+
+# Every screen a player meets, at four window shapes, with only the layout checked: no text over
+# another at 16:9, 4:3, 21:9 or on a phone held upright.
+SHAPES = {"16x9": (1280, 720), "4x3": (1024, 768), "21x9": (1680, 720), "portrait": (720, 1280)}
+LAYOUT_SCRIPTS = ["main_menu", "level_map_best", "garage", "garage_locked", "settings", "level_jump", "pause",
+                  "victory", "victory_best", "twox_popup", "crash_popup", "pause_go", "victory_rate", "welcome", "figures"]
+for _script in LAYOUT_SCRIPTS:
+    for _shape, _size in SHAPES.items():
+        SCREENS["layout_%s_%s" % (_script, _shape)] = dict(script=_script + ".scenario", after=0, size=_size,
+                                                           figures=_script == "figures", checks=[])
+
+
+def inside(a, b, slack=1.0):
+    """Rectangle a (x, y, w, h) lies within b."""
+    return (a[0] >= b[0] - slack and a[1] >= b[1] - slack and a[0] + a[2] <= b[0] + b[2] + slack
+            and a[1] + a[3] <= b[1] + b[3] + slack)
+
+
+def overlap(a, b, slack=1.0):
+    """The rectangles share more than a sliver (`slack` pixels each way)."""
+    w = min(a[0] + a[2], b[0] + b[2]) - max(a[0], b[0])
+    h = min(a[1] + a[3], b[1] + b[3]) - max(a[1], b[1])
+    return w > slack and h > slack
+
+
+def text_overlaps(layout):
+    """Pairs of visible texts whose drawn rectangles overlap, as readable lines."""
+    items = layout["items"]
+    seen, cut = [], []
+    for i, item in enumerate(items):
+        if item["kind"] != "text":
+            continue
+        later = [c for c in items[i + 1:] if c["kind"] == "cover" and overlap(item["rect"], c["rect"])]
+        if any(inside(item["rect"], c["rect"]) for c in later):
+            continue
+        # Under a pop-up's shade a text is the background: the pop-up's box may cover part of it.
+        if any(c["kind"] == "shade" for c in items[i + 1:]):
+            later = []
+        cut.extend("%r at %s is cut by a box at %s" % (item["label"], [round(v) for v in item["rect"]],
+                                                         [round(v) for v in c["rect"]]) for c in later)
+        seen.append(item)
+    out = []
+    for i, a in enumerate(seen):
+        for b in seen[i + 1:]:
+            if overlap(a["rect"], b["rect"]):
+                out.append("%r at %s overlaps %r at %s" % (a["label"], [round(v) for v in a["rect"]], b["label"],
+                                                            [round(v) for v in b["rect"]]))
+    return out + cut
 
 
 def luminance(c):
@@ -248,10 +339,18 @@ def near(got, want, tol):
 def check_screen(name, screen, binary, content, screens, out):
     w, h = screen["size"]
     png = os.path.join(out, name + ".png")
-    if os.path.exists(png):
-        os.remove(png)
+    drawn = os.path.join(out, name + ".layout.json")
+    for old in (png, drawn):
+        if os.path.exists(old):
+            os.remove(old)
     cmd = [binary, "--content", content, "--script", os.path.join(screens, screen["script"]),
            "--screenshot", png, "--after", str(screen["after"]), "--size", str(w), "--height", str(h)]
+    if screen.get("paced"):
+        cmd.append("--paced")
+    if screen.get("figures"):
+        cmd.append("--f3")
+    if "exit" not in screen:
+        cmd += ["--layout", drawn]
     env = dict(os.environ)
     sound = os.path.join(out, name + ".f32")
     if screen.get("audio"):
@@ -271,11 +370,23 @@ def check_screen(name, screen, binary, content, screens, out):
         return not failures, failures
     if run.returncode != 0:
         return False, ["%s exited %d:\n%s" % (" ".join(cmd), run.returncode, run.stdout)]
-    img = load_png(png)
+    return check_image(load_png(png), name, screen, content, sound, drawn, out)
+
+
+def check_image(img, name, screen, content, sound=None, drawn=None, out=None):
+    """The screen's checks on a decoded picture (load_png's form); also used by the browser's,
+    which writes no layout (`drawn`), so its layout checks are left out there."""
+    w, h = screen["size"]
     failures = []
     if (img[0], img[1]) != (w, h):
         failures.append("size %dx%d, expected %dx%d" % (img[0], img[1], w, h))
         return False, failures
+    if drawn is None:
+        pass
+    elif not os.path.exists(drawn):
+        failures.append("no layout was written")
+    else:
+        failures += ["texts overlap: " + line for line in text_overlaps(json.load(open(drawn)))]
     scene = load_scene(os.path.join(content, "scenes", screen["scene"])) if "scene" in screen else None
     for what, kind, args in screen["checks"]:
         if kind == "pixel":
@@ -300,6 +411,17 @@ def check_screen(name, screen, binary, content, screens, out):
             if not near(got, want, 14):
                 failures.append("%s: %s laid out at (%.0f,%.0f %.0fx%.0f), pixel (%d,%d) is %s, expected its colour %s"
                                 % (what, path, left, top, rw, rh, x, y, got, want))
+        elif kind == "not_widget":
+            path, = args
+            left, top, rw, rh = widget_rect(scene, path, w, h)
+            got = pixel(img, left + rw * 0.5, top + rh * 0.5)
+            if near(got, colour_of(scene, path), 14):
+                failures.append("%s: %s's own colour %s shows at its centre" % (what, path, got))
+        elif kind == "not_drawn" and drawn is not None:
+            labels = set(json.load(open(drawn))["items"][i]["label"] for i in range(len(json.load(open(drawn))["items"])))
+            shown = sorted(set(args) & labels)
+            if shown:
+                failures.append("%s: drawn: %s" % (what, ", ".join(shown)))
         elif kind == "sound":
             least, = args
             data = open(sound, "rb").read() if os.path.exists(sound) else b""
@@ -307,6 +429,28 @@ def check_screen(name, screen, binary, content, screens, out):
             peak = max((abs(v) for v in struct.unpack("<%df" % n, data[:n * 4])), default=0.0)
             if not peak > least:
                 failures.append("%s: the output's peak is %.4f (%d samples), expected above %g" % (what, peak, n, least))
+        elif kind == "unclipped":
+            below, = args
+            data = open(sound, "rb").read() if os.path.exists(sound) else b""
+            n = len(data) // 4
+            over = sum(1 for v in struct.unpack("<%df" % n, data[:n * 4]) if abs(v) >= below)
+            if n < 48000 * 2 * 10:
+                failures.append("%s: only %d samples recorded, expected over 10 s of stereo" % (what, n))
+            if over:
+                failures.append("%s: %d of %d samples at or above %g" % (what, over, n, below))
+        elif kind == "changed":
+            other, (x0, y0, x1, y1), least = args
+            before_png = os.path.join(out, other + ".png")
+            if not os.path.exists(before_png):
+                failures.append("%s: %s.png is missing: check that screen first" % (what, other))
+                continue
+            before = load_png(before_png)
+            diffs = [sum(abs(a - b) for a, b in zip(pixel(img, x, y), pixel(before, x, y))) / 3
+                     for y in range(y0, y1, 4) for x in range(x0, x1, 4)]
+            mean = sum(diffs) / len(diffs)
+            if not mean > least:
+                failures.append("%s: mean change %.1f over (%d,%d)-(%d,%d) against %s, expected above %g"
+                                % (what, mean, x0, y0, x1, y1, other, least))
         elif kind == "fill":
             path, fx, want = args
             left, top, rw, rh = widget_rect(scene, path, w, h)

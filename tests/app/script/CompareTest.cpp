@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "app/sim/script/Compare.h"
+#include "app/script/Compare.h"
 
 namespace sky::script {
 namespace {

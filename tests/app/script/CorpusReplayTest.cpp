@@ -7,8 +7,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "app/sim/script/Compare.h"
-#include "app/sim/script/Parser.h"
+#include "app/script/Compare.h"
+#include "app/script/Parser.h"
 
 namespace sky::script {
 namespace {

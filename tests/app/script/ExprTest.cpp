@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/sim/script/Parser.h"
+#include "app/script/Parser.h"
 
 namespace sky::script {
 namespace {

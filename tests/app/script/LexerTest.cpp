@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/sim/script/Lexer.h"
+#include "app/script/Lexer.h"
 
 namespace sky::script {
 namespace {

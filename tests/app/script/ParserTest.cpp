@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/sim/script/Parser.h"
+#include "app/script/Parser.h"
 
 namespace sky::script {
 namespace {
@@ -56,9 +56,9 @@ INSTANTIATE_TEST_SUITE_P(
                     PrefSetCmd{.type = PrefType::String, .key = "Name", .stringValue = "Ann Lee"}},
         CommandCase{"pref delete Coins", PrefDeleteCmd{"Coins"}},
         CommandCase{"pref clear", PrefClearCmd{}},
-        CommandCase{"clock 2026-12-23T10:00:00 +01:00", ClockCmd{2026, 12, 23, 10, 0, 0, 60}},
-        CommandCase{"clock 2024-02-29T23:59:59", ClockCmd{2024, 2, 29, 23, 59, 59, 0}},
-        CommandCase{"clock 2026-01-01T00:00:00 -05:30", ClockCmd{2026, 1, 1, 0, 0, 0, -330}},
+        CommandCase{"clock 2026-12-23T10:00:00 +01:00", ClockCmd{639'336'168'000'000'000, 36'000'000'000}},
+        CommandCase{"clock 2024-02-29T23:59:59", ClockCmd{638'448'479'990'000'000, 0}},
+        CommandCase{"clock 2026-01-01T00:00:00 -05:30", ClockCmd{639'028'224'000'000'000, -198'000'000'000}},
         CommandCase{"seed 42", SeedCmd{42}},
         CommandCase{"network off", NetworkCmd{false}},
         CommandCase{"network on", NetworkCmd{true}},

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "app/sim/script/Compare.h"
-#include "app/sim/script/Parser.h"
-#include "app/sim/script/Report.h"
+#include "app/script/Compare.h"
+#include "app/script/Parser.h"
+#include "app/script/Report.h"
 
 namespace sky::script {
 namespace {

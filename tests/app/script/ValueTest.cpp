@@ -3,7 +3,7 @@
 #include <charconv>
 #include <limits>
 
-#include "app/sim/script/Value.h"
+#include "app/script/Value.h"
 
 namespace sky::script {
 namespace {

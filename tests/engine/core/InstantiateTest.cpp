@@ -91,6 +91,30 @@ TEST_F(Instantiating, WakesActiveComponentsBeforeReturningAndLeavesInactiveChild
   EXPECT_FALSE(proto->Child("Arm")->Child("Hidden")->activeSelf());
 }
 
+// Under a parent: the last of its children, at the pose given in the parent's space, awake only
+// when the parent is active in the hierarchy.
+TEST_F(Instantiating, UnderAParentTheCopyIsItsLastChildAtALocalPose) {
+  outside->transform()->localPosition = Vec3(0, 10, 0);
+  GameObject* copy = engine->Instantiate(proto, outside, {Vec3(1, 0, 0), sky::Quat(1, 0, 0, 0)});
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->parent(), outside);
+  EXPECT_EQ(outside->children().back().get(), copy);
+  EXPECT_EQ(copy->transform()->localPosition, Vec3(1, 0, 0));
+  EXPECT_NEAR(glm::length(copy->transform()->position() - Vec3(1, 10, 0)), 0.f, 1e-5f);
+  EXPECT_EQ(log, (Log{"proto.Awake", "proto.OnEnable", "arm.Awake", "arm.OnEnable"}));
+
+  log.clear();
+  outside->SetActive(false);
+  log.clear();
+  GameObject* asleep = engine->Instantiate(proto, outside, {});
+  EXPECT_EQ(asleep->parent(), outside);
+  EXPECT_TRUE(asleep->activeSelf());
+  EXPECT_FALSE(asleep->activeInHierarchy());
+  EXPECT_TRUE(log.empty());
+  outside->SetActive(true);
+  EXPECT_TRUE(Has(log, "proto.Awake"));
+}
+
 TEST_F(Instantiating, DisabledComponentsAndInactiveTemplatesStayThatWay) {
   protoProbe->SetEnabled(false);
   GameObject* copy = engine->Instantiate(proto, Vec3(0, 0, 0), sky::Quat(1, 0, 0, 0));

@@ -145,6 +145,27 @@ TEST_F(PhysicsScene, CodeMadeTransformChangeTeleportsADynamicBody) {
   EXPECT_NEAR(box->transform()->eulerAngles().y, 90.0f, 0.01f);
 }
 
+// A body at rest is not written back while nothing moves it, but one under a parent that code
+// moves still is: its place in the world stays, so its local place must change.
+TEST_F(PhysicsScene, ARestingBodyStaysWhereItLiesWhenItsParentMoves) {
+  GameObject* holder = nullptr;
+  GameObject* box = nullptr;
+  Start([&](Scene& s) {
+    Box(Add(s, "Floor", {0, -0.5f, 0}), {20, 1, 20});
+    holder = Add(s, "Holder", {0, 0, 0});
+    box = Add(s, "Box", {0, 0.5f, 0}, holder);
+    Box(box, {1, 1, 1});
+    Body(box);
+  });
+  Steps(250);  // settled and asleep
+  const Vec3 rest = box->transform()->position();
+  ASSERT_NEAR(rest.y, 0.5f, 0.05f);
+  holder->transform()->localPosition = {5, 0, 0};
+  Steps(2);
+  EXPECT_NEAR(box->transform()->position().x, rest.x, 1e-4f);
+  EXPECT_NEAR(box->transform()->localPosition.get().x, rest.x - 5.0f, 1e-4f);
+}
+
 TEST_F(PhysicsScene, AFastBodyDoesNotPassThroughAThinDeck) {
   GameObject* bullet = nullptr;
   Start([&](Scene& s) {

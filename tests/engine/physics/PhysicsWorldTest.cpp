@@ -233,6 +233,64 @@ TEST(PhysicsWorld, RaycastHitsSolidBodiesAndIgnoresTriggers) {
     EXPECT_FALSE(world.Raycast({0, 10, 0}, {0, -10, 0}));
 }
 
+// Bullet leaves a body's broadphase box where its last collision pass put it, ahead of where a
+// bounce in a step's last sub-step sends it back; a ray cast after the step must still meet it.
+// The starts are spread over one sub-step's travel, so some bounce in a last sub-step.
+TEST(PhysicsWorld, ARayAfterAStepMeetsABodyWhereItBouncedTo) {
+    PhysicsSettings still;
+    still.gravity = glm::vec3(0.0f);
+    for (int start = 0; start < 10; ++start) {
+        PhysicsWorld world(still);
+        BodyDesc wall;
+        wall.shape = BoxShape{{0.5f, 5.0f, 5.0f}};
+        wall.position = {10.5f, 0.0f, 0.0f};
+        wall.restitution = 1.0f;
+        wall.userId = 1;
+        world.CreateBody(wall);
+        BodyDesc crate = Crate({0.02f * float(start), 0.0f, 0.0f}, 2);
+        crate.restitution = 1.0f;
+        const BodyId id = world.CreateBody(crate);
+        world.SetLinearVelocity(id, {40.0f, 0.0f, 0.0f});
+        for (int step = 0; step < 20; ++step) {
+            world.Step(kStep);
+            const glm::vec3 at = world.GetPose(id).position;
+            const float x = at.x - 0.5f + 0.03f;  // just inside its back face
+            const auto hit = world.Raycast({x, 3.0f, 0.0f}, {x, -3.0f, 0.0f});
+            ASSERT_TRUE(hit) << "start " << start << ", step " << step << ", crate at x " << at.x;
+            EXPECT_EQ(hit->userId, 2u) << "start " << start << ", step " << step;
+        }
+        EXPECT_LT(world.LinearVelocity(id).x, 0.0f) << "start " << start << ": the crate never bounced";
+    }
+}
+
+// Meshes are kept for the next body of the same triangles (a restart builds its course again):
+// a mesh that differs in one vertex must get its own tree, and a prepared one must stand where
+// its triangles are.
+TEST(PhysicsWorld, AMeshMadeAgainStandsWhereItsOwnTrianglesAre) {
+    auto floor = [](float lift) {
+        TriangleMeshShape m;
+        m.vertices = {{-5, 0, -5}, {5, 0, -5}, {-5, 0, 5}, {5, 0, 5}};
+        m.vertices[3].y += lift;  // one corner only
+        m.indices = {0, 2, 1, 1, 2, 3};
+        return m;
+    };
+    PhysicsWorld world;
+    world.PrepareMesh(floor(0.0f));
+    const struct {
+        float lift, groundAt;  // the ground under (4, 4) on the raised corner's slope
+    } cases[] = {{0.0f, 0.0f}, {2.0f, 1.6f}, {0.0f, 0.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lift);
+        BodyDesc d;
+        d.shape = floor(c.lift);
+        const BodyId mesh = world.CreateBody(d);
+        const auto hit = world.Raycast({4, 5, 4}, {4, -5, 4});
+        ASSERT_TRUE(hit);
+        EXPECT_NEAR(hit->point.y, c.groundAt, 1e-4f);
+        world.DestroyBody(mesh);
+    }
+}
+
 // A busy scene: stacking, a rolling sphere, a kinematic mover, a mesh floor and triggers.
 std::vector<Pose> RunBusyScene(PhysicsWorld& world, std::vector<BodyId>& bodies, int steps,
                                const std::function<void()>& between = {}) {

@@ -132,6 +132,15 @@ TEST(Triggers, BodiesOutOfTheWorldGiveNoEntriesAndComingBackInsideIsAnEntry) {
     world.Step(kStep);
     EXPECT_EQ(EntriesOf(world), (Pairs{{100, 7}}));
 
+    world.SetInWorld(crate, false);  // off and on again between two steps: still a new entry
+    world.SetInWorld(crate, true);
+    world.Step(kStep);
+    EXPECT_EQ(EntriesOf(world), (Pairs{{100, 7}}));
+    world.SetInWorld(trigger, false);  // the same for the trigger
+    world.SetInWorld(trigger, true);
+    world.Step(kStep);
+    EXPECT_EQ(EntriesOf(world), (Pairs{{100, 7}}));
+
     world.SetInWorld(trigger, false);
     world.Teleport(crate, {20, 0, 0}, kIdentity);
     world.Step(kStep);
@@ -169,6 +178,67 @@ TEST(Triggers, KinematicBodyMovedBySetPoseReportsOverlaps) {
         entries += int(world.TriggerEntries().size());
     }
     EXPECT_EQ(entries, 1);
+}
+
+// A body turning in place reaches a trigger with its far end while its mass centre stays put:
+// the test may pass over a body far from every trigger only as far as its turned shape reaches.
+TEST(Triggers, ABodyTurningInPlaceIsSeenWhenItsFarEndSwingsIn) {
+    struct Case {
+        const char* name;
+        glm::vec3 halfExtents;
+        glm::vec3 centerOfMass;
+        glm::vec3 trigger;
+    };
+    const Case cases[] = {
+        {"a long plank about its middle", {2.0f, 0.1f, 0.1f}, {0, 0, 0}, {0, 0, 1.6f}},
+        {"a block about a mass centre 1.5 m off", {0.2f, 0.2f, 0.2f}, {1.5f, 0, 0}, {1.5f, 0, 1.5f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PhysicsWorld world(NoGravity());
+        world.CreateBody(TriggerBox(c.trigger, {0.2f, 0.5f, 0.2f}, 100));
+        BodyDesc spinner = Crate({0, 0, 0}, 7);
+        spinner.shape = BoxShape{c.halfExtents};
+        spinner.centerOfMass = c.centerOfMass;
+        const BodyId id = world.CreateBody(spinner);
+        world.SetAngularVelocity(id, {0, 3.0f, 0});
+        world.Step(kStep);
+        EXPECT_TRUE(world.TriggerEntries().empty()) << "in at the start";
+        int entries = 0;
+        for (int i = 0; i < 60; ++i) {  // over a quarter turn
+            world.Step(kStep);
+            entries += int(world.TriggerEntries().size());
+        }
+        EXPECT_GE(entries, 1);
+    }
+}
+
+// Still triggers are kept apart from the moving world: a trigger switched to kinematic and back
+// must change places each time and go on hearing what it meets.
+TEST(Triggers, ATriggerSwitchedToKinematicAndBackGoesOnReporting) {
+    PhysicsWorld world(NoGravity());
+    const BodyId trigger = world.CreateBody(TriggerBox({0, 0, 0}, {1, 1, 1}, 100));
+    world.CreateBody(Crate({5, 0, 0}, 2, 0.0f));  // a still block
+    const BodyId crate = world.CreateBody(Crate({-20, 0, 0}, 7));
+
+    world.SetKinematic(trigger, true);
+    world.SetPose(trigger, {5, 0, 0}, kIdentity);
+    world.Step(kStep);
+    EXPECT_EQ(EntriesOf(world), (Pairs{{100, 2}}));
+
+    world.SetKinematic(trigger, false);
+    world.Teleport(crate, {5, 0, 1.2f}, kIdentity);
+    world.Step(kStep);
+    EXPECT_EQ(EntriesOf(world), (Pairs{{100, 7}}));
+
+    world.SetPose(trigger, {-10, 0, 0}, kIdentity);  // still again: a pose moves its box too
+    world.Step(kStep);
+    EXPECT_TRUE(world.TriggerEntries().empty());
+    world.Teleport(crate, {-10, 0, 0}, kIdentity);
+    world.Step(kStep);
+    EXPECT_EQ(EntriesOf(world), (Pairs{{100, 7}}));
+    world.DestroyBody(trigger);
+    world.Step(kStep);
 }
 
 // A body that only just reaches into a still trigger is seen, one that stops just short is not,

@@ -146,6 +146,24 @@ TEST_F(SceneLoaderTest, IncludesPlaceAnotherFilesObjects) {
   EXPECT_EQ(ProbeAt("X")->other.Get(), engine->Find("Courses/Ramp"));
 }
 
+// Eight files nested one in the next load; a ninth is refused, naming the file that asks for it,
+// the file asked for and the limit.
+TEST_F(SceneLoaderTest, IncludesNestEightDeepAndNoDeeper) {
+  auto chain = [&](int files) {
+    for (int k = 1; k <= files; ++k) {
+      std::string next = k < files ? R"({"include": "courses/d)" + std::to_string(k + 1) + R"("})" : R"({"name": "Leaf"})";
+      Write("courses/d" + std::to_string(k) + ".json", R"({"objects": [)" + next + "]}");
+    }
+    return Load(R"({"objects": [{"name": "Top", "children": [{"include": "courses/d1"}]}]})");
+  };
+  ASSERT_EQ(chain(8), "");
+  EXPECT_NE(engine->Find("Top/Leaf"), nullptr);
+  std::string error = chain(9);
+  EXPECT_NE(error.find("d8.json: includes nested too deep: 'courses/d9' would be the 9th (at most 8)"), std::string::npos)
+      << error;
+  EXPECT_EQ(engine->Find("Top/Leaf"), nullptr);
+}
+
 // One loader builds the scene again and again (every restart). A file that changed in between is
 // read as it is now, a broken one keeps failing by name until it is mended, and the objects of
 // template instances and includes get their fields every time.

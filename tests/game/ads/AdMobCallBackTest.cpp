@@ -34,7 +34,7 @@ TEST_F(AdMobCallBackTest, RewardedCloseGrantsByKindOnlyWhenEarnedWithCommonIds) 
     Restart();
     prefs->DeleteAll();
     LaunchLoaded({.commonIDs = c.commonIDs});
-    Ads().ShowRewardedAd(c.kind);
+    Ads().ShowRewardedAd(RewardKind(c.kind));
     ASSERT_EQ(bool(sdk->ShowingAd()), c.shown);
     if (c.shown) FinishVideo(c.earned);
     EXPECT_EQ(GameData::GetTotalCoins(), c.coins);
@@ -99,7 +99,7 @@ TEST_F(AdMobCallBackTest, RewardedDispatchTable) {
     log.clear();
     GameData::SetTotalCoins(c.startCoins);
     Ads().commonIDs = c.commonIDs;
-    Ads().rewardAdIndex = c.kind;
+    Ads().rewardAdIndex = RewardKind(c.kind);
     Ads().rewardEarned = c.earned;
     dispatch->RewardedAdClosed1();
     EXPECT_EQ(GameData::GetTotalCoins(), c.coins);
@@ -125,7 +125,7 @@ TEST_F(AdMobCallBackTest, InterstitialHooks) {
     log.clear();
     prefs->DeleteAll();
     Ads().commonIDs = c.commonIDs;
-    Ads().ShowInterstitial(c.index);
+    Ads().ShowInterstitial(InterstitialSlot(c.index));
     EXPECT_EQ(log, c.lines);
     EXPECT_TRUE(prefs->Keys().empty()) << "an interstitial grants nothing";
   }

@@ -9,7 +9,7 @@ namespace adstest {
 
 void Probe::Hear(int event) {
   const GoogleAdMobController* ads = GoogleAdMobController::instance.Get();
-  heard.push_back({event, ads ? ads->interstitialAdVal : -1, ads ? ads->rewardAdIndex : -1,
+  heard.push_back({event, ads ? int(ads->interstitialAdVal) : -1, ads ? int(ads->rewardAdIndex) : -1,
                    ads && ads->rewardEarned, ads && ads->justRewarded, std::this_thread::get_id()});
 }
 

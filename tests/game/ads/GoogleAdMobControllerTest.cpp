@@ -152,8 +152,8 @@ TEST_F(GoogleAdMobControllerTest, ShowRewardedAdPicksTheSlot) {
     Restart();
     LaunchLoaded({.commonIDs = c.commonIDs});
     int requests = Count("Requesting Rewarded Ad.");
-    Ads().ShowRewardedAd(c.kind);
-    EXPECT_EQ(Ads().rewardAdIndex, c.kind);
+    Ads().ShowRewardedAd(RewardKind(c.kind));
+    EXPECT_EQ(int(Ads().rewardAdIndex), c.kind);
     EXPECT_EQ(Count("Requesting Rewarded Ad."), requests);
     if (c.shownSlot == 0) {
       EXPECT_FALSE(sdk->ShowingAd());
@@ -174,7 +174,7 @@ TEST_F(GoogleAdMobControllerTest, ShowOnALoadingSlotStartsAFreshLoadAndRaisesNot
   ASSERT_TRUE(loading);
   ASSERT_EQ(loading->State(), AdState::Loading);
   int requests = Count("Requesting Rewarded Ad.");
-  Ads().ShowRewardedAd(1);
+  Ads().ShowRewardedAd(RewardKind::Coins);
   EXPECT_TRUE(loading->IsDestroyed());
   ASSERT_TRUE(Ads().rewardedAd1);
   EXPECT_NE(Ads().rewardedAd1, loading);
@@ -186,7 +186,7 @@ TEST_F(GoogleAdMobControllerTest, ShowOnALoadingSlotStartsAFreshLoadAndRaisesNot
 
   // Once the fresh load is in, the next request shows it.
   RunTo(Now() + 30.1);
-  Ads().ShowRewardedAd(1);
+  Ads().ShowRewardedAd(RewardKind::Coins);
   EXPECT_EQ(sdk->ShowingAd(), Ads().rewardedAd1);
 }
 
@@ -195,17 +195,17 @@ TEST_F(GoogleAdMobControllerTest, OfflineShowRequestsStillLoadButNeverFill) {
   Launch({});
   RunTo(2.0);
   EXPECT_EQ(Inits(), 0);
-  Ads().ShowRewardedAd(1);
+  Ads().ShowRewardedAd(RewardKind::Coins);
   ASSERT_TRUE(Ads().rewardedAd1);
   RunTo(5.0);
   EXPECT_EQ(Ads().rewardedAd1->State(), AdState::Loading);
-  Ads().ShowRewardedAd(1);
+  Ads().ShowRewardedAd(RewardKind::Coins);
   EXPECT_FALSE(sdk->ShowingAd());
 }
 
 TEST_F(GoogleAdMobControllerTest, ClosedVideoRaisesItsSlotThenReloadsIt) {
   LaunchLoaded({.commonIDs = false});
-  Ads().ShowRewardedAd(3);
+  Ads().ShowRewardedAd(RewardKind::TryCar);
   auto shown = Ads().rewardedAd3;
   FinishVideo(true);
   ASSERT_EQ(probe->heard.size(), 1u);
@@ -220,7 +220,7 @@ TEST_F(GoogleAdMobControllerTest, ClosedVideoRaisesItsSlotThenReloadsIt) {
 
   // Slot 2's earned handler sets the flag without a line.
   Ads().rewardEarned = false;
-  Ads().ShowRewardedAd(2);
+  Ads().ShowRewardedAd(RewardKind::DailyReward);
   FinishVideo(true);
   EXPECT_TRUE(Ads().rewardEarned);
   EXPECT_EQ(Count("Video Ads Done"), 1);
@@ -233,7 +233,7 @@ TEST_F(GoogleAdMobControllerTest, IdleFramesAfterTheLoadsWakeNoSdkThread) {
   const std::uint64_t loaded = sdk->Handshakes();
   Frames(600);
   EXPECT_EQ(sdk->Handshakes(), loaded);
-  Ads().ShowRewardedAd(1);
+  Ads().ShowRewardedAd(RewardKind::Coins);
   Frames(60);
   EXPECT_EQ(sdk->Handshakes(), loaded + 1) << "the show request, and nothing after it";
   FinishVideo(true);
@@ -250,7 +250,7 @@ TEST_F(GoogleAdMobControllerTest, NotificationsComeFromTheSdkThreadAndAreApplied
   Ads().rewardedAd1->OnAdClosed([&](const sky::ads::RewardedAd&, const sky::ads::EventArgs&) {
     sdkSide.push_back(std::this_thread::get_id());
   });
-  Ads().ShowRewardedAd(1);
+  Ads().ShowRewardedAd(RewardKind::Coins);
   sdk->FinishShowing(true);
   Frames(1);
   ASSERT_EQ(sdkSide.size(), 2u);
@@ -279,8 +279,8 @@ TEST_F(GoogleAdMobControllerTest, InterstitialRequestsRaiseTheirRecordAtOnce) {
     probe->heard.clear();
     Ads().commonIDs = c.commonIDs;
     Ads().justRewarded = true;
-    Ads().ShowInterstitial(c.index);
-    EXPECT_EQ(Ads().interstitialAdVal, c.index);
+    Ads().ShowInterstitial(InterstitialSlot(c.index));
+    EXPECT_EQ(int(Ads().interstitialAdVal), c.index);
     EXPECT_FALSE(Ads().justRewarded);
     if (c.raised == 0) {
       EXPECT_TRUE(probe->heard.empty());
@@ -295,15 +295,15 @@ TEST_F(GoogleAdMobControllerTest, InterstitialRequestsRaiseTheirRecordAtOnce) {
   Ads().InterstitialAds.resize(1);
   probe->heard.clear();
   Ads().commonIDs = true;
-  Ads().ShowInterstitial(3);
+  Ads().ShowInterstitial(InterstitialSlot::Restart);
   EXPECT_TRUE(probe->heard.empty());
 }
 
 TEST_F(GoogleAdMobControllerTest, ACopyInALaterSceneRemovesItselfAndTheFirstKeepsItsState) {
   LaunchLoaded({});
   GoogleAdMobController* first = &Ads();
-  first->rewardAdIndex = 4;
-  first->interstitialAdVal = 3;
+  first->rewardAdIndex = RewardKind::UnlockMission;
+  first->interstitialAdVal = InterstitialSlot::Restart;
   first->justRewarded = true;
   auto slot1 = first->rewardedAd1;
   sky::SceneManager::LoadScene(1);
@@ -317,13 +317,13 @@ TEST_F(GoogleAdMobControllerTest, ACopyInALaterSceneRemovesItselfAndTheFirstKeep
   EXPECT_EQ(first->gameObject()->scene(), &engine->SurvivingScene());
   EXPECT_EQ(first->rewardedAd1, slot1);
   EXPECT_TRUE(first->isRewardedAdReady(1));
-  EXPECT_EQ(first->rewardAdIndex, 4);
-  EXPECT_EQ(first->interstitialAdVal, 3);
+  EXPECT_EQ(int(first->rewardAdIndex), 4);
+  EXPECT_EQ(int(first->interstitialAdVal), 3);
   EXPECT_TRUE(first->justRewarded);
   EXPECT_TRUE(first->isInternetActive);
   EXPECT_EQ(first->TotalNoofRewardedAds, 7);
   // The survivor still serves.
-  first->ShowRewardedAd(1);
+  first->ShowRewardedAd(RewardKind::Coins);
   EXPECT_EQ(sdk->ShowingAd(), slot1);
 }
 

@@ -8,7 +8,7 @@
 #include <functional>
 #include <sstream>
 
-#include "app/sim/Runner.h"
+#include "app/script/Runner.h"
 #include "game/play/GhostFile.h"
 #include "tests/support/TempDir.h"
 
@@ -72,6 +72,7 @@ struct Spoiled {
   const char* course;
   const char* vehicle;
   const char* problem;
+  bool damaged;  // to be set aside, not a good ghost of another course or vehicle
 };
 
 class GhostFileRefused : public ::testing::TestWithParam<Spoiled> {};
@@ -84,6 +85,7 @@ TEST_P(GhostFileRefused, NamesWhy) {
   ghost::Loaded l = ghost::Load(file, GetParam().course, GetParam().vehicle);
   EXPECT_FALSE(l.run);
   EXPECT_EQ(l.problem, GetParam().problem);
+  EXPECT_EQ(l.damaged, GetParam().damaged);
 }
 
 void Keep(const fs::path&) {}
@@ -106,13 +108,14 @@ void Huge(const fs::path& f) { fs::resize_file(f, 65u << 20); }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, GhostFileRefused,
-    ::testing::Values(Spoiled{"other_vehicle", Keep, "Course01", "Vehicle02", "recorded with Vehicle01, not Vehicle02"},
-                      Spoiled{"other_course", Keep, "Course02", "Vehicle01", "recorded on Course01, not Course02"},
-                      Spoiled{"torn", Torn, "Course01", "Vehicle01", "damaged (cut short)"},
-                      Spoiled{"scribbled", Scribbled, "Course01", "Vehicle01", "damaged (checksum mismatch)"},
-                      Spoiled{"foreign", Foreign, "Course01", "Vehicle01", "not a ghost file"},
-                      Spoiled{"folder", Folder, "Course01", "Vehicle01", "not a readable file"},
-                      Spoiled{"huge", Huge, "Course01", "Vehicle01", "too large (68157440 bytes)"}),
+    ::testing::Values(
+        Spoiled{"other_vehicle", Keep, "Course01", "Vehicle02", "recorded with Vehicle01, not Vehicle02", false},
+        Spoiled{"other_course", Keep, "Course02", "Vehicle01", "recorded on Course01, not Course02", false},
+        Spoiled{"torn", Torn, "Course01", "Vehicle01", "damaged (cut short)", true},
+        Spoiled{"scribbled", Scribbled, "Course01", "Vehicle01", "damaged (checksum mismatch)", true},
+        Spoiled{"foreign", Foreign, "Course01", "Vehicle01", "not a ghost file", true},
+        Spoiled{"folder", Folder, "Course01", "Vehicle01", "not a readable file", true},
+        Spoiled{"huge", Huge, "Course01", "Vehicle01", "too large (68157440 bytes)", true}),
     [](const auto& p) { return std::string(p.param.name); });
 
 // ---- through the game ----------------------------------------------------------------------
@@ -174,7 +177,10 @@ struct Damage {
 
 class DamagedGhostInGame : public ::testing::TestWithParam<Damage> {};
 
-TEST_P(DamagedGhostInGame, IsNamedInTheLogAndTheLevelPlaysOnWithoutIt) {
+const std::string kNotice =
+    "player notice: The best-run ghost of level 1 was damaged and has been set aside; your best time is kept";
+
+TEST_P(DamagedGhostInGame, IsSetAsideThePlayerToldOnceAndTheBestTimeKept) {
   skytest::TempDir dir;
   ASSERT_EQ(Play(dir.Path(), "win", kWin).tally.ExitCode(), 0);
   const fs::path file = dir.Path() / "ghosts" / "level00.ghost";
@@ -185,6 +191,9 @@ TEST_P(DamagedGhostInGame, IsNamedInTheLogAndTheLevelPlaysOnWithoutIt) {
                      "frames 1\n"
                      "expect ghost.active == false\n"
                      "expect log contains \"Ghost " + file.string() + " ignored: " + GetParam().line + "\"\n"
+                     "expect log contains \"Ghost " + file.string() + " set aside as " + file.string() + ".damaged-1\"\n"
+                     "expect log.count \"" + kNotice + "\" == 1\n"
+                     "expect pref.has BestTime_0 == true\n"
                      "wait 6.1\n"
                      "expect vehicle.control == true\n"
                      "wait 3\n"
@@ -193,9 +202,18 @@ TEST_P(DamagedGhostInGame, IsNamedInTheLogAndTheLevelPlaysOnWithoutIt) {
                      "expect active Canvas/VictoryHUD == true\n"
                      "expect active Canvas/VictoryHUD/NewBest == false\n");
   EXPECT_EQ(next.tally.ExitCode(), 0) << next.out;
-  EXPECT_EQ(next.tally.passed, 5);
-  // A slower win leaves the file as it found it; a faster one replaces it with a good ghost.
-  EXPECT_EQ(ReadBytes(file), spoiled);
+  EXPECT_EQ(next.tally.passed, 8);
+  // The damaged file is kept aside as it was; the slower win records no ghost in its place, and
+  // the next launch has nothing to report.
+  EXPECT_EQ(ReadBytes(fs::path(file.string() + ".damaged-1")), spoiled);
+  EXPECT_FALSE(fs::exists(file));
+  Played again = Play(dir.Path(), "again",
+                      "launch 2\n"
+                      "frames 1\n"
+                      "expect log !contains \"player notice\"\n"
+                      "expect log !contains \"Ghost \"\n");
+  EXPECT_EQ(again.tally.ExitCode(), 0) << again.out;
+  // A faster win writes a good ghost again.
   Played faster = Play(dir.Path(), "faster",
                        "launch 2\n"
                        "wait 6.1\n"

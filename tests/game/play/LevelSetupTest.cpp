@@ -1,6 +1,7 @@
 // Level set-up: the course and car by index (and what an index outside the scene does), the
 // look by level, the elapsed-time text, the control type and the saved volumes on the mixer.
 #include <cmath>
+#include <string>
 
 #include "PlayScene.h"
 #include "engine/media/AudioMixer.h"
@@ -11,16 +12,29 @@
 namespace playtest {
 namespace {
 
-TEST(TimerFormat, MinutesSecondsAndTheClocksHundredths) {
+TEST(TimerFormat, MinutesSecondsAndHundredthsOfTheElapsedTime) {
   struct Case {
-    float timer, clock;
+    float timer;
     const char* want;
   };
   const Case cases[] = {
-      {0, 0, "00:00:00"},          {59.99f, 3.5f, "00:59:50"}, {60, 10.125f, "01:00:12"},
-      {67.9f, 12.425f, "01:07:42"}, {5999.5f, 0, "99:59:00"}, {6000, 100.995f, "100:00:99"},
+      {0, "00:00:00"},       {0.5f, "00:00:50"},      {59.99f, "00:59:99"},   {60, "01:00:00"},
+      {67.375f, "01:07:37"}, {5999.5f, "99:59:50"},   {6000, "100:00:00"},    {59.9999f, "00:59:99"},
   };
-  for (const Case& c : cases) EXPECT_EQ(TimerController::Format(c.timer, c.clock), c.want) << c.timer;
+  for (const Case& c : cases) EXPECT_EQ(TimerController::Format(c.timer), c.want) << c.timer;
+}
+
+// The shown time only moves forward: frame by frame at 60 fps for three minutes, each text is
+// at least the one before (same width, so text order is time order).
+TEST(TimerFormat, NeverRunsBackwardsOverADrive) {
+  float timer = 0;
+  std::string last = TimerController::Format(timer);
+  for (int frame = 0; frame < 60 * 180; ++frame) {
+    timer += 1.f / 60.f;
+    std::string now = TimerController::Format(timer);
+    ASSERT_GE(now, last) << "frame " << frame << " timer " << timer;
+    last = now;
+  }
 }
 
 using LevelSetupTest = PlayScene;

@@ -60,9 +60,10 @@ TEST_F(GameMangerTest, DoublingAfterTheFinishDoublesTheCreditBeforeThePopUpOnlyT
   Restart();
   gm->OnVictory();
   EXPECT_TRUE(twoX->activeSelf());
-  // The offer shows the values of the last computation: none yet in this attempt.
-  EXPECT_EQ(originalText->text, "500");
-  EXPECT_EQ(twiceText->text, "1000");
+  // The offer shows what the credit will pay from its first frame, not the scene's defaults.
+  EXPECT_EQ(originalText->text, "1900");
+  EXPECT_EQ(twiceText->text, "3800");
+  EXPECT_EQ(Count("1900MC"), 0) << "the log lines keep the credit's moment";
   gm->OnTwoXRewards_C();
   Wait(3.1);
   EXPECT_EQ(GameData::GetTotalCoins(), 3800);

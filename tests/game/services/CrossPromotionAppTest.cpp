@@ -40,26 +40,47 @@ TEST(CrossPromotionApp, OnlyThisGameShowsNothingAndKeepsDrawing) {
   EXPECT_EQ(run.services.recordingUrlOpener->Opened(), std::vector<std::string>{"market://details?id=scene.link"});
 }
 
+// Each seed draws its own order: one that draws the showable game first shows it after one 0.1 s
+// wait, one that draws the withdrawn game first passes it over and shows the other a wait later.
+// Both orders must come up, and neither ever shows the withdrawn game.
 TEST(CrossPromotionApp, AWithdrawnGameIsPassedOverAndTheOtherShown) {
-  skytest::AppRun run(SKY_FIXTURE_DIR);
-  run.Launch(2);
-  CrossPromotionManager& m = Manager(run, "Withdrawn");
-  bool sawOld = false;
-  for (int f = 0; f < 300; ++f) {
-    run.Frames(1);
-    sawOld = sawOld || m.GameName == "Old" || m.GameLink == "market://details?id=old";
-  }
-  EXPECT_FALSE(sawOld);
-  EXPECT_EQ(m.GameName, "New");
-  EXPECT_EQ(m.GameLink, "market://details?id=new");
-  EXPECT_EQ(TextAt(run, "Canvas/Name2"), "New");
-  EXPECT_EQ(run.app->engine().Find("Canvas/Image2")->GetComponent<sky::Image>()->sprite, "new");
-  for (int press = 0; press < 10; ++press) {
+  int drawnFirst = 0, passedOverFirst = 0, bannerDrawnFirst = 0, bannerPassedOverFirst = 0;
+  for (uint64_t seed = 1; seed <= 16; ++seed) {
+    skytest::AppRun run(SKY_FIXTURE_DIR);
+    run.services.random.Seed(seed);
+    run.Launch(2);
+    CrossPromotionManager& m = Manager(run, "Withdrawn");
+    bool sawOld = false;
+    int shownAt = -1;
+    for (int f = 1; f <= 300 && shownAt < 0; ++f) {
+      run.Frames(1);
+      sawOld = sawOld || m.GameName == "Old" || m.GameLink == "market://details?id=old";
+      if (m.GameName == "New") shownAt = f;
+    }
+    EXPECT_FALSE(sawOld) << "seed " << seed;
+    ASSERT_GT(shownAt, 0) << "seed " << seed;
+    if (shownAt <= 8) ++drawnFirst;
+    else ++passedOverFirst;
+    EXPECT_EQ(m.GameLink, "market://details?id=new");
+    EXPECT_EQ(TextAt(run, "Canvas/Name2"), "New");
+    EXPECT_EQ(run.app->engine().Find("Canvas/Image2")->GetComponent<sky::Image>()->sprite, "new");
+
     m.whatsNewButton();
-    run.Frames(60);
-    EXPECT_EQ(m.EntranceAdGameUrl, "market://details?id=new");
+    int bannerAt = -1;
+    for (int f = 1; f <= 300 && bannerAt < 0; ++f) {
+      run.Frames(1);
+      EXPECT_NE(m.EntranceAdGameUrl, "market://details?id=old") << "seed " << seed;
+      if (m.EntranceAdGameUrl == "market://details?id=new") bannerAt = f;
+    }
+    ASSERT_GT(bannerAt, 0) << "seed " << seed;
+    if (bannerAt <= 8) ++bannerDrawnFirst;
+    else ++bannerPassedOverFirst;
     EXPECT_EQ(run.app->engine().Find("Canvas/Banner2")->GetComponent<sky::RawImage>()->texture, "new_banner");
   }
+  EXPECT_GT(drawnFirst, 0);
+  EXPECT_GT(passedOverFirst, 0);
+  EXPECT_GT(bannerDrawnFirst, 0);
+  EXPECT_GT(bannerPassedOverFirst, 0);
 }
 
 }  // namespace
