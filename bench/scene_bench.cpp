@@ -65,8 +65,12 @@ LoadFrames TimeLoad(skybench::GameDriver& game) {
   };
   const auto t0 = Clock::now();
   std::shared_ptr<sky::AsyncOperation> op = game.engine().LoadSceneAsync(2);
+  op->allowSceneActivation = false;  // as the loading routines do: held back until the data is ready
   r.totalMs += double(std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - t0).count()) / 1e6;
-  for (int i = 0; i < 60 && !op->isDone; ++i) frame();
+  for (int i = 0; i < 60 && !op->isDone; ++i) {
+    if (op->progress > 0.89f) op->allowSceneActivation = true;
+    frame();
+  }
   if (op->isDone) frame();  // the new scene's first frame
   r.allocs = skybench::Allocations() - a0;
   sky::Scene* active = game.engine().ActiveScene();
@@ -81,7 +85,7 @@ double Median(std::vector<double> v) {
 }
 
 // The gameplay scene with course N (the argument) loaded from the menu scene, as the level
-// list's play button does. `first_load_ms` is the load in a fresh app (nothing parsed or built
+// list's play button does (activation held back until the progress passes 0.89). `first_load_ms` is the load in a fresh app (nothing parsed or built
 // before: what the player waits for the first time), the median of several fresh apps, with
 // `first_longest_frame_ms` its longest single frame and `allocs_per_first_load`; `load_ms` and
 // `allocs_per_load` are the loads of the timed iterations, each after a return to the menu in the

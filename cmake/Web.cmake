@@ -10,8 +10,10 @@ set(_lib ${SKY_WEB_PREFIX}/lib)
 # Threads for the ads SDK's worker, exceptions for the JSON reader's errors: every object alike.
 add_compile_options(-pthread -fexceptions)
 add_link_options(-pthread -fexceptions)
-# <coroutine> where Emscripten's libc++ keeps it under experimental/.
+# <coroutine> where Emscripten's libc++ keeps it under experimental/ (clang 14 says that place
+# is going away; the header takes the standard one once it is there).
 include_directories(SYSTEM ${PROJECT_SOURCE_DIR}/cmake/web-include)
+add_compile_options(-Wno-deprecated-experimental-coroutine)
 
 add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
 set_target_properties(nlohmann_json::nlohmann_json PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${_inc})

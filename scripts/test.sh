@@ -64,4 +64,7 @@ if [ -z "${DISPLAY:-}" ] && command -v Xvfb >/dev/null; then
   done
 fi
 trap '[ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true' EXIT
+echo "== Debian package (built, validated, run from the extracted tree)"
+./scripts/package.sh >build/package.log 2>&1 || { tail -40 build/package.log; exit 1; }
+grep -E '^(package|[0-9]+ passed)' build/package.log
 ctest --test-dir build -j"$jobs"

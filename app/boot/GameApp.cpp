@@ -7,6 +7,8 @@
 #include "engine/ui/UiTypes.h"
 #include "platform/ads/AdsModule.h"
 #include "game/GameTypes.h"
+#include "game/play/LevelManager.h"
+#include "game/state/GameData.h"
 #include "platform/tween/TweenTypes.h"
 #include "platform/vehicle/VehicleTypes.h"
 
@@ -92,6 +94,24 @@ void GameApp::Launch(int sceneIndex) {
   InstallPointerGate(*engine_);
   engine_->SetBuildList(GameBuildList());
   engine_->SetSceneBuilder(loader_.MakeBuilder());
+  // While a loading screen shows, do ahead what the build will want: parse the scene file and the
+  // course its level manager will build, then build the course's template, then its physics
+  // meshes (the loading routines hold the scene back for three such frames).
+  engine_->onLoadingFrame = [this, course = std::string()](int loading, int frame) mutable {
+    const std::vector<SceneEntry>& list = engine_->BuildList();
+    if (loading < 0 || size_t(loading) >= list.size() || list[size_t(loading)].file.empty()) return;
+    const std::string& file = list[size_t(loading)].file;
+    if (frame == 1) {
+      std::shared_ptr<const Json> scene = loader_.Preparse(file);
+      course = scene ? LevelManager::CourseFileIn(*scene, GameData::CurrentLevel) : std::string();
+      if (!course.empty()) loader_.Preparse(course);
+    } else if (frame == 2 && !course.empty()) {
+      loader_.PreloadTemplate(*engine_, file, course);
+    } else if (frame == 3 && !course.empty()) {
+      if (GameObject* proto = engine_->LoadTemplate(course, nullptr)) physics_->PrepareMeshesOf(*proto);
+      course.clear();
+    }
+  };
   engine_->SetTemplateLoader(loader_.MakeTemplateLoader());
   engine_->StartScene(sceneIndex);
 }

@@ -24,14 +24,20 @@
 #include "platform/share/SimShare.h"
 #include "app/desktop/AudioOut.h"
 #include "app/desktop/CanvasMap.h"
+#include "app/desktop/DisplayOptions.h"
+#include "app/desktop/FocusRing.h"
 #include "app/desktop/FrameSignature.h"
+#include "app/desktop/KeyRouter.h"
+#include "app/desktop/OptionsDraw.h"
 #include "app/desktop/KeyNames.h"
 #include "app/desktop/LayoutFile.h"
 #include "app/desktop/Picture.h"
+#include "app/desktop/PlayerSmoother.h"
 #include "app/desktop/PointerRouter.h"
 #include "app/desktop/Renderer.h"
 #include "app/desktop/SceneDraw.h"
 #include "app/desktop/ToneMixer.h"
+#include "app/desktop/UserFolders.h"
 #include "app/desktop/TouchControlsShown.h"
 #include "app/desktop/WidgetDraw.h"
 #include "app/script/Runner.h"
@@ -47,63 +53,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
-
-// ------------------------------------------------------------------ smoothing
-
-// Keeps the player car's pose at the last two fixed steps and how far the scaled clock has run
-// past the last one, so the car can be drawn between steps (slow motion steps only every few frames).
-class PlayerSmoother : public EngineModule {
- public:
-  explicit PlayerSmoother(Engine& engine) : engine_(engine) {}
-
-  void OnFixedStep(double) override {
-    ++stepsThisFrame_;
-    VehicleController* car = VehicleController::activePlayer.Get();
-    if (!car) {
-      valid_ = false;
-      return;
-    }
-    Pose now{car->transform()->position(), car->transform()->rotation()};
-    prev_ = (valid_ && car == car_.Get()) ? cur_ : now;
-    cur_ = now;
-    car_ = Ref<VehicleController>(car);
-    valid_ = true;
-  }
-
-  // After each frame: mirrors the engine's accumulator (gains the frame's scaled time, capped,
-  // loses a step per fixed step). Returns the frame's fixed step count.
-  int EndFrame() {
-    int64_t gained = std::min(engine_.DeltaNs(), Engine::kMaxDeltaNs);
-    accNs_ = std::max<int64_t>(0, accNs_ + gained - stepsThisFrame_ * Engine::kFixedStepNs);
-    int steps = stepsThisFrame_;
-    stepsThisFrame_ = 0;
-    return steps;
-  }
-
-  PoseCorrection Correction() const {
-    PoseCorrection c;
-    VehicleController* car = car_.Get();
-    if (!valid_ || !car || car != VehicleController::activePlayer.Get()) return c;
-    Transform* t = car->transform();
-    // Moved outside the fixed step (a reset, a rewind frame): draw it where it is.
-    if (glm::length(t->position() - cur_.position) > 1e-4f) return c;
-    float alpha = std::clamp(float(double(accNs_) / double(Engine::kFixedStepNs)), 0.f, 1.f);
-    Vec3 p = glm::mix(prev_.position, cur_.position, alpha);
-    Quat q = glm::slerp(prev_.rotation, cur_.rotation, alpha);
-    c.root = car->gameObject();
-    c.transform = ModelMatrix(p, q, Vec3(1)) * glm::inverse(ModelMatrix(cur_.position, t->rotation(), Vec3(1)));
-    c.cameraShift = p - cur_.position;
-    return c;
-  }
-
- private:
-  Engine& engine_;
-  Ref<VehicleController> car_;
-  Pose prev_, cur_;
-  bool valid_ = false;
-  int stepsThisFrame_ = 0;
-  int64_t accNs_ = 0;
-};
 
 // ------------------------------------------------------------------ ad overlay
 
@@ -173,8 +122,8 @@ float Percentile(std::vector<double> v, double q) {
 
 class Frontend {
  public:
-  Frontend(const DesktopOptions& o, SDL_Window* window, Renderer& renderer, AudioOut& audio)
-      : window_(window), renderer_(renderer), audio_(audio), clips_(o.contentRoot), overlay_(o.figures) {}
+  Frontend(const DesktopOptions& o, SDL_Window* window, Renderer& renderer, AudioOut& audio, DisplayOptions* display)
+      : window_(window), renderer_(renderer), audio_(audio), clips_(o.contentRoot), display_(display), overlay_(o.figures) {}
   ~Frontend() {
     for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
   }
@@ -192,8 +141,12 @@ class Frontend {
       if (ev.type == SDL_CONTROLLERDEVICEADDED) OpenPad(ev.cdevice.which);
       if (ev.type == SDL_CONTROLLERDEVICEREMOVED) ClosePad(ev.cdevice.which);
       if (ev.type == SDL_KEYDOWN && !ev.key.repeat && ev.key.keysym.sym == SDLK_F3) overlay_ = !overlay_;
+      if (ev.type == SDL_KEYDOWN && !ev.key.repeat && ev.key.keysym.sym == SDLK_F12) shotAsked_ = true, signatureKnown_ = false;
+      if (app && display_ && !ad_.Visible() && display_->Handle(ev, dw_, dh_, Px(float(ev.button.x)), Py(float(ev.button.y)))) continue;
       if (app) Handle(*app, ev);
     }
+    if (app && display_)
+      for (const std::string& message : display_->Frame(app->engine(), keys(*app))) toasts_.Push(message);
     if (app) {
       router(*app).Drag(ww_, wh_);
       DriveByPad(*app);
@@ -208,10 +161,15 @@ class Frontend {
     Sizes();
     Engine& engine = app.engine();
     SceneFrame scene = CollectScene(engine, dh_ > 0 ? float(dw_) / float(dh_) : 1.f, correction);
+    if (!renderer_.ReadyScene(engine, scene, scenery_, always)) {
+      signatureKnown_ = false;
+      return false;
+    }
     if (dt > 0) dust_.Update(engine, dt);
     dust_.Append(scene);
     // The hover look follows the pointer one frame late: one widget walk a frame, not two.
     std::vector<Widget> widgets = CollectWidgets(engine, dw_, dh_, hovered_.Get());
+    keys(app).Update(widgets);
     bool ours = router_ && routerEngine_ == &engine;
     hovered_ = Ref<GameObject>(ours ? HitTest(widgets, router_->x(), router_->y()).target : nullptr);
     // The pedals and arrows stand aside for the keys or a pad, and return to the pointer.
@@ -233,6 +191,8 @@ class Frontend {
     renderer_.BeginFrame(dw_, dh_);
     renderer_.DrawScene(scene);
     DrawWidgets(renderer_, videos, widgets);
+    DrawFocusRing(renderer_, widgets, keys_->nav().Focused());
+    if (display_ && display_->screen().open()) DrawOptionsScreen(renderer_, display_->screen(), dw_, dh_);
     if (ad_.Visible()) DrawAdOverlay(renderer_, ad_, app.services().appInfo.productName, dw_, dh_);
     if (errorScreen_.Visible()) DrawErrorScreen();
     DrawToast();
@@ -242,6 +202,8 @@ class Frontend {
   }
 
   void Swap() { SDL_GL_SwapWindow(window_); }
+  int LateUploads() const { return renderer_.LateUploads(); }
+  DisplayOptions* display() const { return display_; }
 
   // Draws the frame again, noting where its texts and opaque boxes land, into `file`.
   bool SaveLayout(GameApp& app, const std::filesystem::path& file) {
@@ -265,6 +227,24 @@ class Frontend {
     }
     std::cout << "screenshot " << file.string() << " (" << dw_ << "x" << dh_ << ")" << std::endl;
     return true;
+  }
+
+  // F12: the frame just drawn goes to the pictures folder, and a toast names the file.
+  void SaveAskedScreenshot() {
+    if (!shotAsked_) return;
+    shotAsked_ = false;
+    std::filesystem::path folder = ScreenshotFolder();
+    std::error_code ec;
+    if (!folder.empty()) std::filesystem::create_directories(folder, ec);
+    std::filesystem::path file = NextScreenshotFile(folder, std::time(nullptr));
+    std::string error;
+    if (folder.empty() || !SavePng(file, ReadFrame(dw_, dh_), error)) {
+      std::cerr << "skyline-stunts: screenshot: " << (error.empty() ? "no folder to save it in" : error) << "\n";
+      toasts_.Push("Screenshot not saved: " + (error.empty() ? std::string("no folder to save it in") : error));
+      return;
+    }
+    std::cerr << "screenshot " << file.string() << "\n";
+    toasts_.Push("Screenshot saved: " + file.filename().string());
   }
 
   // Runs the rewarded "video" on screen; a scripted run finishes it with `ad earn` instead.
@@ -298,6 +278,14 @@ class Frontend {
   bool minimized() const { return (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0; }
 
  private:
+  KeyRouter& keys(GameApp& app) {
+    if (!keys_ || keysEngine_ != &app.engine()) {
+      keys_.emplace(app.engine());
+      keysEngine_ = &app.engine();
+    }
+    return *keys_;
+  }
+
   PointerRouter& router(GameApp& app) {
     if (!router_ || routerEngine_ != &app.engine()) {
       router_.emplace(app.engine());
@@ -322,15 +310,12 @@ class Frontend {
     switch (ev.type) {
       case SDL_KEYDOWN:
       case SDL_KEYUP: {
-        if (ev.key.repeat) break;
         bool down = ev.type == SDL_KEYDOWN;
         if (ad_.Visible()) {
-          if (down && ev.key.keysym.sym == SDLK_ESCAPE) ad_.RequestClose();
+          if (down && !ev.key.repeat && ev.key.keysym.sym == SDLK_ESCAPE) ad_.RequestClose();
           break;
         }
-        if (down && ev.key.keysym.sym == SDLK_ESCAPE) TogglePause(engine);
-        std::string name = KeyName(ev.key.keysym.sym);
-        if (!name.empty()) engine.input().QueueKey(name, down);
+        keys(app).Handle(ev, CollectWidgets(engine, dw_, dh_));
         break;
       }
       case SDL_MOUSEBUTTONDOWN:
@@ -345,6 +330,7 @@ class Frontend {
       case SDL_MOUSEMOTION:
         pointerTouched_ = true;
         pointer.Move(Px(float(ev.motion.x)), Py(float(ev.motion.y)));
+        keys(app).nav().Hide();  // the pointer has the menus again
         break;
       case SDL_MOUSEBUTTONUP:
         if (ev.button.button == SDL_BUTTON_LEFT) pointer.Up(Px(float(ev.button.x)), Py(float(ev.button.y)), dw_, dh_);
@@ -355,23 +341,20 @@ class Frontend {
       case SDL_CONTROLLERBUTTONDOWN:
       case SDL_CONTROLLERBUTTONUP: {
         bool down = ev.type == SDL_CONTROLLERBUTTONDOWN;
-        if (ev.cbutton.button == SDL_CONTROLLER_BUTTON_START && down) {
-          if (ad_.Visible()) ad_.RequestClose();
-          else TogglePause(engine);
+        if (ad_.Visible()) {
+          if (down && (ev.cbutton.button == SDL_CONTROLLER_BUTTON_START || ev.cbutton.button == SDL_CONTROLLER_BUTTON_B))
+            ad_.RequestClose();
+          break;
         }
-        // The rewind is held like the Return key.
-        if (ev.cbutton.button == SDL_CONTROLLER_BUTTON_A || ev.cbutton.button == SDL_CONTROLLER_BUTTON_RIGHTSHOULDER)
-          engine.input().QueueKey("Return", down);
-        if (ev.cbutton.button == SDL_CONTROLLER_BUTTON_Y && down) {
-          engine.input().QueueKey("M", true);
-          pendingUp_ = "M";
-        }
+        keys(app).Handle(ev, CollectWidgets(engine, dw_, dh_));
         break;
       }
       case SDL_WINDOWEVENT:
         // Uncovered or resized: what is on screen may be gone, so the next frame is drawn.
         if (ev.window.event == SDL_WINDOWEVENT_EXPOSED || ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) signatureKnown_ = false;
         if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) engine.SendApplicationFocus(true);
+        if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST || ev.window.event == SDL_WINDOWEVENT_MINIMIZED)
+          keys(app).Handle(ev, CollectWidgets(engine, dw_, dh_));
         if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) engine.SendApplicationFocus(false);
         if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED && !paused_) {
           paused_ = true;
@@ -404,17 +387,23 @@ class Frontend {
   // Left stick steers; the right trigger or the stick forward drives, the left trigger or the
   // stick back brakes. Inside the dead zone the keyboard and buttons have the car again.
   void DriveByPad(GameApp& app) {
-    if (!pendingUp_.empty()) {
-      app.engine().input().QueueKey(pendingUp_, false);
-      pendingUp_.clear();
-    }
     std::vector<PadAxes> axes;
     for (auto& [id, pad] : pads_) {
       auto axis = [&](SDL_GameControllerAxis a) { return float(SDL_GameControllerGetAxis(pad, a)) / 32767.f; };
       axes.push_back({axis(SDL_CONTROLLER_AXIS_LEFTX), -axis(SDL_CONTROLLER_AXIS_LEFTY), axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT),
                       axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT)});
     }
-    PadDrive drive = ShapePads(axes);
+    PadDrive drive = ShapePads(axes, keys(app).padDeadZone());
+    // In the menus the stick moves the focus.
+    Clock::time_point now = Clock::now();
+    double seconds = std::min(Seconds(now - lastStick_), 0.25);
+    lastStick_ = now;
+    float sx = 0, sy = 0;
+    for (const PadAxes& a : axes) {
+      if (std::abs(a.stickX) > std::abs(sx)) sx = a.stickX;
+      if (std::abs(a.stickY) > std::abs(sy)) sy = a.stickY;
+    }
+    if (!pads_.empty() && !ad_.Visible()) keys(app).Stick(sx, sy, seconds, CollectWidgets(app.engine(), dw_, dh_));
     VehicleController* car = VehicleController::activePlayer.Get();
     if (!car) return;
     if (drive.active) {
@@ -433,8 +422,10 @@ class Frontend {
   std::uint64_t Signature(const SceneFrame& scene, const std::vector<Widget>& widgets, const ShownVideos& videos) const {
     std::uint64_t extra = (std::uint64_t(dw_) << 32) ^ std::uint64_t(dh_) ^ (ad_.Visible() ? 0x9e3779b97f4a7c15ull : 0);
     if (overlay_) extra ^= std::hash<std::string>()(OverlayLine());
+    if (keys_) extra ^= std::hash<const void*>()(keys_->nav().Focused()) * 31;
     if (const std::string* t = toasts_.Current()) extra ^= std::hash<std::string>()(*t) ^ std::uint64_t(toasts_.Alpha() * 64);
-    if (ad_.Visible() || videos.AnyPlaying()) extra ^= drawn_ + 1;  // moving pictures always change
+    bool optionsOpen = display_ && display_->screen().open();  // small, and it changes with every key
+    if (ad_.Visible() || videos.AnyPlaying() || optionsOpen) extra ^= drawn_ + 1;  // moving pictures always change
     return FrameSignature(scene, widgets, extra);
   }
 
@@ -503,8 +494,10 @@ class Frontend {
   Renderer& renderer_;
   AudioOut& audio_;
   ClipBank clips_;
+  DisplayOptions* display_;  // the player's options; null in scripted and check runs
   AdOverlay ad_;
   DustTrail dust_;
+  Scenery scenery_;
 
  public:
   Toasts toasts_;
@@ -514,10 +507,13 @@ class Frontend {
   std::optional<PointerRouter> router_;
   Engine* routerEngine_ = nullptr;  // the router's engine: a relaunch makes a new one
   std::map<SDL_JoystickID, SDL_GameController*> pads_;
-  std::string pendingUp_;
+  std::optional<KeyRouter> keys_;
+  Engine* keysEngine_ = nullptr;
+  Clock::time_point lastStick_ = Clock::now();
   bool padDriving_ = false;
   bool paused_ = false;
   bool hadInput_ = false;
+  bool shotAsked_ = false;
   bool overlay_ = false;
   TouchControlsShown touch_;
   bool pointerTouched_ = false;  // the mouse moved or pressed since the last drawn frame
@@ -534,11 +530,14 @@ class Frontend {
 // runs at a few frames a second.
 class Pacer {
  public:
-  explicit Pacer(int fps) : period_(1.0 / std::max(fps, 1)), next_(Clock::now()) {}
+  explicit Pacer(int fps) : next_(Clock::now()) { SetFps(fps); }
+  // 0: no limit of its own (vsync, if on, still paces the loop).
+  void SetFps(int fps) { period_ = fps > 0 ? 1.0 / fps : 0; }
   // `stillFrames`: how many frames in a row showed nothing new; after half a second of that the
   // loop halves its pace until the picture moves or the player does something.
   void Wait(bool background, int stillFrames) {
-    double period = background ? 0.1 : stillFrames > 30 ? period_ * 2 : period_;
+    double period = background ? 0.1 : stillFrames > 30 ? std::max(period_, 1.0 / 120) * 2 : period_;
+    if (period <= 0) return;
     next_ += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(period));
     Clock::time_point now = Clock::now();
     if (next_ < now - std::chrono::milliseconds(100)) next_ = now;  // fell far behind: don't race to catch up
@@ -657,6 +656,9 @@ void StartGame(GameApp& app, const DesktopOptions& o, Frontend& front) {
   // What the phone would have shown while the game was closed.
   for (const notifications::PendingNotification& n : app.notifications().FellDue())
     front.toasts_.Push(n.notification.title + ": " + n.notification.text);
+  // A hand-edited settings file's mistakes: each named on screen and in the game's log.
+  if (DisplayOptions* d = front.display())
+    for (const std::string& p : d->TakeProblems()) front.toasts_.Push(p), app.services().log->Log(p);
 }
 
 // How many frames to play: all until the window closes, `--frames`, or up to the screenshot.
@@ -701,14 +703,18 @@ int PlayFrames(const DesktopOptions& o, Frontend& front, GameApp& app, PrefStore
     // Checks, screenshots and benchmarks draw every frame; play skips a still screen's repeats.
     bool drew = front.Draw(app, smoother.Correction(), dt, fixedPace || bench.on());
     if (!o.screenshot.empty() && frame == frames - 1 && !front.SaveScreenshot(o.screenshot)) code = 1;
-    if (drew) front.Swap();
+    if (drew) front.SaveAskedScreenshot(), front.Swap();
     stillFrames = drew || front.hadInput() ? 0 : stillFrames + 1;
     double frameTime = Seconds(Clock::now() - now);
     front.Measure(std::max(dt, frameTime), game, steps);
     if (bench.on() && frame > 0) bench.Record(frameTime, game);
+    if (DisplayOptions* d = front.display(); d && !o.maxFpsGiven) pacer.SetFps(d->frameCap());
     if (!fixedPace && !bench.on()) pacer.Wait(front.minimized(), stillFrames);
   }
-  if (bench.on() && !bench.Report(o)) code = 1;
+  if (bench.on()) {
+    if (!bench.Report(o)) code = 1;
+    std::printf("meshes sent to the GPU at their first draw: %d\n", front.LateUploads());
+  }
   idle.Report(o);
   return code;
 }
@@ -747,6 +753,7 @@ int RunInteractive(const DesktopOptions& o, Frontend& front) {
   app.engine().RemoveModule(&smoother);
   SayWhatWasNotSaved(app, *prefs, front);
   app.Quit();
+  if (DisplayOptions* d = front.display()) d->SaveAtExit();
   return code;
 }
 
@@ -826,9 +833,28 @@ int RunDesktop(const DesktopOptions& o) {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_Window* window = SDL_CreateWindow("Skyline Stunts", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height,
-                                        SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  // A played window takes the player's options; scripts, checks and benchmarks run on defaults.
+  const bool played = o.script.empty() && o.bench <= 0 && o.idle <= 0 && o.frames < 0 && o.screenshot.empty();
+  std::optional<DisplayOptions> display;
+  if (played) display.emplace();
+  int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED, width = o.width, height = o.height;
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (o.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  if (display) {
+    display->PrepareContext();
+    display->Place(o.sizeGiven, x, y, width, height);
+    flags |= display->WindowFlags();
+  }
+  SDL_Window* window = SDL_CreateWindow("Skyline Stunts", x, y, width, height, flags);
   SDL_GLContext gl = window ? SDL_GL_CreateContext(window) : nullptr;
+  if (!gl && display && display->options().quality.msaaSamples > 0) {
+    // No multisampled context here: the game runs without anti-aliasing rather than not at all.
+    std::cerr << "skyline-stunts: no 4x anti-aliasing here (" << SDL_GetError() << "); running without\n";
+    if (window) SDL_DestroyWindow(window);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+    window = SDL_CreateWindow("Skyline Stunts", x, y, width, height, flags);
+    gl = window ? SDL_GL_CreateContext(window) : nullptr;
+  }
   if (!gl) {
     std::cerr << "skyline-stunts: no OpenGL 3.3 context: " << SDL_GetError() << "\n";
     if (window) SDL_DestroyWindow(window);
@@ -851,7 +877,17 @@ int RunDesktop(const DesktopOptions& o) {
     } else {
       AudioOut audio;
       if (!audio.Open(error)) std::cerr << "skyline-stunts: " << error << " (running silent)\n";
-      Frontend front(o, window, *renderer, audio);
+      if (display) display->Attach(window, *renderer);
+      // The flag wins over the player's options for this run.
+      if (o.shadows) {
+        RenderQuality q = renderer->Quality();
+        q.shadows = *o.shadows;
+        renderer->SetQuality(q);
+      }
+      if (o.bench > 0)
+        std::printf("renderer %s, shadows %s\n", renderer->GlRenderer().c_str(),
+                    ShadowQualityName(renderer->Quality().shadows));
+      Frontend front(o, window, *renderer, audio, display ? &*display : nullptr);
       code = o.script.empty() ? RunInteractive(o, front) : RunScripted(o, front);
     }
   }

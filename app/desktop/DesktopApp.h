@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "app/desktop/RenderQuality.h"
+
 namespace sky::desktop {
 
 struct DesktopOptions {
@@ -24,6 +26,10 @@ struct DesktopOptions {
   double bench = 0;                   // > 0: the autopilot drives level 1 this long; print figures
   double idle = 0;                    // > 0: the menu sits still this long; print the CPU it used
   int maxFps = 60;                    // the frame limiter's pace where vsync does not hold it
+  bool maxFpsGiven = false;           // --max-fps given: it wins over the player's frame cap
+  bool sizeGiven = false;             // --size given: it wins over the remembered window
+  bool fullscreen = false;
+  std::optional<ShadowQuality> shadows;  // unset: low on a software renderer, else high
 };
 
 // Exit codes: 0 done, 1 failed (or a script check failed), 2 a script error, kNoDisplay when no

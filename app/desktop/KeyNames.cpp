@@ -38,7 +38,7 @@ void TogglePause(Engine& engine) {
   else if (pause) pause->Press();
 }
 
-PadDrive ShapePads(const std::vector<PadAxes>& pads) {
+PadDrive ShapePads(const std::vector<PadAxes>& pads, float deadZone) {
   float steer = 0, throttle = 0;
   for (const PadAxes& p : pads) {
     if (std::abs(p.stickX) > std::abs(steer)) steer = p.stickX;
@@ -46,7 +46,7 @@ PadDrive ShapePads(const std::vector<PadAxes>& pads) {
     if (std::abs(p.stickY) > std::abs(t)) t = p.stickY;
     if (std::abs(t) > std::abs(throttle)) throttle = t;
   }
-  const float dead = 0.15f;
+  const float dead = std::clamp(deadZone, 0.f, 0.9f);
   auto shaped = [&](float v) {
     return std::abs(v) < dead ? 0.f : std::clamp((v - std::copysign(dead, v)) / (1 - dead), -1.f, 1.f);
   };

@@ -32,6 +32,6 @@ struct PadDrive {
 // The strongest of the pads: the stick steers; the right trigger drives and the left brakes,
 // or the stick forward and back, whichever is pushed further. A small dead zone round the
 // centre, rescaled so the first bit past it is gentle.
-PadDrive ShapePads(const std::vector<PadAxes>& pads);
+PadDrive ShapePads(const std::vector<PadAxes>& pads, float deadZone = 0.15f);
 
 }  // namespace sky::desktop

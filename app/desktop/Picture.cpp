@@ -35,30 +35,10 @@ bool Number(const std::string& w, int& v) {
   return true;
 }
 
-void Put32(std::string& out, std::uint32_t v) {
-  for (int s = 24; s >= 0; s -= 8) out.push_back(char((v >> s) & 0xff));
-}
-
-void Chunk(std::string& out, const char* type, const std::string& data) {
-  Put32(out, std::uint32_t(data.size()));
-  std::string body = std::string(type, 4) + data;
-  out += body;
-  Put32(out, Crc32(reinterpret_cast<const std::uint8_t*>(body.data()), body.size()));
-}
-
 }  // namespace
 
 std::uint32_t Crc32(const std::uint8_t* data, size_t size, std::uint32_t crc) {
   return sky::Crc32(std::span<const std::uint8_t>(data, size), crc);
-}
-
-std::uint32_t Adler32(const std::uint8_t* data, size_t size) {
-  std::uint32_t a = 1, b = 0;
-  for (size_t i = 0; i < size; ++i) {
-    a = (a + data[i]) % 65521;
-    b = (b + a) % 65521;
-  }
-  return (b << 16) | a;
 }
 
 namespace {
@@ -159,63 +139,6 @@ bool LoadPicture(const std::filesystem::path& file, Picture& out, std::string& e
   std::ostringstream bytes;
   bytes << in.rdbuf();
   return ParsePicture(bytes.str(), file.string(), out, error);
-}
-
-std::string EncodePng(const Picture& p) {
-  std::string out = "\x89PNG\r\n\x1a\n";
-  std::string ihdr;
-  Put32(ihdr, std::uint32_t(p.width));
-  Put32(ihdr, std::uint32_t(p.height));
-  ihdr += std::string("\x08\x06\x00\x00\x00", 5);  // 8 bits, RGBA, deflate, no filter choice, no interlace
-  Chunk(out, "IHDR", ihdr);
-
-  std::string raw;
-  const size_t row = size_t(p.width) * 4;
-  raw.reserve((row + 1) * size_t(p.height));
-  for (int y = 0; y < p.height; ++y) {
-    raw.push_back('\0');  // filter: none
-    raw.append(reinterpret_cast<const char*>(p.rgba.data()) + size_t(y) * row, row);
-  }
-  std::string z = "\x78\x01";  // deflate, 32 KiB window, no preset dictionary
-  for (size_t at = 0; at < raw.size() || at == 0;) {
-    size_t n = std::min<size_t>(65535, raw.size() - at);
-    bool last = at + n >= raw.size();
-    z.push_back(last ? '\x01' : '\x00');
-    z.push_back(char(n & 0xff));
-    z.push_back(char(n >> 8));
-    z.push_back(char(~n & 0xff));
-    z.push_back(char((~n >> 8) & 0xff));
-    z.append(raw, at, n);
-    at += n;
-    if (last) break;
-  }
-  Put32(z, Adler32(reinterpret_cast<const std::uint8_t*>(raw.data()), raw.size()));
-  Chunk(out, "IDAT", z);
-  Chunk(out, "IEND", "");
-  return out;
-}
-
-bool SavePng(const std::filesystem::path& file, const Picture& picture, std::string& error) {
-  std::filesystem::path tmp = file;
-  tmp += ".part";
-  {
-    std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-    std::string png = EncodePng(picture);
-    f.write(png.data(), std::streamsize(png.size()));
-    f.flush();
-    if (!f) {
-      error = tmp.string() + ": cannot be written";
-      return false;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(tmp, file, ec);
-  if (ec) {
-    error = file.string() + ": " + ec.message();
-    std::filesystem::remove(tmp, ec);
-    return false;
-  }
-  return true;
 }
 
 }  // namespace sky::desktop

@@ -19,12 +19,11 @@ struct Picture {
 bool LoadPicture(const std::filesystem::path& file, Picture& out, std::string& error);
 bool ParsePicture(const std::string& bytes, const std::string& name, Picture& out, std::string& error);
 
-// A PNG of the picture (RGBA, stored deflate blocks: no compression library needed).
+// A PNG of the picture (RGBA, unfiltered rows deflated by zlib at level 6).
 std::string EncodePng(const Picture& picture);
 // Written to a temporary file beside `file`, then renamed, so a reader never sees half a PNG.
 bool SavePng(const std::filesystem::path& file, const Picture& picture, std::string& error);
 
 std::uint32_t Crc32(const std::uint8_t* data, size_t size, std::uint32_t crc = 0);
-std::uint32_t Adler32(const std::uint8_t* data, size_t size);
 
 }  // namespace sky::desktop

@@ -207,6 +207,7 @@ SceneFrame CollectScene(const Engine& engine, float aspect, const PoseCorrection
       f.sky.sunDirection = sky->sunDirection;
       f.sky.sunColor = sky->sunColor;
       f.sky.sunSize = sky->sunSize;
+      f.night = 0.3f * sky->top.r + 0.59f * sky->top.g + 0.11f * sky->top.b < 0.2f;
     }
 
   // While the checkpoint signal shows, the gate just passed lights up.

@@ -1,26 +1,35 @@
 // skyline-stunts: the playable desktop build.
 #include <CLI/CLI.hpp>
 
+#include <string>
+
+#include "app/boot/ContentPath.h"
 #include "app/desktop/DesktopApp.h"
+#include "app/desktop/FontLookup.h"
 
 #ifndef SKY_CONTENT_DIR
 #define SKY_CONTENT_DIR "content"
 #endif
-#ifndef SKY_FONT_FILE
-#define SKY_FONT_FILE "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
+#ifndef SKY_BUILD_BIN_DIR
+#define SKY_BUILD_BIN_DIR ""
+#endif
+#ifndef SKY_VERSION
+#define SKY_VERSION "0"
 #endif
 
 int main(int argc, char** argv) {
   CLI::App cli{"Skyline Stunts"};
   sky::desktop::DesktopOptions o;
-  std::string content = SKY_CONTENT_DIR, font = SKY_FONT_FILE, shot, script;
+  std::string content, font, shot, script;
+  cli.set_version_flag("--version", "skyline-stunts " SKY_VERSION);
   int level = -1, vehicle = -1, height = -1;
   cli.add_option("--level", level, "start driving level LEVEL (0 = course01)")->check(CLI::Range(0, 98));
   cli.add_option("--vehicle", vehicle, "vehicle to drive (0 = vehicle01)")->check(CLI::Range(0, 98));
   cli.add_option("--scene", o.scene, "start at this scene (0 splash, 1 menu, 2 gameplay)")->check(CLI::Range(0, 2));
-  cli.add_option("--content", content, "content folder");
-  cli.add_option("--font", font, "TrueType font for labels");
-  cli.add_option("--size", o.width, "window width")->check(CLI::Range(320, 7680));
+  cli.add_option("--content", content, "content folder (default: the installed one, else the source tree's)");
+  cli.add_option("--font", font, "TrueType font for labels (default: DejaVu Sans through fontconfig)");
+  auto* size = cli.add_option("--size", o.width, "window width")->check(CLI::Range(320, 7680));
+  cli.add_flag("--fullscreen", o.fullscreen, "start full screen (F11 switches)");
   cli.add_option("--height", height, "window height (default: 9/16 of the width)")->check(CLI::Range(200, 4320));
   cli.add_option("--frames", o.frames, "quit after this many frames (at a fixed 60 per second)");
   cli.add_option("--screenshot", shot, "save a PNG of the window and quit (see --after)");
@@ -35,11 +44,17 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(0.5, 3600.0));
   cli.add_option("--idle", o.idle, "leave the main menu still for SECONDS and print the share of a core it used")
       ->check(CLI::Range(2.0, 3600.0));
-  cli.add_option("--max-fps", o.maxFps, "frame limiter where vsync does not pace the loop")->check(CLI::Range(10, 1000));
+  auto* maxFps = cli.add_option("--max-fps", o.maxFps, "frame limiter where vsync does not pace the loop")->check(CLI::Range(10, 1000));
+  std::string shadows;
+  cli.add_option("--shadows", shadows, "shadow quality: off, low or high (default: low on a software renderer)")
+      ->check(CLI::IsMember({"off", "low", "high"}, CLI::ignore_case));
   CLI11_PARSE(cli, argc, argv);
+  if (!shadows.empty()) o.shadows = sky::desktop::ParseShadowQuality(shadows);
+  o.sizeGiven = size->count() > 0;
+  o.maxFpsGiven = maxFps->count() > 0;
   o.height = height > 0 ? height : o.width * 9 / 16;
-  o.contentRoot = content;
-  o.fontFile = font;
+  o.contentRoot = sky::FindContentRoot(content, sky::ExecutableDir(), SKY_BUILD_BIN_DIR, SKY_CONTENT_DIR);
+  o.fontFile = font.empty() ? sky::desktop::FindFont() : std::filesystem::path(font);
   o.screenshot = shot;
   o.script = script;
   o.layout = layout;

@@ -2,18 +2,26 @@
 #include <CLI/CLI.hpp>
 #include <iostream>
 
+#include "app/boot/ContentPath.h"
 #include "app/sim/Autoplay.h"
 #include "app/script/Runner.h"
 
 #ifndef SKY_CONTENT_DIR
 #define SKY_CONTENT_DIR "content"
 #endif
+#ifndef SKY_BUILD_BIN_DIR
+#define SKY_BUILD_BIN_DIR ""
+#endif
+#ifndef SKY_VERSION
+#define SKY_VERSION "0"
+#endif
 
 int main(int argc, char** argv) {
   CLI::App cli{"Skyline Stunts headless runner: plays scenario scripts against the game"};
   std::vector<std::string> files;
   sky::RunnerOptions options;
-  std::string content = SKY_CONTENT_DIR;
+  std::string content;
+  cli.set_version_flag("--version", "skyline-sim " SKY_VERSION);
   cli.add_option("files", files, "scenario scripts to play");
   int autoplay = -1, vehicle = 0;
   cli.add_option("--autoplay", autoplay, "let the autopilot drive level LEVEL (0 = course01) and report")->check(CLI::Range(0, 98));
@@ -22,7 +30,7 @@ int main(int argc, char** argv) {
   int maxResets = -1;
   cli.add_flag("--keys", keys, "with --autoplay: drive with on/off keys and a 0.15 s reaction delay, resetting after crashes");
   cli.add_option("--max-resets", maxResets, "with --autoplay --keys: fail when the run needs more resets")->check(CLI::Range(0, 99));
-  cli.add_option("--content", content, "content folder");
+  cli.add_option("--content", content, "content folder (default: the installed one, else the source tree's)");
   cli.add_flag("--verbose", options.verbose, "echo the game's log lines");
   // A bad command line is an error like a bad script line: exit 2 (help is not an error).
   try {
@@ -31,6 +39,7 @@ int main(int argc, char** argv) {
     const int code = cli.exit(e);
     return code == 0 ? 0 : 2;
   }
+  content = sky::FindContentRoot(content, sky::ExecutableDir(), SKY_BUILD_BIN_DIR, SKY_CONTENT_DIR).string();
   options.contentRoot = content;
 
   if (autoplay >= 0) {

@@ -25,6 +25,7 @@
 #include "app/desktop/AudioOut.h"
 #include "app/desktop/CanvasMap.h"
 #include "app/desktop/KeyNames.h"
+#include "app/desktop/PlayerSmoother.h"
 #include "app/desktop/PointerRouter.h"
 #include "app/desktop/Renderer.h"
 #include "app/desktop/SceneDraw.h"
@@ -239,11 +240,12 @@ class WebGame {
         if (VehicleController* car = VehicleController::activePlayer.Get(); car && !car->autopilot())
           if (RacingLine* line = ActiveRacingLine(app_->engine())) car->EnableAutopilot(*line);
       app_->Tick(int64_t(std::min(dt, 0.25) * 1e9));
+      smoother_->EndFrame();
       ++frames_;
       if (services_.appInfo.quitRequested) {
         // A tab cannot close itself: the game starts over at its menu instead.
         services_.appInfo.quitRequested = false;
-        app_->Launch(1);
+        Launch(1);
       }
     }
     audio_.Submit(SnapshotVoices(app_->engine(), &*clips_));
@@ -262,7 +264,8 @@ class WebGame {
 
   void Touch(int type, const EmscriptenTouchEvent& e) {
     if (!app_) return;
-    if (!firstTouch_) {
+    // Sound and the tilt's permission may be asked for only as a tap ends (iOS).
+    if (!firstTouch_ && type == EMSCRIPTEN_EVENT_TOUCHEND) {
       firstTouch_ = true;
       OpenAudio();
       JsFirstTouch();
@@ -296,7 +299,7 @@ class WebGame {
 
   void Mouse(int type, const EmscriptenMouseEvent& e) {
     if (!app_ || e.button != 0) return;
-    if (!firstTouch_ && type == EMSCRIPTEN_EVENT_MOUSEDOWN) {
+    if (!firstTouch_ && type == EMSCRIPTEN_EVENT_MOUSEUP) {
       firstTouch_ = true;
       OpenAudio();
       JsFirstTouch();
@@ -374,6 +377,7 @@ class WebGame {
     j["fingers"] = fingers_.size();
     j["tilt"] = tiltMode_;
     j["size"] = {w_, h_};
+    j["ad"] = ad_.Visible();
     if (VehicleController* car = VehicleController::activePlayer.Get()) {
       Vec3 p = car->transform()->position();
       Vec3 fwd = car->transform()->rotation() * Vec3(0, 0, 1);
@@ -413,7 +417,7 @@ class WebGame {
     GameData::CurrentVehicle = vehicle;
     fingers_.clear();
     mouse_.reset();
-    app_->Launch(scene);
+    Launch(scene);
     app_->engine().SendApplicationFocus(true);
   }
   void Drive(float throttle, float steer, bool on) {
@@ -477,11 +481,20 @@ class WebGame {
     app_->shares().SetOnShared([this](const share::HandedShare& h) {
       if (!JsShare(h.subject.c_str(), h.text.c_str())) toasts_.Push(kCopiedToast);
     });
-    app_->Launch(0);
+    Launch(0);
     for (const notifications::PendingNotification& n : app_->notifications().FellDue())
       toasts_.Push(n.notification.title + ": " + n.notification.text);
     app_->engine().SendApplicationFocus(true);
     JsFlushStorage();
+  }
+
+  // Every launch is a new engine: the car's smoothing goes with it.
+  void Launch(int scene) {
+    if (smoother_) app_->engine().RemoveModule(&*smoother_);
+    smoother_.reset();
+    app_->Launch(scene);
+    smoother_.emplace(app_->engine());
+    app_->engine().AddModule(&*smoother_);
   }
 
   void OpenAudio() {
@@ -541,7 +554,10 @@ class WebGame {
 
   void Draw(double dt) {
     Engine& engine = app_->engine();
-    SceneFrame scene = CollectScene(engine, h_ > 0 ? float(w_) / float(h_) : 1.f);
+    // At the tests' fixed pace the steps are drawn as they are, as in the desktop's scripted runs.
+    PoseCorrection correction = fixedStep_ > 0 ? PoseCorrection{} : smoother_->Correction();
+    SceneFrame scene = CollectScene(engine, h_ > 0 ? float(w_) / float(h_) : 1.f, correction);
+    renderer_.ReadyScene(engine, scene, scenery_, true);
     dust_.Update(engine, dt);
     dust_.Append(scene);
     std::vector<Widget> widgets = CollectWidgets(engine, w_, h_, nullptr);
@@ -562,12 +578,14 @@ class WebGame {
 
   EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context_ = 0;
   Renderer renderer_;
+  Scenery scenery_;
   AudioOut audio_;
   bool audioTried_ = false, firstTouch_ = false;
   Services services_;
   std::unique_ptr<FlushingPrefStore> prefs_;
   std::optional<ClipBank> clips_;
   std::unique_ptr<GameApp> app_;
+  std::optional<PlayerSmoother> smoother_;
   AdOverlay ad_;
   DustTrail dust_;
   Toasts toasts_;

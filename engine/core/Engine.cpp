@@ -134,6 +134,7 @@ void Engine::ActivatePendingScene() {
     float p = asyncSchedule_(op.framesElapsed);
     op.progress = std::min(p, 0.9f);
     if (op.progress >= 0.9f && op.allowSceneActivation) target = op.sceneIndex;
+    if (target < 0 && onLoadingFrame) onLoadingFrame(op.sceneIndex, op.framesElapsed);
   } else if (pendingScene_ >= 0) {
     target = pendingScene_;
   }

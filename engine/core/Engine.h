@@ -70,6 +70,10 @@ class Engine {
   std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex);
   // Headless async progress per frame since the request; default 0.3 per frame up to 0.9.
   void SetAsyncProgressSchedule(std::function<float(int frame)> f) { asyncSchedule_ = std::move(f); }
+  // Work for the frames an asynchronous load waits (the content loader reading ahead): called
+  // at the end of each such frame with the scene's build index and the frame's number from 1.
+  // It must leave every scene as it found it; the progress values do not change.
+  std::function<void(int sceneIndex, int frame)> onLoadingFrame;
   Scene* ActiveScene() const { return active_.get(); }
   Scene& SurvivingScene() const { return *surviving_; }
   void DontDestroyOnLoad(GameObject* obj);

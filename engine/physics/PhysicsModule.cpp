@@ -324,6 +324,28 @@ void PhysicsModule::Rebuild(Group& g) {
     if (Collider* c = m.Get()) c->body_ = g.body;
 }
 
+void PhysicsModule::PrepareMeshesOf(GameObject& root) {
+  // The pieces in the order their activation would hand them to CreateFor, grouped as GroupFor
+  // groups them (by friction, under one root), so the meshes come out triangle for triangle.
+  std::vector<std::pair<float, TriangleMeshShape>> meshes;
+  std::vector<GameObject*> open{&root};
+  while (!open.empty()) {
+    GameObject* obj = open.back();
+    open.pop_back();
+    if (obj != &root && !obj->activeSelf()) continue;  // the copy's root is switched on to play
+    if (!obj->GetComponent<Rigidbody>())
+      for (Collider* c : AliveOf<Collider>(*obj)) {
+        if (!c->enabled() || c->isTrigger || !c->Problem().empty()) continue;
+        auto it = std::find_if(meshes.begin(), meshes.end(), [&](auto& m) { return m.first == c->friction; });
+        if (it == meshes.end()) it = meshes.insert(meshes.end(), {c->friction, {}});
+        c->AppendWorldTriangles(it->second);
+      }
+    for (auto k = obj->children().rbegin(); k != obj->children().rend(); ++k) open.push_back(k->get());
+  }
+  for (auto& [friction, mesh] : meshes)
+    if (!mesh.indices.empty()) world_->PrepareMesh(mesh);
+}
+
 // ------------------------------------------------------------------ adoption and teleports
 
 void PhysicsModule::AdoptBody(Rigidbody& rb, BodyId body, std::uint64_t userId) {

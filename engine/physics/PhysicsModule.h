@@ -48,6 +48,11 @@ class PhysicsModule : public EngineModule, private Transform::Watcher {
   // Every trigger entry after the components heard it (tests, the autoplay driver).
   std::function<void(Collider& trigger, Collider& other)> onTriggerEntry;
 
+  // Builds ahead the merged meshes that a copy of `root` (a course's template, switched off or
+  // not) will make when it is switched on where the template stands, so its first step finds
+  // them ready.
+  void PrepareMeshesOf(GameObject& root);
+
   // Bodies the merged static meshes are made of, for tests and benchmarks.
   size_t MergedMeshCount() const;
 

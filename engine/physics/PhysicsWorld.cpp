@@ -447,6 +447,7 @@ std::shared_ptr<const PhysicsWorld::PreparedMesh> PhysicsWorld::Prepared(const T
         meshes_.push_back(hit);
         return hit;
     }
+    ++meshesBuilt_;
     prepared->array = std::make_unique<btTriangleIndexVertexArray>(
         int(prepared->indices.size() / 3), prepared->indices.data(), int(3 * sizeof(int)), int(mesh.vertices.size()),
         prepared->vertices.data(), int(3 * sizeof(btScalar)));

@@ -77,6 +77,8 @@ public:
     // Builds the tree and edge angles of a mesh ahead of the body that will want them (a course
     // being loaded), so that body's creation finds them ready. Bad meshes are left to CreateBody.
     void PrepareMesh(const TriangleMeshShape& mesh);
+    // How many mesh trees have been built rather than found ready (tests, benchmarks).
+    std::size_t MeshesBuilt() const { return meshesBuilt_; }
 
     // Closest solid body along the segment; triggers are ignored.
     std::optional<RayHit> Raycast(const glm::vec3& from, const glm::vec3& to) const;
@@ -118,6 +120,7 @@ private:
     std::vector<std::uint32_t> freeSlots_;
     std::vector<std::uint32_t> triggers_;  // slot indices in creation order
     std::vector<std::shared_ptr<const PreparedMesh>> meshes_;  // the last few built, most recent last
+    std::size_t meshesBuilt_ = 0;
     std::vector<Overlap> overlaps_;        // sorted, as of the last sub-step
     std::vector<Overlap> entered_;         // during the current Step
     // The bodies as the trigger test walks them, remade when a body comes or goes or a still

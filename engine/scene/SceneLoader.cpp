@@ -92,6 +92,9 @@ class SceneBuild : public LoadContext {
     built_ = std::move(roots);
   }
   std::vector<std::unique_ptr<GameObject>> TakeRoots() { return std::move(built_); }
+  void RunAssets(const Json& doc, const std::string& label) {
+    if (doc.is_object() && doc.contains("assets")) LoadAssets(doc["assets"], label);
+  }
 
   GameObject* RunTemplate(const Json& doc, const std::string& label) {
     std::vector<std::unique_ptr<GameObject>> roots;
@@ -518,6 +521,31 @@ bool SceneLoader::ReadNamed(const std::string& file, const char* what, std::file
   if (why.empty()) return true;
   if (error) *error = path.string() + ": cannot read " + what + " (" + why + ")";
   return false;
+}
+
+std::shared_ptr<const Json> SceneLoader::Preparse(const std::string& file) {
+  std::filesystem::path path;
+  std::string text;
+  if (!ReadNamed(file, "the file", path, text, nullptr)) return nullptr;
+  try {
+    return Parse(path.string(), text);
+  } catch (const std::exception&) {
+    return nullptr;  // the build that wants it reports the fault
+  }
+}
+
+GameObject* SceneLoader::PreloadTemplate(Engine& engine, const std::string& sceneFile, const std::string& file) {
+  if (auto cached = fileTemplates_.find(file); cached != fileTemplates_.end())
+    if (GameObject* g = cached->second.Get()) return g;
+  // The scene declares its shared assets before anything it builds names them: keep that order.
+  if (std::shared_ptr<const Json> scene = Preparse(sceneFile)) try {
+      std::filesystem::path path;
+      std::string why;
+      if (ResolveContentPath(root_, sceneFile, path, why)) SceneBuild(*this, engine).RunAssets(*scene, path.string());
+    } catch (const std::exception&) {
+      return nullptr;  // the scene's own build reports it
+    }
+  return BuildTemplate(engine, file, nullptr);
 }
 
 bool SceneLoader::Build(Engine& engine, Scene& scene, const std::string& file, std::string* error) {

@@ -46,6 +46,13 @@ class SceneLoader {
   // it), built once per loader and reused; null with `error` naming the file on failure.
   GameObject* BuildTemplate(Engine& engine, const std::string& file, std::string* error);
   Engine::TemplateLoader MakeTemplateLoader();
+  // Reads and parses `file` into the cache the builds use, building nothing: work a loading
+  // screen can do ahead of the build. Null when it can't (the build will say why).
+  std::shared_ptr<const Json> Preparse(const std::string& file);
+  // Builds the template of `file` ahead of the scene `sceneFile` that will ask for it, the
+  // scene's own shared assets declared first as its build would. Null on failure, which is left
+  // to the build to report.
+  GameObject* PreloadTemplate(Engine& engine, const std::string& sceneFile, const std::string& file);
   // Also told of each scene that failed to load (the log line's text), for tools that must not
   // carry on in an empty scene.
   std::function<void(const std::string&)> onLoadFailure;

@@ -61,6 +61,29 @@ sky::GameObject* LevelManager::BuildCourse(size_t level) {
   return course;
 }
 
+std::string LevelManager::CourseFileIn(const sky::Json& sceneDoc, int level) {
+  const sky::Json* objects = sceneDoc.is_object() && sceneDoc.contains("objects") ? &sceneDoc["objects"] : nullptr;
+  std::vector<const sky::Json*> open;
+  if (objects && objects->is_array())
+    for (const sky::Json& o : *objects) open.push_back(&o);
+  while (!open.empty()) {
+    const sky::Json& o = *open.back();
+    open.pop_back();
+    if (!o.is_object()) continue;
+    if (auto c = o.find("components"); c != o.end() && c->is_array())
+      for (const sky::Json& comp : *c) {
+        if (!comp.is_object() || comp.value("type", "") != "LevelManager") continue;
+        auto files = comp.find("mLevelContent");
+        if (files == comp.end() || !files->is_array() || files->empty()) return {};
+        const sky::Json& f = level >= 0 && size_t(level) < files->size() ? (*files)[size_t(level)] : (*files)[0];
+        return f.is_string() ? f.get<std::string>() : std::string();
+      }
+    if (auto ch = o.find("children"); ch != o.end() && ch->is_array())
+      for (const sky::Json& child : *ch) open.push_back(&child);
+  }
+  return {};
+}
+
 // The recorder rides on the vehicle template, which can't point into a scene: it gets the
 // course's fly-through points (the children of its "CameraPoints" group, in order) from here.
 void LevelManager::HandOverCameraPoints(sky::GameObject* course) {

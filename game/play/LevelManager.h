@@ -6,6 +6,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Reflection.h"
 #include "engine/core/Transform.h"
 
 namespace sky {
@@ -26,6 +27,9 @@ class LevelManager : public sky::Component {
   int32_t currentVehicle = 0;
 
   void Awake() override;
+  // The course file a scene document's level manager will build for `level` (its first when
+  // the level is not in its list), or empty: lets a loading screen read the file ahead.
+  static std::string CourseFileIn(const sky::Json& sceneDoc, int level);
   // A copy of vehicle template VehicleIndex at start point PositionIndex, axis-aligned.
   void InstantiateVehicle(int VehicleIndex, int PositionIndex);
 

@@ -400,6 +400,42 @@ def case_hidden(ctx):
     g.page.wait_for("__shared.length == 2", 5, "a share once the tab is back")
 
 
+def case_links(ctx):
+    """A link button opens its address in a new tab, a second after the tap."""
+    g = ctx.keep["saves"]
+    g.call("window.__opened = []; window.open = function(u, t, f) { __opened.push([u, t, f]); return null; }; 1")
+    g.tap("Canvas/MainMenuGUI/SettingsButton")
+    time.sleep(0.8)
+    g.tap("Canvas/SettingsGUI/Box/FacebookButton")
+    g.page.wait_for("__opened.length > 0", 5, "the link to open")
+    opened = g.call("__opened")
+    check(opened == [["https://www.facebook.com/quillfengames", "_blank", "noopener"]], "window.open got %r" % opened)
+
+
+def case_ad(ctx):
+    """The rewarded video's stand-in: watched to the end it pays, closed early it does not."""
+    g = ctx.keep["saves"]
+    g.call("Module._sky_web_set_coins(0)")
+    g.tap("Canvas/SettingsGUI/Box/CloseButton")
+    time.sleep(0.5)
+    g.tap("Canvas/MainMenuGUI/WatchAdButton")
+    g.wait_until(lambda s: s["ad"], 10, "the video")
+    s = g.wait_until(lambda s: not s["ad"], 30, "the video to end")
+    g.wait_until(lambda s: s["coins"] == 500, 5, "the video's 500 coins (%d)" % s["coins"])
+    time.sleep(0.5)
+    g.tap("Canvas/MainMenuGUI/WatchAdButton")
+    g.wait_until(lambda s: s["ad"], 10, "the video again")
+    # Its close box: the top-right corner of the 1920x1080 picture fitted into the window.
+    scale = min(g.width / 1920, g.height / 1080)
+    x = (g.width - 1920 * scale) / 2 + (1920 - 260 + 110) * scale
+    y = (g.height - 1080 * scale) / 2 + (130 - 45) * scale
+    for kind in ("mousePressed", "mouseReleased"):
+        g.page.send("Input.dispatchMouseEvent", {"type": kind, "x": x, "y": y, "button": "left", "clickCount": 1})
+    g.wait_until(lambda s: not s["ad"], 5, "the video closed early")
+    time.sleep(1)
+    check(g.state()["coins"] == 500, "a video closed early paid: %d coins" % g.state()["coins"])
+
+
 def frame_figures(ctx):
     """Frame times on level 1 with the autopilot at 1280x720, real time, software WebGL."""
     for k in list(ctx.keep):
@@ -420,7 +456,8 @@ def frame_figures(ctx):
 
 
 CASES = [("screens", case_screens), ("phone_road", case_phone_road), ("two_fingers", case_two_fingers),
-         ("tilt", case_tilt), ("saves", case_saves), ("damaged_store", case_damaged_store), ("share", case_share), ("hidden", case_hidden)]
+         ("tilt", case_tilt), ("saves", case_saves), ("damaged_store", case_damaged_store), ("share", case_share), ("hidden", case_hidden),
+         ("links", case_links), ("ad", case_ad)]
 
 
 class Context:

@@ -3,12 +3,14 @@
 arrows and sponsor-style boards; the icons; and the garage's picture of each car, drawn from the
 car's own model in content/vehicles. Standard library only; writes PAM (P7, RGB_ALPHA) files to
 content/images. Run it again after changing a board or a car (after tools/coursegen); the files
-are its output, not edited."""
+are its output, not edited. With --check it writes nothing and fails naming any stale picture."""
 import glob
 import json
 import math
 import os
+import struct
 import sys
+import zlib
 
 W, H = 256, 128
 
@@ -93,11 +95,29 @@ class Canvas:
                         gx, gy = x0 + (i * 6 + col) * scale, y0 + row * scale
                         self.rect(gx, gy, gx + scale, gy + scale, c)
 
+    def pam(self):
+        return (b"P7\nWIDTH %d\nHEIGHT %d\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n" % (self.w, self.h)
+                + bytes(v for p in self.px for v in p))
+
+    def same_as(self, path):
+        return os.path.exists(path) and open(path, 'rb').read() == self.pam()
+
     def write(self, path):
         tmp = path + '.part'
         with open(tmp, 'wb') as f:
-            f.write(b"P7\nWIDTH %d\nHEIGHT %d\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n" % (self.w, self.h))
-            f.write(bytes(v for p in self.px for v in p))
+            f.write(self.pam())
+        os.replace(tmp, path)
+
+    def write_png(self, path):
+        """RGBA PNG, for the desktop's menu icons (the game reads PAM; desktops read PNG)."""
+        def chunk(kind, body):
+            return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xffffffff)
+        raw = b"".join(b"\0" + bytes(v for p in self.px[y * self.w:(y + 1) * self.w] for v in p) for y in range(self.h))
+        png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", self.w, self.h, 8, 6, 0, 0, 0))
+        png += chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
+        tmp = path + '.part'
+        with open(tmp, 'wb') as f:
+            f.write(png)
         os.replace(tmp, path)
 
 
@@ -245,6 +265,37 @@ def rewind():
     return c
 
 
+def app_icon(size):
+    """The menu entry's icon: a car leaving a ramp over a dusk skyline, on a rounded square."""
+    k = size / 256.0
+    c = Canvas(size, size, CLEAR)
+    sky = Canvas(size, size, (0, 0, 0, 255))
+    sky.gradient((40, 70, 160), (250, 150, 80))
+    r = 44 * k
+    for y in range(size):
+        for x in range(size):
+            dx = max(r - x, 0, x - (size - 1 - r))
+            dy = max(r - y, 0, y - (size - 1 - r))
+            if dx * dx + dy * dy <= r * r:
+                c.px[y * size + x] = list(sky.px[y * size + x])
+    heights = [110, 150, 90, 170, 124, 96, 140]
+    for i, h in enumerate(heights):
+        x0 = (12 + i * 34) * k
+        c.rect(x0, size - h * k, x0 + 28 * k, size - 18 * k, (25, 30, 60, 255))
+    c.rect(18 * k, size - 40 * k, size - 18 * k, size - 18 * k, (25, 30, 60, 255))
+    c.polygon([(20 * k, 200 * k), (130 * k, 200 * k), (130 * k, 150 * k)], (230, 120, 30, 255))
+    # The car in the air, nose up.
+    body = [(140 * k, 112 * k), (214 * k, 82 * k), (226 * k, 108 * k), (152 * k, 138 * k)]
+    c.polygon(body, (220, 40, 40, 255))
+    c.polygon([(166 * k, 100 * k), (198 * k, 87 * k), (204 * k, 100 * k), (172 * k, 113 * k)], (150, 210, 250, 255))
+    c.disc(164 * k, 138 * k, 12 * k, BLACK)
+    c.disc(214 * k, 118 * k, 12 * k, BLACK)
+    return c
+
+
+APP_ID = "com.quillfen.skylinestunts"
+ICON_SIZES = (48, 128, 256)
+
 ICONS = {"lock": lock, "coin": coin, "medal": medal, "star": star, "rewind": rewind}
 
 BOARDS = {"board_skyline": skyline, "board_arrow": arrow, "board_quillfen": maker,
@@ -310,14 +361,28 @@ def cars(vehicles):
 
 def main():
     content = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "content")
-    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(content, "images")
+    args = [a for a in sys.argv[1:] if a != "--check"]
+    check = "--check" in sys.argv[1:]
+    out = args[0] if args else os.path.join(content, "images")
+    pictures = [(name, draw()) for name, draw in list(BOARDS.items()) + list(ICONS.items())]
+    pictures += list(cars(os.path.join(content, "vehicles")).items())
+    if check:  # writes nothing: says which pictures no longer match what they are drawn from
+        stale = [name for name, picture in pictures if not picture.same_as(os.path.join(out, name + ".pam"))]
+        for name in stale:
+            print("%s.pam is out of date: run python3 tools/pictures/make_pictures.py" % os.path.join(out, name))
+        sys.exit(1 if stale else 0)
     os.makedirs(out, exist_ok=True)
-    for name, draw in list(BOARDS.items()) + list(ICONS.items()):
-        draw().write(os.path.join(out, name + ".pam"))
-        print("wrote", os.path.join(out, name + ".pam"))
-    for name, picture in cars(os.path.join(content, "vehicles")).items():
+    for name, picture in pictures:
         picture.write(os.path.join(out, name + ".pam"))
         print("wrote", os.path.join(out, name + ".pam"))
+    icons = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "packaging", "icons")
+    if len(sys.argv) > 2:
+        icons = sys.argv[2]
+    for size in ICON_SIZES:
+        folder = os.path.join(icons, str(size))
+        os.makedirs(folder, exist_ok=True)
+        app_icon(size).write_png(os.path.join(folder, APP_ID + ".png"))
+        print("wrote", os.path.join(folder, APP_ID + ".png"))
 
 
 if __name__ == "__main__":

@@ -388,8 +388,13 @@ def settings_gui():
                                (0.5, 1), (0.5, 1), (0, -380), (520, 100), "#D9423AFF"),
                         text("Follow", "FOLLOW US", (0.5, 0), (0.5, 0), (0, 340), (600, 60), font=40)]
            + link_buttons
-           + [button("CloseButton", "CLOSE", [setactive(ST, False)], (0.5, 0), (0.5, 0), (0, 55), (300, 80))]}
-    o = panel("SettingsGUI", [box, confirm], color="#000000B0")
+           + [button("CloseButton", "CLOSE", [setactive(ST, False)], (0.5, 0), (0.5, 0), (0, 55), (300, 80)),
+              # Front ends with keys and a pad open their own controls and display screen when
+              # the marker below comes on; the phone build has no such screen to show.
+              button("ControlsButton", "CONTROLS AND DISPLAY", [setactive(ST + "/ControlsAndDisplay", True)],
+                     (0.5, 0), (0.5, 0), (-355, 55), (370, 80), font=26)]}
+    marker = {"name": "ControlsAndDisplay", "active": False, "components": []}
+    o = panel("SettingsGUI", [box, confirm, marker], color="#000000B0")
     o["components"].append({"type": sc, "sFXVolume": ST + "/Box/SfxSliderRow/SfxSlider",
                             "bGMVolume": ST + "/Box/MusicSliderRow/MusicSlider", "clickSound": "Sounds/Click",
                             "audioMixer": "GameMixer"})

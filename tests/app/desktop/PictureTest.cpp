@@ -21,28 +21,26 @@ std::string Hex(const std::string& bytes) {
   return out;
 }
 
-TEST(Png, ChecksumsMatchTheirPublishedValues) {
+TEST(Png, ChecksumMatchesItsPublishedValue) {
   const std::string nine = "123456789";
   EXPECT_EQ(Crc32(reinterpret_cast<const std::uint8_t*>(nine.data()), nine.size()), 0xCBF43926u);
-  const std::string wiki = "Wikipedia";
-  EXPECT_EQ(Adler32(reinterpret_cast<const std::uint8_t*>(wiki.data()), wiki.size()), 0x11E60398u);
 }
 
 TEST(Png, TwoPixelsEncodeToTheExpectedFile) {
   Picture p{2, 1, {255, 0, 0, 255, 0, 0, 255, 128}};
-  // Made independently with Python's zlib: signature, IHDR (RGBA 8 bit), one stored block, IEND.
+  // Made independently with Python's zlib.compress(rows, 6): signature, IHDR (RGBA 8 bit), IDAT, IEND.
   EXPECT_EQ(Hex(EncodePng(p)),
-            "89504e470d0a1a0a0000000d4948445200000002000000010806000000f4227f8a00000014494441547801010900f6ff00ff00"
-            "00ff0000ff800f7a037e4a6e700c0000000049454e44ae426082");
+            "89504e470d0a1a0a0000000d4948445200000002000000010806000000f4227f8a0000000e49444154789c63f8cfc000420d00"
+            "0f7a037e77e97f970000000049454e44ae426082");
 }
 
-TEST(Png, LargePicturesSplitIntoStoredBlocksAndSaveWhole) {
-  // 200 x 100 RGBA rows are 80100 bytes of filtered data: two stored blocks.
+TEST(Png, LargePicturesAreCompressedAndSaveWhole) {
+  // 200 x 100 RGBA rows are 80100 bytes of row data; one colour deflates to a few hundred.
   Picture p{200, 100, std::vector<std::uint8_t>(200 * 100 * 4, 7)};
   std::string png = EncodePng(p);
   size_t idat = png.find("IDAT");
   ASSERT_NE(idat, std::string::npos);
-  EXPECT_EQ(png[idat + 6], '\x00');  // first block: not the last
+  EXPECT_LT(png.size(), 1000u);
   EXPECT_EQ(png.substr(png.size() - 12), std::string("\0\0\0\0IEND\xae\x42\x60\x82", 12));
 
   skytest::TempDir dir;

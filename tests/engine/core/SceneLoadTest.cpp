@@ -72,6 +72,26 @@ TEST_F(SceneLoads, AsyncActivatesOnceTheDataIsReadyWhenAllowedFromTheStart) {
   EXPECT_EQ(engine->ActiveScene()->name(), "B");
 }
 
+// The frames a load waits carry the loader's reading ahead; the frame that activates does not.
+TEST_F(SceneLoads, WaitingFramesOfAnAsyncLoadAreHandedToTheLoadingWork) {
+  std::vector<std::pair<int, int>> calls;
+  engine->onLoadingFrame = [&](int scene, int frame) {
+    calls.emplace_back(scene, frame);
+    EXPECT_EQ(engine->ActiveScene()->name(), "A") << "the old scene is still the active one";
+  };
+  auto op = engine->LoadSceneAsync(1);
+  op->allowSceneActivation = false;
+  Frames(4);
+  EXPECT_EQ(calls, (std::vector<std::pair<int, int>>{{1, 1}, {1, 2}, {1, 3}, {1, 4}}));
+  op->allowSceneActivation = true;
+  Frames(2);
+  EXPECT_TRUE(op->isDone);
+  EXPECT_EQ(calls.size(), 4u);
+  engine->LoadScene(0);  // a load in one step waits no frame
+  Frames(1);
+  EXPECT_EQ(calls.size(), 4u);
+}
+
 TEST_F(SceneLoads, AsyncProgressScheduleIsInjectable) {
   engine->SetAsyncProgressSchedule([](int frame) { return frame < 4 ? 0.2f * float(frame) : 2.f; });
   auto op = engine->LoadSceneAsync(1);

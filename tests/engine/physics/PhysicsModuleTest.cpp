@@ -242,6 +242,31 @@ TEST_F(TriggerScene, TriggerSwitchedOffAfterCreationLeavesTheWorld) {
   EXPECT_EQ(entries, (std::vector<std::string>{"gateA<Ball", "gateB<Ball", "ball<Gate"}));
 }
 
+// A course's meshes can be built from its template while a loading screen shows: the copy that
+// is switched on then finds them ready, and stands where its pieces are.
+TEST_F(PhysicsScene, MeshesPreparedFromATemplateAreTheOnesItsCopyMakes) {
+  Start([](Scene&) {});
+  auto proto = std::make_unique<GameObject>("Course");
+  proto->SetActive(false);  // templates wait switched off, as a level's course does
+  GameObject* deck = proto->AddChild(std::make_unique<GameObject>("Deck"));
+  deck->transform()->localPosition = Vec3(0, 0, 5);
+  Box(deck, {10, 1, 10});
+  GameObject* hidden = proto->AddChild(std::make_unique<GameObject>("Hidden"));
+  hidden->SetActive(false);
+  Box(hidden, {2, 2, 2});
+  Box(proto->AddChild(std::make_unique<GameObject>("Gate")), {4, 4, 1}, true);
+  GameObject* tpl = engine->AddTemplate(std::move(proto));
+  physics.PrepareMeshesOf(*tpl);
+  ASSERT_EQ(physics.world().MeshesBuilt(), 1u);
+
+  GameObject* course = engine->Instantiate(tpl, Vec3(0), Quat(1, 0, 0, 0));
+  course->SetActive(true);
+  Steps(1);
+  EXPECT_EQ(physics.world().MeshesBuilt(), 1u) << "the copy built its mesh again";
+  EXPECT_TRUE(RayHits({0, 10, 5}, {0, -10, 5}));
+  EXPECT_FALSE(RayHits({0, 10, -8}, {0, -10, -8}));
+}
+
 // Still pieces of a course share one mesh; one that code moves, hides or switches off must be
 // felt where it is now, and flipping it again must not rebuild the rest of the course.
 class CoursePiece : public PhysicsScene {

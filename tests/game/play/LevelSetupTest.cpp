@@ -7,6 +7,7 @@
 #include "engine/media/AudioMixer.h"
 #include "engine/media/Material.h"
 #include "game/play/HUDManager.h"
+#include "game/play/LevelManager.h"
 #include "game/play/LightmapChanger.h"
 
 namespace playtest {
@@ -35,6 +36,31 @@ TEST(TimerFormat, NeverRunsBackwardsOverADrive) {
     ASSERT_GE(now, last) << "frame " << frame << " timer " << timer;
     last = now;
   }
+}
+
+// A loading screen reads ahead the course the scene's level manager will build.
+TEST(CourseFileIn, TheLevelsFileFromTheSceneDocument) {
+  const sky::Json scene = sky::Json::parse(R"({"objects": [
+      {"name": "Other", "components": [{"type": "Text"}]},
+      {"name": "Game", "children": [{"name": "Setup", "components": [
+          {"type": "LevelManager", "mLevelContent": ["courses/a", "courses/b"]}]}]}]})");
+  struct Case {
+    const char* name;
+    const sky::Json& doc;
+    int level;
+    const char* want;
+  };
+  const sky::Json none = sky::Json::parse(R"({"objects": [{"name": "Menu", "components": [{"type": "Text"}]}]})");
+  const sky::Json junk = sky::Json::parse(R"({"objects": [3, {"components": [{"type": "LevelManager",
+      "mLevelContent": [7]}]}]})");
+  const Case cases[] = {
+      {"second level", scene, 1, "courses/b"},
+      {"past the list: the first, as the level manager plays", scene, 5, "courses/a"},
+      {"negative", scene, -1, "courses/a"},
+      {"no level manager", none, 0, ""},
+      {"not a file name", junk, 0, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(LevelManager::CourseFileIn(c.doc, c.level), c.want) << c.name;
 }
 
 using LevelSetupTest = PlayScene;
