@@ -752,6 +752,7 @@ std::vector<Ref<Component>> Engine::ComponentSnapshot() const {
 void Engine::SendApplicationPause(bool paused) {
   for (auto& r : ComponentSnapshot())
     if (Component* c = r.Get()) c->OnApplicationPause(paused);
+  for (auto* m : modules_) m->OnApplicationPause(paused);
 }
 
 void Engine::SendApplicationFocus(bool focused) {
@@ -762,6 +763,7 @@ void Engine::SendApplicationFocus(bool focused) {
 void Engine::SendApplicationQuit() {
   for (auto& r : ComponentSnapshot())
     if (Component* c = r.Get()) c->OnApplicationQuit();
+  for (auto* m : modules_) m->OnApplicationQuit();
 }
 
 void Engine::Shutdown() {

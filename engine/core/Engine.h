@@ -26,6 +26,8 @@ class EngineModule {
   virtual void OnObjectActivated(GameObject&) {}
   virtual void OnObjectDeactivated(GameObject&) {}
   virtual void OnSceneUnloading(Scene&) {}
+  virtual void OnApplicationPause(bool paused) {}  // after the components heard it
+  virtual void OnApplicationQuit() {}              // after the components heard it
 };
 
 struct AsyncOperation {

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <limits>
 #include <stdexcept>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <type_traits>
@@ -81,6 +82,9 @@ struct TypeInfo {
   std::function<std::unique_ptr<Component>()> create;
   std::vector<FieldInfo> fields;
   std::vector<OpInfo> ops;
+  // Run by the scene loader once a component's fields are set: empty when the values make
+  // sense together, else what is wrong, named by field.
+  std::function<std::string(const Component&)> check;
   const FieldInfo* Field(const std::string& n) const;
   const OpInfo* Op(const std::string& n) const;
 };
@@ -549,7 +553,38 @@ class TypeBuilder {
   template <class B>
   TypeBuilder& inherits();
 
+  // The field named last holds numbers from `lo` to `hi` (each element of a vector or list): a
+  // scene file with a value past them fails to load, naming the field and the value.
+  TypeBuilder& within(double lo, double hi) {
+    FieldInfo& f = info_.fields.back();
+    f.load = [load = f.load, get = f.get, lo, hi](void* o, const Json& j, LoadContext& c) {
+      load(o, j, c);
+      CheckWithin(get(o), lo, hi);
+    };
+    return *this;
+  }
+  // A check of the loaded component as a whole (see TypeInfo::check).
+  TypeBuilder& check(std::string (*fn)(const T&)) {
+    info_.check = [fn](const Component& c) { return fn(static_cast<const T&>(c)); };
+    return *this;
+  }
+
  private:
+  static void CheckWithin(const Value& v, double lo, double hi) {
+    auto one = [&](double x) {
+      if (!(x >= lo && x <= hi)) {
+        std::ostringstream out;
+        out << "must be from " << lo << " to " << hi << ", not " << x;
+        throw FieldError(out.str());
+      }
+    };
+    if (v.IsNumber()) one(v.AsDouble());
+    if (v.kind == Value::Kind::Vec)
+      for (int k = 0; k < v.dims; ++k) one(v.v[k]);
+    if (v.kind == Value::Kind::List)
+      for (const Value& e : v.list) CheckWithin(e, lo, hi);
+  }
+
   template <class E>
   static void Replace(std::vector<E>& list, E e) {
     for (auto& x : list)

@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsModule.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <set>
 
@@ -448,6 +449,28 @@ void PhysicsModule::PushPose(Entry& e) {
   }
 }
 
+namespace {
+
+bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+bool FiniteState(const Pose& p, const glm::vec3& v, const glm::vec3& w) {
+  return Finite(p.position) && Finite(v) && Finite(w) && std::isfinite(p.rotation.x) && std::isfinite(p.rotation.y) &&
+         std::isfinite(p.rotation.z) && std::isfinite(p.rotation.w);
+}
+
+}  // namespace
+
+// A body whose state went to NaN or infinity would drag its object, and the camera on it, out of
+// the world: it goes back, at rest, to the last pose its object had, and the log names it.
+void PhysicsModule::RefuseNonFinite(Entry& e, GameObject& obj) {
+  const Transform* t = obj.transform();
+  const Vec3 back = t->position() + t->rotation() * e.center;
+  Engine::Get().Log("physics: " + obj.Path() + ": its body's position or speed is not finite; put back at rest where it was");
+  world_->Teleport(e.body, back, t->rotation());
+  world_->SetLinearVelocity(e.body, glm::vec3(0));
+  world_->SetAngularVelocity(e.body, glm::vec3(0));
+}
+
 bool PhysicsModule::Unmoved(const Entry& e, const Pose& now) const {
   // Bit for bit: the same pose written again would give the same local values. Under a parent
   // they also depend on where the parent is, so those are always written.
@@ -492,6 +515,10 @@ void PhysicsModule::OnFixedStep(double dt) {
     GameObject* obj = e.object.Get();
     if (!obj) continue;
     Pose p = world_->GetPose(e.body);
+    if (!FiniteState(p, world_->LinearVelocity(e.body), world_->AngularVelocity(e.body))) {
+      RefuseNonFinite(e, *obj);
+      continue;
+    }
     if (Unmoved(e, p)) continue;
     obj->transform()->SetPositionAndRotation(p.position - p.rotation * e.center, p.rotation);
     Record(e);

@@ -91,6 +91,16 @@ TEST(PictureFile, ReadsBottomUpAndTopDownBitmaps) {
   EXPECT_EQ(p.rgba, (std::vector<std::uint8_t>{0, 0, 255, 255, 0, 255, 0, 255, 255, 0, 0, 255, 255, 255, 255, 255}));
   EXPECT_FALSE(ParsePicture(bmp(2).substr(0, 60), "short.bmp", p, error));
   EXPECT_EQ(error, "short.bmp: pixel data is cut short");
+  // Heights no bitmap can have, INT_MIN above all (it has no positive twin to turn round to).
+  const std::pair<std::int32_t, const char*> sizes[] = {
+      {INT32_MIN, "odd.bmp: size 2 x -2147483648 out of range"},
+      {INT32_MIN + 1, "odd.bmp: size 2 x -2147483647 out of range"},
+      {0, "odd.bmp: size 2 x 0 out of range"},
+  };
+  for (const auto& [height, message] : sizes) {
+    EXPECT_FALSE(ParsePicture(bmp(height), "odd.bmp", p, error)) << height;
+    EXPECT_EQ(error, message);
+  }
 }
 
 TEST(PictureFile, BrokenFilesAreRefusedNamingTheFileAndTheFault) {
