@@ -25,7 +25,10 @@ constexpr int kObjects = 2000;
 
 void BM_FrameOverhead(benchmark::State& state) {
   // Registered like every game component, so the frame knows it has only an Update.
-  static const bool registered = (sky::Registry::Get().type<Spinner>("Spinner"), true);
+  static const bool registered = [] {
+    sky::Registry::Get().type<Spinner>("Spinner");
+    return true;
+  }();
   (void)registered;
   sky::Engine engine;
   std::vector<sky::Component*> comps;

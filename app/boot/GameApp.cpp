@@ -42,8 +42,28 @@ std::vector<SceneEntry> GameBuildList() {
   return {{"Splash", "scenes/splash.json"}, {"Main Menu", "scenes/menu.json"}, {"Gameplay", "scenes/gameplay.json"}};
 }
 
+namespace {
+
+// A save file that took no writes is tried again on a backoff every frame, and at once at a
+// pause, a quit and whenever a scene is left.
+class PrefsSaver final : public EngineModule {
+ public:
+  explicit PrefsSaver(PrefStore& prefs) : prefs_(prefs) {}
+  void OnFrameEnd() override { prefs_.Save(false); }
+  void OnSceneUnloading(Scene&) override { prefs_.Save(true); }
+  void OnApplicationPause(bool paused) override {
+    if (paused) prefs_.Save(true);
+  }
+  void OnApplicationQuit() override { prefs_.Save(true); }
+
+ private:
+  PrefStore& prefs_;
+};
+
+}  // namespace
+
 GameApp::GameApp(Services& services, PrefStore& prefs, std::filesystem::path contentRoot)
-    : services_(services), prefs_(prefs), loader_(std::move(contentRoot)) {
+    : services_(services), prefs_(prefs), loader_(std::move(contentRoot)), prefsSaver_(std::make_unique<PrefsSaver>(prefs)) {
   RegisterAllTypes();
   context_.services = &services_;
   context_.prefs = &prefs_;
@@ -68,6 +88,7 @@ void GameApp::Launch(int sceneIndex) {
   physics_ = std::make_unique<PhysicsModule>();
   engine_ = std::make_unique<Engine>();
   engine_->AddModule(physics_.get());
+  engine_->AddModule(prefsSaver_.get());
   adsModule_ = std::make_unique<AdsModule>(*engine_, *ads_);
   engine_->logSink = [this](const std::string& line) { services_.log->Log(line); };
   InstallPointerGate(*engine_);

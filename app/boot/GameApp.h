@@ -82,6 +82,7 @@ class GameApp {
   std::unique_ptr<share::SimJavaBridge> javaBridge_;
   std::unique_ptr<share::SimShareSheet> shareSheet_;
   std::unique_ptr<PhysicsModule> physics_;
+  std::unique_ptr<EngineModule> prefsSaver_;
   std::unique_ptr<Engine> engine_;
   std::unique_ptr<AdsModule> adsModule_;
 };

@@ -20,7 +20,9 @@ constexpr ActionInfo kInfo[kActionCount] = {
 Bindings DefaultBindings() {
   Bindings b;
   auto set = [&](Action a, SDL_Keycode k1, SDL_Keycode k2, SDL_GameControllerButton p) {
-    b.Key(a, 0) = k1, b.Key(a, 1) = k2, b.Pad(a) = p;
+    b.Key(a, 0) = k1;
+    b.Key(a, 1) = k2;
+    b.Pad(a) = p;
   };
   set(Action::Accelerate, SDLK_UP, SDLK_w, SDL_CONTROLLER_BUTTON_INVALID);
   set(Action::Brake, SDLK_DOWN, SDLK_s, SDL_CONTROLLER_BUTTON_INVALID);

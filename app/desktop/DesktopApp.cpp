@@ -18,6 +18,7 @@
 
 #include "app/boot/GameApp.h"
 #include "app/desktop/AdOverlay.h"
+#include "app/desktop/ErrorScreen.h"
 #include "app/desktop/Toasts.h"
 #include "platform/notifications/PendingFile.h"
 #include "platform/share/SimShare.h"
@@ -140,7 +141,10 @@ class Frontend {
       if (ev.type == SDL_CONTROLLERDEVICEADDED) OpenPad(ev.cdevice.which);
       if (ev.type == SDL_CONTROLLERDEVICEREMOVED) ClosePad(ev.cdevice.which);
       if (ev.type == SDL_KEYDOWN && !ev.key.repeat && ev.key.keysym.sym == SDLK_F3) overlay_ = !overlay_;
-      if (ev.type == SDL_KEYDOWN && !ev.key.repeat && ev.key.keysym.sym == SDLK_F12) shotAsked_ = true, signatureKnown_ = false;
+      if (ev.type == SDL_KEYDOWN && !ev.key.repeat && ev.key.keysym.sym == SDLK_F12) {
+        shotAsked_ = true;
+        signatureKnown_ = false;
+      }
       if (app && display_ && !ad_.Visible() && display_->Handle(ev, dw_, dh_, Px(float(ev.button.x)), Py(float(ev.button.y)))) continue;
       if (app) Handle(*app, ev);
     }
@@ -160,6 +164,10 @@ class Frontend {
     Sizes();
     Engine& engine = app.engine();
     SceneFrame scene = CollectScene(engine, dh_ > 0 ? float(dw_) / float(dh_) : 1.f, correction);
+    if (!renderer_.ReadyScene(engine, scene, scenery_, always)) {
+      signatureKnown_ = false;
+      return false;
+    }
     if (dt > 0) dust_.Update(engine, dt);
     dust_.Append(scene);
     // The hover look follows the pointer one frame late: one widget walk a frame, not two.
@@ -189,6 +197,7 @@ class Frontend {
     DrawFocusRing(renderer_, widgets, keys_->nav().Focused());
     if (display_ && display_->screen().open()) DrawOptionsScreen(renderer_, display_->screen(), dw_, dh_);
     if (ad_.Visible()) DrawAdOverlay(renderer_, ad_, app.services().appInfo.productName, dw_, dh_);
+    if (errorScreen_.Visible()) DrawErrorScreen();
     DrawToast();
     if (overlay_) DrawOverlay();
     renderer_.EndFrame();
@@ -196,6 +205,7 @@ class Frontend {
   }
 
   void Swap() { SDL_GL_SwapWindow(window_); }
+  int LateUploads() const { return renderer_.LateUploads(); }
   DisplayOptions* display() const { return display_; }
 
   // Draws the frame again, noting where its texts and opaque boxes land, into `file`.
@@ -297,6 +307,7 @@ class Frontend {
   float Py(float y) const { return wh_ > 0 ? y * float(dh_) / float(wh_) : y; }
 
   void Handle(GameApp& app, const SDL_Event& ev) {
+    if (errorScreen_.Visible()) return HandleErrorScreen(app, ev);
     Engine& engine = app.engine();
     PointerRouter& pointer = router(app);
     switch (ev.type) {
@@ -439,6 +450,39 @@ class Frontend {
     renderer_.DrawText(*text, 40 * s, {box.x + 20 * s, box.y, box.width - 40 * s, box.height}, 1, {1, 1, 1, a});
   }
 
+  // A scene that failed to load: nothing else takes input until the player leaves.
+  void HandleErrorScreen(GameApp& app, const SDL_Event& ev) {
+    bool go = ev.type == SDL_KEYDOWN && (ev.key.keysym.sym == SDLK_RETURN || ev.key.keysym.sym == SDLK_ESCAPE);
+    if (ev.type == SDL_MOUSEBUTTONUP && ev.button.button == SDL_BUTTON_LEFT) {
+      Rect b = errorScreen_.Button(dw_, dh_);
+      float x = Px(float(ev.button.x)), y = float(dh_) - Py(float(ev.button.y));  // the panel is laid out y up
+      go = x >= b.x && x <= b.x + b.width && y >= b.y && y <= b.y + b.height;
+    }
+    if (!go) return;
+    if (errorScreen_.BackToMenu()) {
+      errorScreen_.Hide();
+      app.engine().LoadScene(1);
+    } else {
+      app.services().appInfo.RequestQuit();
+    }
+  }
+
+  void DrawErrorScreen() {
+    float s = float(std::max(dh_, 1)) / 1080.f;
+    renderer_.DrawRect({0, 0, float(dw_), float(dh_)}, {0.03f, 0.04f, 0.06f, 0.85f});
+    Rect p = errorScreen_.Panel(dw_, dh_);
+    renderer_.DrawRect(p, {0.45f, 0.08f, 0.08f, 0.97f});
+    float top = p.y + p.height - 30 * s;  // y up: the first line at the top
+    for (size_t i = 0; i < errorScreen_.Lines().size(); ++i) {
+      float size = i == 0 ? 52 * s : 34 * s, step = i == 0 ? 84 * s : 56 * s;
+      renderer_.DrawText(errorScreen_.Lines()[i], size, {p.x + 40 * s, top - step, p.width - 80 * s, step}, 0, {1, 1, 1, 1});
+      top -= step;
+    }
+    Rect b = errorScreen_.Button(dw_, dh_);
+    renderer_.DrawRect(b, {0.95f, 0.78f, 0.2f, 1});
+    renderer_.DrawText(errorScreen_.ButtonText(), 40 * s, b, 1, {0.1f, 0.08f, 0.05f, 1});
+  }
+
   // At the foot of the screen, between the steering arrows and the pedals: the corners and the
   // top hold the level's own buttons. Scaled as the canvas is, so it keeps its gap on any shape.
   void DrawOverlay() {
@@ -456,9 +500,11 @@ class Frontend {
   DisplayOptions* display_;  // the player's options; null in scripted and check runs
   AdOverlay ad_;
   DustTrail dust_;
+  Scenery scenery_;
 
  public:
   Toasts toasts_;
+  ErrorScreen errorScreen_;
 
  private:
   std::optional<PointerRouter> router_;
@@ -515,31 +561,50 @@ Services OpenServices(const DesktopOptions& o) {
   return services;
 }
 
-// --bench S: the autopilot drives level 1 for S seconds; the frame times make the figures.
+// --bench S: the autopilot drives level 1 for S seconds from when the car sets off (after the
+// countdown, however slowly the machine gets there); the frame times of the drive make the
+// figures, with the distance driven: a car that never moves times nothing worth knowing.
 class BenchRun {
  public:
   explicit BenchRun(double seconds) : seconds_(seconds) {}
   bool on() const { return seconds_ > 0; }
 
-  // Hands the car to the autopilot; false once the time is up.
+  // Hands the car to the autopilot and follows it; false once the time is up.
   bool Steer(GameApp& app, double elapsed) {
     if (VehicleController* car = VehicleController::activePlayer.Get(); car && !car->autopilot())
       if (RacingLine* line = ActiveRacingLine(app.engine())) car->EnableAutopilot(*line);
-    return elapsed < seconds_;
+    if (VehicleController* car = VehicleController::activePlayer.Get()) {
+      const Vec3 at = car->transform()->position();
+      if (!spawn_) spawn_ = at;
+      if (!driving_ && glm::length(at - *spawn_) > 0.5f) driving_ = true, setOff_ = elapsed;
+      if (driving_ && last_) driven_ += double(glm::length(at - *last_));
+      if (driving_) last_ = at;
+    }
+    return driving_ ? elapsed - setOff_ < seconds_ : elapsed < seconds_ + 15;
   }
   void Record(double frameTime, double game) {
+    if (!driving_) return;
     frames_.push_back(frameTime);
     shares_.push_back(frameTime > 0 ? game / frameTime : 0);
   }
-  void Report(const DesktopOptions& o) const {
-    std::printf("bench %dx%d level 1, %zu frames: median %.2f ms, p99 %.2f ms, engine+game %.1f%% of the frame\n", o.width,
-                o.height, frames_.size(), Percentile(frames_, 0.5) * 1e3, Percentile(frames_, 0.99) * 1e3,
-                Percentile(shares_, 0.5) * 100);
+  // False for a car that never drove.
+  bool Report(const DesktopOptions& o) const {
+    std::printf("bench %dx%d level %d, %zu frames: median %.2f ms, p99 %.2f ms, engine+game %.1f%% of the frame, "
+                "drove %.0f m\n",
+                o.width, o.height, int(GameData::CurrentLevel) + 1, frames_.size(), Percentile(frames_, 0.5) * 1e3,
+                Percentile(frames_, 0.99) * 1e3, Percentile(shares_, 0.5) * 100, driven_);
+    if (driven_ >= 10) return true;
+    std::fprintf(stderr, "skyline-stunts: --bench: the car drove %.1f m in %.1f s (%s); no frames of a drive to time\n",
+                 driven_, seconds_, !spawn_ ? "there was no car" : "it never set off");
+    return false;
   }
 
  private:
   double seconds_;
   std::vector<double> frames_, shares_;
+  double driven_ = 0, setOff_ = 0;
+  bool driving_ = false;
+  std::optional<Vec3> spawn_, last_;
 };
 
 // --idle S: the main menu stands still; the share of a core it used leaves out the first second
@@ -596,7 +661,10 @@ void StartGame(GameApp& app, const DesktopOptions& o, Frontend& front) {
     front.toasts_.Push(n.notification.title + ": " + n.notification.text);
   // A hand-edited settings file's mistakes: each named on screen and in the game's log.
   if (DisplayOptions* d = front.display())
-    for (const std::string& p : d->TakeProblems()) front.toasts_.Push(p), app.services().log->Log(p);
+    for (const std::string& p : d->TakeProblems()) {
+      front.toasts_.Push(p);
+      app.services().log->Log(p);
+    }
 }
 
 // How many frames to play: all until the window closes, `--frames`, or up to the screenshot.
@@ -641,7 +709,10 @@ int PlayFrames(const DesktopOptions& o, Frontend& front, GameApp& app, PrefStore
     // Checks, screenshots and benchmarks draw every frame; play skips a still screen's repeats.
     bool drew = front.Draw(app, smoother.Correction(), dt, fixedPace || bench.on());
     if (!o.screenshot.empty() && frame == frames - 1 && !front.SaveScreenshot(o.screenshot)) code = 1;
-    if (drew) front.SaveAskedScreenshot(), front.Swap();
+    if (drew) {
+      front.SaveAskedScreenshot();
+      front.Swap();
+    }
     stillFrames = drew || front.hadInput() ? 0 : stillFrames + 1;
     double frameTime = Seconds(Clock::now() - now);
     front.Measure(std::max(dt, frameTime), game, steps);
@@ -649,9 +720,29 @@ int PlayFrames(const DesktopOptions& o, Frontend& front, GameApp& app, PrefStore
     if (DisplayOptions* d = front.display(); d && !o.maxFpsGiven) pacer.SetFps(d->frameCap());
     if (!fixedPace && !bench.on()) pacer.Wait(front.minimized(), stillFrames);
   }
-  if (bench.on()) bench.Report(o);
+  if (bench.on()) {
+    if (!bench.Report(o)) code = 1;
+    std::printf("meshes sent to the GPU at their first draw: %d\n", front.LateUploads());
+  }
   idle.Report(o);
   return code;
+}
+
+// Changes the save file never took: the log and the window say so before the window closes.
+void SayWhatWasNotSaved(GameApp& app, PrefStore& prefs, Frontend& front) {
+  prefs.Save(true);
+  const std::string unsaved = prefs.UnsavedNotice();
+  if (unsaved.empty()) return;
+  app.services().log->Log("prefs: at quit: " + unsaved);
+  std::cerr << "skyline-stunts: " << unsaved << "\n";
+  front.toasts_.Push(unsaved);
+  for (int i = 0; i < 60 * 4 && front.toasts_.Current(); ++i) {
+    front.PollEvents(nullptr);
+    front.toasts_.Update(1.0 / 60.0);
+    front.Draw(app, {}, 0);
+    front.Swap();
+    SDL_Delay(16);
+  }
 }
 
 // The game as a player has it: the real clock, the saved store, until the window closes (or
@@ -661,6 +752,7 @@ int RunInteractive(const DesktopOptions& o, Frontend& front) {
   std::unique_ptr<PrefStore> prefs =
       OpenSqlitePrefStore(DefaultPrefsPath(services.appInfo.productName), [&](const std::string& line) { services.log->Log(line); });
   GameApp app(services, *prefs, o.contentRoot);
+  app.loader().onLoadFailure = [&](const std::string& line) { front.errorScreen_.Show(line, o.contentRoot); };
   StartGame(app, o, front);
   PlayerSmoother smoother(app.engine());
   app.engine().AddModule(&smoother);
@@ -668,6 +760,7 @@ int RunInteractive(const DesktopOptions& o, Frontend& front) {
   if (front.hasFocus()) app.engine().SendApplicationFocus(true);
   int code = PlayFrames(o, front, app, *prefs, smoother);
   app.engine().RemoveModule(&smoother);
+  SayWhatWasNotSaved(app, *prefs, front);
   app.Quit();
   if (DisplayOptions* d = front.display()) d->SaveAtExit();
   return code;
@@ -794,6 +887,15 @@ int RunDesktop(const DesktopOptions& o) {
       AudioOut audio;
       if (!audio.Open(error)) std::cerr << "skyline-stunts: " << error << " (running silent)\n";
       if (display) display->Attach(window, *renderer);
+      // The flag wins over the player's options for this run.
+      if (o.shadows) {
+        RenderQuality q = renderer->Quality();
+        q.shadows = *o.shadows;
+        renderer->SetQuality(q);
+      }
+      if (o.bench > 0)
+        std::printf("renderer %s, shadows %s\n", renderer->GlRenderer().c_str(),
+                    ShadowQualityName(renderer->Quality().shadows));
       Frontend front(o, window, *renderer, audio, display ? &*display : nullptr);
       code = o.script.empty() ? RunInteractive(o, front) : RunScripted(o, front);
     }

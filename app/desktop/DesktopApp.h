@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "app/desktop/RenderQuality.h"
+
 namespace sky::desktop {
 
 struct DesktopOptions {
@@ -27,6 +29,7 @@ struct DesktopOptions {
   bool maxFpsGiven = false;           // --max-fps given: it wins over the player's frame cap
   bool sizeGiven = false;             // --size given: it wins over the remembered window
   bool fullscreen = false;
+  std::optional<ShadowQuality> shadows;  // unset: low on a software renderer, else high
 };
 
 // Exit codes: 0 done, 1 failed (or a script check failed), 2 a script error, kNoDisplay when no

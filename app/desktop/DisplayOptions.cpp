@@ -29,13 +29,16 @@ Uint32 DisplayOptions::WindowFlags() const { return options_.fullscreen ? SDL_WI
 
 void DisplayOptions::Place(bool sizeGiven, int& x, int& y, int& width, int& height) const {
   if (!options_.window.known || sizeGiven) return;
-  x = options_.window.x, y = options_.window.y;
-  width = options_.window.width, height = options_.window.height;
+  x = options_.window.x;
+  y = options_.window.y;
+  width = options_.window.width;
+  height = options_.window.height;
 }
 
 void DisplayOptions::Attach(SDL_Window* window, Renderer& renderer) {
   window_ = window;
   renderer_ = &renderer;
+  if (!options_.shadowsChosen) options_.quality.shadows = renderer.Quality().shadows;
   Apply(nullptr);
 }
 

@@ -31,6 +31,8 @@ class DisplayOptions {
   Uint32 WindowFlags() const;
   // The remembered place unless the command line asked for a size.
   void Place(bool sizeGiven, int& x, int& y, int& width, int& height) const;
+  // Shadows as the renderer picked them for its GPU (low on a software one), unless the
+  // player's file chose; then the window and renderer take the options.
   void Attach(SDL_Window* window, Renderer& renderer);
 
   // While the screen is open it takes every key, pad button and click. F11 switches full

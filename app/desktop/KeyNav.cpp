@@ -99,7 +99,10 @@ void KeyNav::Move(NavMove move, const std::vector<Widget>& widgets) {
       float across = (move == NavMove::Up || move == NavMove::Down) ? std::abs(d.x) : std::abs(d.y);
       if (along <= 1.f) continue;
       float cost = along + 2 * across;
-      if (cost < best) best = cost, to = w;
+      if (cost < best) {
+        best = cost;
+        to = w;
+      }
     }
     if (!to) to = from;
   }

@@ -1,6 +1,7 @@
 #include "app/desktop/Meshes.h"
 
 #include <cmath>
+#include <utility>
 #include <map>
 
 namespace sky::desktop {
@@ -54,6 +55,7 @@ MeshData MakeBox() {
       }
       AddQuad(m, p[0], p[1], p[2], p[3], &o);
     }
+  m.closed = true;
   return m;
 }
 
@@ -71,6 +73,7 @@ MeshData MakeWedge(bool alongX) {
   AddQuad(m, b3, b2, t2, t3, &inside);  // high end
   AddFlat(m, b0, b3, t3, &inside);      // sides
   AddFlat(m, b1, b2, t2, &inside);
+  m.closed = true;
   return m;
 }
 
@@ -88,6 +91,7 @@ MeshData MakeCylinder(int segments) {
     AddFlat(m, Vec3(0, 0.5f, 0), hi0, hi1, &o);
     AddFlat(m, Vec3(0, -0.5f, 0), lo0, lo1, &o);
   }
+  m.closed = true;
   return m;
 }
 
@@ -106,6 +110,7 @@ MeshData MakeSphere(int segments, int rings) {
       if (r > 0) AddSmooth(m, a, b, c);  // the triangles at the poles would have no area
       if (r < rings - 1) AddSmooth(m, a, c, d);
     }
+  m.closed = true;
   return m;
 }
 
@@ -130,6 +135,20 @@ MeshData MakeCustom(const std::vector<Vec3>& vertices, const std::vector<std::ui
     AddFlat(m, vertices[indices[i]], vertices[indices[i + 1]], vertices[indices[i + 2]]);
   }
   return m;
+}
+
+void AppendTransformed(MeshData& into, const MeshData& unit, const glm::mat4& model, Vec3 tint) {
+  const glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(model)));
+  const bool mirrored = glm::determinant(glm::mat3(model)) < 0;
+  for (size_t i = 0; i + 2 < unit.vertices.size(); i += 3) {
+    MeshVertex tri[3];
+    for (int k = 0; k < 3; ++k) {
+      const MeshVertex& v = unit.vertices[i + size_t(k)];
+      tri[k] = {Vec3(model * glm::vec4(v.position, 1)), glm::normalize(normalMat * v.normal), v.tint * tint};
+    }
+    if (mirrored) std::swap(tri[1], tri[2]);
+    into.vertices.insert(into.vertices.end(), {tri[0], tri[1], tri[2]});
+  }
 }
 
 const MeshData* UnitMesh(const std::string& kind) {

@@ -5,18 +5,23 @@
 #include <string>
 #include <vector>
 
+#include <glm/mat4x4.hpp>
+
 #include "engine/core/Math.h"
 
 namespace sky::desktop {
 
 struct MeshVertex {
   Vec3 position;
-  Vec3 normal;  // unit length
+  Vec3 normal;      // unit length
+  Vec3 tint{1};     // multiplies the item's colour: merged meshes carry many colours
 };
 
-// Three vertices per triangle; closed shapes wind counter-clockwise seen from outside.
+// Three vertices per triangle; closed shapes wind counter-clockwise seen from outside, and
+// only those may have their back faces culled.
 struct MeshData {
   std::vector<MeshVertex> vertices;
+  bool closed = false;
 };
 
 // Centred unit cube.
@@ -32,6 +37,10 @@ MeshData MakeSphere(int segments, int rings);
 MeshData MakeFlag(int columns);
 // Given triangles, flat shaded; bad indices and degenerate triangles are skipped.
 MeshData MakeCustom(const std::vector<Vec3>& vertices, const std::vector<std::uint32_t>& indices);
+
+// `unit`'s triangles moved by `model` (normals kept unit length, winding kept outward even where
+// `model` mirrors) and tinted, added to `into`: many pieces merged into one draw.
+void AppendTransformed(MeshData& into, const MeshData& unit, const glm::mat4& model, Vec3 tint);
 
 // The cached unit mesh of a MeshRenderer kind ("box", "ramp", "bank", "cylinder", "sphere",
 // "flag", "billboard"), or null for a kind the front end does not know.

@@ -85,6 +85,7 @@ class Reader {
     else if (s == "low") o_.quality.shadows = ShadowQuality::Low;
     else if (s == "high") o_.quality.shadows = ShadowQuality::High;
     else Bad("shadows", "\"off\", \"low\" or \"high\"", ShadowText(o_.quality.shadows));
+    o_.shadowsChosen = s == "off" || s == "low" || s == "high";
   }
 
   void AntiAliasing(const Json& v) {

@@ -78,7 +78,10 @@ void OptionsScreen::Handle(const SDL_Event& ev) {
   else if (key == SDLK_LEFT || pad == SDL_CONTROLLER_BUTTON_DPAD_LEFT) ActionLine() ? void(cell_ = std::max(0, cell_ - 1)) : Step(-1);
   else if (key == SDLK_RIGHT || pad == SDL_CONTROLLER_BUTTON_DPAD_RIGHT) ActionLine() ? void(cell_ = std::min(cells - 1, cell_ + 1)) : Step(1);
   else if (key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_SPACE || pad == SDL_CONTROLLER_BUTTON_A) Press();
-  else if (key == SDLK_ESCAPE || key == SDLK_BACKSPACE || pad == SDL_CONTROLLER_BUTTON_B) open_ = false, changed_ = true;
+  else if (key == SDLK_ESCAPE || key == SDLK_BACKSPACE || pad == SDL_CONTROLLER_BUTTON_B) {
+    open_ = false;
+    changed_ = true;
+  }
   if (!ActionLine()) cell_ = 0;
 }
 

@@ -62,8 +62,11 @@ bool ParseBmp(const std::string& s, const std::string& name, Picture& out, std::
   if (compression != 0 && !(compression == 3 && bits == 32)) return fail("compressed bitmaps are not read");
   if (bits != 24 && bits != 32) return fail("only 24- and 32-bit bitmaps are read, not " + std::to_string(bits));
   bool topDown = height < 0;
-  int h = topDown ? -height : height;
-  if (width <= 0 || h <= 0 || width > kMaxSide || h > kMaxSide) return fail("size out of range");
+  // INT_MIN has no positive twin: the size is read in 64 bits before it is turned round.
+  const std::int64_t tall = topDown ? -std::int64_t(height) : std::int64_t(height);
+  if (width <= 0 || tall <= 0 || width > kMaxSide || tall > kMaxSide)
+    return fail("size " + std::to_string(width) + " x " + std::to_string(height) + " out of range");
+  int h = int(tall);
   size_t bytes = size_t(bits / 8), row = (size_t(width) * bytes + 3) & ~size_t(3);
   if (offset > s.size() || s.size() - offset < row * size_t(h)) return fail("pixel data is cut short");
   out.width = width;
@@ -74,7 +77,9 @@ bool ParseBmp(const std::string& s, const std::string& name, Picture& out, std::
     for (int x = 0; x < width; ++x) {
       const char* p = s.data() + src + size_t(x) * bytes;
       std::uint8_t* d = out.rgba.data() + (size_t(y) * size_t(width) + size_t(x)) * 4;
-      d[0] = std::uint8_t(p[2]), d[1] = std::uint8_t(p[1]), d[2] = std::uint8_t(p[0]);
+      d[0] = std::uint8_t(p[2]);
+      d[1] = std::uint8_t(p[1]);
+      d[2] = std::uint8_t(p[0]);
     }
   }
   return true;

@@ -22,14 +22,16 @@ const Widget* PointerRouter::Find(const std::vector<Widget>& all, const GameObje
 }
 
 void PointerRouter::Down(float x, float y, int w, int h) {
-  x_ = x, y_ = y;
+  x_ = x;
+  y_ = y;
   std::vector<Widget> all = CollectWidgets(engine_, w, h);
   Hit hit = HitTest(all, x, y);
   down_ = true;
   target_ = Ref<GameObject>(hit.target);
   grabbedHandle_ = false;
   dragged_ = false;
-  downX_ = x, downY_ = y;
+  downX_ = x;
+  downY_ = y;
   scrollView_ = {};
   if (!hit.target) return;
   const Widget* widget = Find(all, hit.target);
@@ -77,7 +79,8 @@ void PointerRouter::Drag(int w, int h) {
 
 void PointerRouter::Up(float x, float y, int w, int h) {
   if (!down_) return;
-  x_ = x, y_ = y;
+  x_ = x;
+  y_ = y;
   down_ = false;
   GameObject* g = target_.Get();
   target_ = {};
@@ -100,7 +103,10 @@ void PointerRouter::Wheel(float notches, int w, int h) {
   if (!bar) {
     int count = 0;
     for (const Widget& x : all)
-      if (x.scrollbar) bar = x.scrollbar, ++count;
+      if (x.scrollbar) {
+        bar = x.scrollbar;
+        ++count;
+      }
     if (count != 1) bar = nullptr;
   }
   if (!bar) return;

@@ -13,7 +13,10 @@ class PointerRouter {
 
   // Window pixels, top-left origin; w x h is the window's size in the same pixels.
   void Down(float x, float y, int w, int h);
-  void Move(float x, float y) { x_ = x, y_ = y; }
+  void Move(float x, float y) {
+    x_ = x;
+    y_ = y;
+  }
   void Up(float x, float y, int w, int h);
   // Once per frame while held: the target gets a drag, a slider or scroll bar follows.
   void Drag(int w, int h);

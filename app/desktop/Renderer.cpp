@@ -5,6 +5,7 @@
 #include <iostream>
 #include <vector>
 
+#include <glm/gtc/matrix_access.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -22,8 +23,8 @@ constexpr bool kGlslEs = true;
 constexpr bool kGlslEs = false;
 #endif
 
-GLuint Compile(GLenum kind, const char* body, std::string& error) {
-  std::string text = ShaderSource(body, kGlslEs);
+GLuint Compile(GLenum kind, const char* body, std::string& error, const std::string& defines = "") {
+  std::string text = ShaderSource(body, kGlslEs, defines);
   const char* src = text.c_str();
   GLuint s = glCreateShader(kind);
   glShaderSource(s, 1, &src, nullptr);
@@ -40,13 +41,13 @@ GLuint Compile(GLenum kind, const char* body, std::string& error) {
   return s;
 }
 
-GLuint Link(const char* name, std::string& error) {
+GLuint Link(const char* name, std::string& error, const std::string& defines = "") {
   const ShaderPair& pair = ShaderNamed(name);
   const char* vs = pair.vertex;
   const char* fs = pair.fragment;
-  GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
+  GLuint v = Compile(GL_VERTEX_SHADER, vs, error, defines);
   if (!v) return 0;
-  GLuint f = Compile(GL_FRAGMENT_SHADER, fs, error);
+  GLuint f = Compile(GL_FRAGMENT_SHADER, fs, error, defines);
   if (!f) return 0;
   GLuint p = glCreateProgram();
   glAttachShader(p, v);
@@ -68,6 +69,22 @@ GLuint Link(const char* name, std::string& error) {
 GLint U(GLuint program, const char* name) { return glGetUniformLocation(program, name); }
 void Set3(GLuint p, const char* n, const Color& c) { glUniform3f(U(p, n), c.r, c.g, c.b); }
 
+// Face culling switched only when it changes between meshes.
+struct CullState {
+  int on = -1, ccw = -1;
+  void Set(bool closed, bool frontCcw) {
+    if (int(closed) != on) {
+      on = int(closed);
+      closed ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
+      glCullFace(GL_BACK);
+    }
+    if (closed && int(frontCcw) != ccw) {
+      ccw = int(frontCcw);
+      glFrontFace(frontCcw ? GL_CCW : GL_CW);
+    }
+  }
+};
+
 }  // namespace
 
 bool Renderer::Init(const std::string& fontFile, std::string& error) {
@@ -77,7 +94,11 @@ bool Renderer::Init(const std::string& fontFile, std::string& error) {
   shadowProgram_ = uiProgram_ ? Link("shadow", error) : 0;
   puffProgram_ = shadowProgram_ ? Link("puff", error) : 0;
   if (!puffProgram_) return false;
-  MakeShadowMap();
+  if (const GLubyte* name = glGetString(GL_RENDERER)) glRenderer_ = reinterpret_cast<const char*>(name);
+  // A CPU rasterizer pays for every shadow tap on every pixel: start it at the cheap map.
+  if (IsSoftwareRenderer(glRenderer_)) quality_.shadows = ShadowQuality::Low;
+  // The built-in shapes go to the GPU now, before any scene needs them.
+  for (const char* kind : {"box", "billboard", "ramp", "bank", "cylinder", "sphere", "flag"}) Upload(*UnitMesh(kind));
   const float corners[] = {0, 0, 1, 0, 1, 1, 0, 0, 1, 1, 0, 1};
   glGenVertexArrays(1, &quadVao_);
   glGenBuffers(1, &quadVbo_);
@@ -99,6 +120,8 @@ Renderer::~Renderer() {
   glDeleteBuffers(1, &quadVbo_);
   glDeleteVertexArrays(1, &quadVao_);
   glDeleteVertexArrays(1, &emptyVao_);
+  for (auto& [key, p] : meshPrograms_)
+    if (!p.failed) glDeleteProgram(p.id);
   glDeleteProgram(meshProgram_);
   glDeleteProgram(skyProgram_);
   glDeleteProgram(uiProgram_);
@@ -112,6 +135,7 @@ Renderer::~Renderer() {
 const Renderer::GpuMesh& Renderer::Upload(const MeshData& mesh) {
   auto [it, added] = meshes_.try_emplace(&mesh);
   if (!added) return it->second;
+  if (drawing_) ++lateUploads_;
   GpuMesh& g = it->second;
   glGenVertexArrays(1, &g.vao);
   glGenBuffers(1, &g.vbo);
@@ -122,9 +146,47 @@ const Renderer::GpuMesh& Renderer::Upload(const MeshData& mesh) {
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
   glEnableVertexAttribArray(1);
   glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, tint)));
   glBindVertexArray(0);
   g.count = GLsizei(mesh.vertices.size());
   return g;
+}
+
+void Renderer::Release(const MeshData& mesh) {
+  auto it = meshes_.find(&mesh);
+  if (it == meshes_.end()) return;
+  glDeleteBuffers(1, &it->second.vbo);
+  glDeleteVertexArrays(1, &it->second.vao);
+  meshes_.erase(it);
+}
+
+int Renderer::UploadAll(const SceneFrame& f) {
+  int added = 0;
+  for (const DrawItem& item : f.items)
+    if (item.mesh && !meshes_.count(item.mesh)) Upload(*item.mesh), ++added;
+  return added;
+}
+
+bool Renderer::ReadyScene(const Engine& engine, SceneFrame& f, Scenery& scenery, bool drawNow) {
+  if (!scenery.Stale(engine)) {
+    scenery.Append(f);
+    return true;
+  }
+  // A scene just came in: the frame that built it showed the loading screen and so does the next,
+  // which makes its scenery and hands every mesh to the GPU; the one after draws it.
+  if (!drawNow && !readying_) {
+    readying_ = true;
+    return false;
+  }
+  readying_ = false;
+  for (const MeshData* m : scenery.Meshes()) Release(*m);
+  scenery.Build(engine, f);
+  scenery.Append(f);
+  UploadAll(f);
+  int taps = ShadowTaps(quality_.shadows);
+  for (const DrawItem& item : f.items) MeshFor(std::clamp(int(item.surface), 0, kSurfaceKinds - 1), taps);
+  return drawNow;
 }
 
 void Renderer::BeginFrame(int width, int height) {
@@ -135,10 +197,16 @@ void Renderer::BeginFrame(int width, int height) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-void Renderer::MakeShadowMap() {
+void Renderer::MakeShadowMap(int size) {
+  if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+  if (shadowTex_) glDeleteTextures(1, &shadowTex_);
+  shadowFbo_ = shadowTex_ = 0;
+  shadowSize_ = size;
+  shadowReady_ = false;
+  if (size <= 0) return;
   glGenTextures(1, &shadowTex_);
   glBindTexture(GL_TEXTURE_2D, shadowTex_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -165,7 +233,7 @@ glm::mat4 Renderer::LightViewProj(const SceneFrame& f) const {
 
 void Renderer::DrawShadows(const SceneFrame& f, const glm::mat4& lightVP) {
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-  glViewport(0, 0, kShadowSize, kShadowSize);
+  glViewport(0, 0, shadowSize_, shadowSize_);
   glClear(GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
@@ -173,16 +241,44 @@ void Renderer::DrawShadows(const SceneFrame& f, const glm::mat4& lightVP) {
   glUseProgram(shadowProgram_);
   glUniformMatrix4fv(U(shadowProgram_, "uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightVP));
   GLint uModel = U(shadowProgram_, "uModel");
+  // The sun's view is not mirrored: a closed mesh's nearest faces wind as they were built.
+  CullState cull;
   for (const DrawItem& item : f.items) {
     if (!item.castsShadow || item.color.a < 0.5f) continue;
     const GpuMesh& g = Upload(*item.mesh);
+    cull.Set(item.mesh->closed, glm::determinant(glm::mat3(item.model)) > 0);
     glUniformMatrix4fv(uModel, 1, GL_FALSE, glm::value_ptr(item.model));
     glBindVertexArray(g.vao);
     glDrawArrays(GL_TRIANGLES, 0, g.count);
   }
+  glDisable(GL_CULL_FACE);
   glBindVertexArray(0);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, width_, height_);
+}
+
+void Renderer::DrawSky(const SkyLook& sky, const glm::mat4& viewProj) {
+  // At the far plane, after the opaque meshes: only the pixels nothing covers pay for it.
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glUseProgram(skyProgram_);
+  glUniformMatrix4fv(U(skyProgram_, "uInvViewProj"), 1, GL_FALSE, glm::value_ptr(glm::inverse(viewProj)));
+  Set3(skyProgram_, "uTop", sky.top);
+  Set3(skyProgram_, "uHorizon", sky.horizon);
+  Set3(skyProgram_, "uBottom", sky.bottom);
+  Set3(skyProgram_, "uSunColor", sky.sunColor);
+  Vec3 sun = glm::length(sky.sunDirection) > 0 ? glm::normalize(sky.sunDirection) : Vec3(0, 1, 0);
+  glUniform3f(U(skyProgram_, "uSunDir"), sun.x, sun.y, sun.z);
+  glUniform1f(U(skyProgram_, "uSun"), sky.sun ? 1.f : 0.f);
+  glUniform1f(U(skyProgram_, "uSunSize"), sky.sunSize);
+  glBindVertexArray(emptyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindVertexArray(0);
+  glDepthMask(GL_TRUE);
+  glDepthFunc(GL_LESS);
 }
 
 void Renderer::DrawScene(const SceneFrame& f) {
@@ -199,71 +295,150 @@ void Renderer::DrawScene(const SceneFrame& f) {
   }
   glm::mat4 viewProj = f.projection * f.view;
   Color fog = sky.gradient ? sky.horizon : sky.background;
-  if (sky.gradient) {
-    glDisable(GL_DEPTH_TEST);
-    glUseProgram(skyProgram_);
-    glUniformMatrix4fv(U(skyProgram_, "uInvViewProj"), 1, GL_FALSE, glm::value_ptr(glm::inverse(viewProj)));
-    Set3(skyProgram_, "uTop", sky.top);
-    Set3(skyProgram_, "uHorizon", sky.horizon);
-    Set3(skyProgram_, "uBottom", sky.bottom);
-    Set3(skyProgram_, "uSunColor", sky.sunColor);
-    glUniform3f(U(skyProgram_, "uSunDir"), sky.sunDirection.x, sky.sunDirection.y, sky.sunDirection.z);
-    glUniform1f(U(skyProgram_, "uSun"), sky.sun ? 1.f : 0.f);
-    glUniform1f(U(skyProgram_, "uSunSize"), sky.sunSize);
-    glBindVertexArray(emptyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-  }
 
+  drawing_ = true;
+  if (ShadowMapSize(quality_.shadows) != shadowSize_) MakeShadowMap(ShadowMapSize(quality_.shadows));
   const bool shadows = shadowReady_ && f.hasFocus && f.lightIntensity > 0;
   glm::mat4 lightVP = LightViewProj(f);
   if (shadows) DrawShadows(f, lightVP);
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
-  glDisable(GL_CULL_FACE);  // the world is mirrored into GL's handedness; meshes light both sides
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glUseProgram(meshProgram_);
-  glUniformMatrix4fv(U(meshProgram_, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-  glUniformMatrix4fv(U(meshProgram_, "uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightVP));
-  glUniform3f(U(meshProgram_, "uTowardLight"), f.towardLight.x, f.towardLight.y, f.towardLight.z);
-  Set3(meshProgram_, "uLightColor", f.lightColor);
-  Set3(meshProgram_, "uFogColor", fog);
+  glDisable(GL_BLEND);
+  MeshFrame& m = meshFrame_;
+  ++m.serial;
+  m.viewProj = viewProj;
+  m.lightViewProj = lightVP;
+  m.toward = glm::length(f.towardLight) > 0 ? glm::normalize(f.towardLight) : Vec3(0, 1, 0);
+  m.lightColor = f.lightColor;
+  m.fog = fog;
   Color skyLight = sky.gradient ? sky.top : Color{0.6f, 0.7f, 0.85f, 1};
   Color groundLight = sky.gradient ? Color{sky.bottom.r * 0.8f, sky.bottom.g * 0.8f, sky.bottom.b * 0.8f, 1} : Color{0.4f, 0.38f, 0.35f, 1};
-  Set3(meshProgram_, "uSkyColor", {0.55f + 0.45f * skyLight.r, 0.55f + 0.45f * skyLight.g, 0.55f + 0.45f * skyLight.b, 1});
-  Set3(meshProgram_, "uGroundColor", {0.35f + 0.4f * groundLight.r, 0.35f + 0.4f * groundLight.g, 0.35f + 0.4f * groundLight.b, 1});
-  glUniform1f(U(meshProgram_, "uIntensity"), f.lightIntensity);
-  glUniform3f(U(meshProgram_, "uEye"), f.cameraPosition.x, f.cameraPosition.y, f.cameraPosition.z);
-  glUniform1f(U(meshProgram_, "uFogFar"), 1500.f);
-  glUniform1i(U(meshProgram_, "uShadowOn"), shadows ? 1 : 0);
-  glUniform1f(U(meshProgram_, "uShadowTexel"), 1.f / float(kShadowSize));
-  glUniform1i(U(meshProgram_, "uTex"), 0);
-  glUniform1i(U(meshProgram_, "uShadow"), 1);
+  m.skyColor = {0.55f + 0.45f * skyLight.r, 0.55f + 0.45f * skyLight.g, 0.55f + 0.45f * skyLight.b, 1};
+  m.groundColor = {0.35f + 0.4f * groundLight.r, 0.35f + 0.4f * groundLight.g, 0.35f + 0.4f * groundLight.b, 1};
+  m.intensity = f.lightIntensity;
+  m.eye = f.cameraPosition;
+  m.night = f.night;
+  m.taps = shadows ? ShadowTaps(quality_.shadows) : 0;
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadows ? shadowTex_ : 0);
   glActiveTexture(GL_TEXTURE0);
-  GLint uModel = U(meshProgram_, "uModel"), uNormal = U(meshProgram_, "uNormalMat"), uColor = U(meshProgram_, "uColor");
-  GLint uSurface = U(meshProgram_, "uSurface"), uSize = U(meshProgram_, "uSize"), uTextured = U(meshProgram_, "uTextured");
-  GLint uGlow = U(meshProgram_, "uGlow");
-  for (const DrawItem& item : f.items) {
-    const GpuMesh& g = Upload(*item.mesh);
-    glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(item.model)));
-    glUniformMatrix4fv(uModel, 1, GL_FALSE, glm::value_ptr(item.model));
-    glUniformMatrix3fv(uNormal, 1, GL_FALSE, glm::value_ptr(normalMat));
-    glUniform4f(uColor, item.color.r, item.color.g, item.color.b, item.color.a);
-    glUniform1i(uSurface, int(item.surface));
-    glUniform3f(uSize, item.size.x, item.size.y, item.size.z);
-    glUniform1f(uGlow, item.glow);
-    GLuint tex = item.picture.empty() ? 0 : PictureTexture(item.picture);
-    glUniform1i(uTextured, tex ? 1 : 0);
+
+  // Opaque meshes near to far, so the depth test turns away hidden pixels before they are shaded;
+  // then the sky where nothing was drawn; then the see-through ones far to near, blended.
+  std::vector<const DrawItem*> opaque, seeThrough;
+  opaque.reserve(f.items.size());
+  // Items with bounds are left out when their sphere is wholly outside the view.
+  glm::vec4 planes[6];
+  for (int i = 0; i < 3; ++i)
+    for (int sign : {-1, 1}) {
+      glm::vec4 p = glm::row(viewProj, 3) + float(sign) * glm::row(viewProj, i);
+      planes[i * 2 + (sign > 0)] = p / glm::length(Vec3(p));
+    }
+  auto inView = [&](const DrawItem& d) {
+    if (d.boundsRadius <= 0) return true;
+    for (const glm::vec4& p : planes)
+      if (glm::dot(Vec3(p), d.boundsCentre) + p.w < -d.boundsRadius) return false;
+    return true;
+  };
+  for (const DrawItem& item : f.items)
+    if (inView(item)) (item.color.a < 0.999f ? seeThrough : opaque).push_back(&item);
+  auto distance = [&](const DrawItem* d) {
+    return glm::length((d->boundsRadius > 0 ? d->boundsCentre : Vec3(d->model[3])) - f.cameraPosition);
+  };
+  std::vector<std::pair<float, const DrawItem*>> keyed;
+  keyed.reserve(opaque.size());
+  for (const DrawItem* d : opaque) keyed.emplace_back(distance(d), d);
+  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (size_t i = 0; i < keyed.size(); ++i) opaque[i] = keyed[i].second;
+  DrawItems(f, opaque);
+  if (sky.gradient) DrawSky(sky, viewProj);
+  if (!seeThrough.empty()) {
+    std::stable_sort(seeThrough.begin(), seeThrough.end(),
+                     [&](const DrawItem* a, const DrawItem* b) { return distance(a) > distance(b); });
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    DrawItems(f, seeThrough);
+  }
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  DrawPuffs(f, viewProj);
+  glDisable(GL_DEPTH_TEST);
+  drawing_ = false;
+}
+
+Renderer::MeshProgram& Renderer::MeshFor(int surface, int taps) {
+  MeshProgram& p = meshPrograms_[surface * 8 + taps];
+  if (p.id || p.failed) return p;
+  std::string error;
+  p.id = Link("mesh", error, MeshVariant(surface, taps));
+  if (!p.id) {
+    // The generic program dresses every kind by a uniform; slower, never missing.
+    std::cerr << "skyline-stunts: mesh program " << surface << "/" << taps << ": " << error << "\n";
+    p.failed = true;
+    p.id = meshProgram_;
+  }
+  GLuint id = p.id;
+  p.uModel = U(id, "uModel");
+  p.uNormal = U(id, "uNormalMat");
+  p.uColor = U(id, "uColor");
+  p.uSize = U(id, "uSize");
+  p.uTextured = U(id, "uTextured");
+  p.uGlow = U(id, "uGlow");
+  return p;
+}
+
+void Renderer::UseMesh(MeshProgram& p, int surface) {
+  glUseProgram(p.id);
+  const MeshFrame& m = meshFrame_;
+  if (p.failed) glUniform1i(U(p.id, "uSurface"), surface), glUniform1i(U(p.id, "uShadowTaps"), m.taps);
+  if (p.serial == m.serial && !p.failed) return;
+  p.serial = m.serial;
+  GLuint id = p.id;
+  glUniformMatrix4fv(U(id, "uViewProj"), 1, GL_FALSE, glm::value_ptr(m.viewProj));
+  glUniformMatrix4fv(U(id, "uLightViewProj"), 1, GL_FALSE, glm::value_ptr(m.lightViewProj));
+  glUniform3f(U(id, "uTowardLight"), m.toward.x, m.toward.y, m.toward.z);
+  Set3(id, "uLightColor", m.lightColor);
+  Set3(id, "uFogColor", m.fog);
+  Set3(id, "uSkyColor", m.skyColor);
+  Set3(id, "uGroundColor", m.groundColor);
+  glUniform1f(U(id, "uIntensity"), m.intensity);
+  glUniform3f(U(id, "uEye"), m.eye.x, m.eye.y, m.eye.z);
+  glUniform1f(U(id, "uFogFar"), 2800.f);
+  glUniform1f(U(id, "uNight"), m.night ? 1.f : 0.f);
+  glUniform1i(U(id, "uShadowOn"), m.taps > 0 ? 1 : 0);
+  glUniform1f(U(id, "uShadowTexel"), shadowSize_ > 0 ? 1.f / float(shadowSize_) : 0.f);
+  glUniform1i(U(id, "uTex"), 0);
+  glUniform1i(U(id, "uShadow"), 1);
+}
+
+void Renderer::DrawItems(const SceneFrame& f, const std::vector<const DrawItem*>& items) {
+  // The world is mirrored into GL's handedness, so a closed mesh's outside winds clockwise on
+  // screen unless its own transform mirrors it back.
+  const bool viewMirrored = glm::determinant(glm::mat3(f.view)) < 0;
+  CullState cull;
+  MeshProgram* current = nullptr;
+  int currentSurface = -1;
+  for (const DrawItem* item : items) {
+    const GpuMesh& g = Upload(*item->mesh);
+    int surface = std::clamp(int(item->surface), 0, kSurfaceKinds - 1);
+    MeshProgram& p = MeshFor(surface, meshFrame_.taps);
+    if (&p != current || surface != currentSurface) UseMesh(p, surface), current = &p, currentSurface = surface;
+    cull.Set(item->mesh->closed, (glm::determinant(glm::mat3(item->model)) > 0) != viewMirrored);
+    glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(item->model)));
+    glUniformMatrix4fv(p.uModel, 1, GL_FALSE, glm::value_ptr(item->model));
+    glUniformMatrix3fv(p.uNormal, 1, GL_FALSE, glm::value_ptr(normalMat));
+    glUniform4f(p.uColor, item->color.r, item->color.g, item->color.b, item->color.a);
+    glUniform3f(p.uSize, item->size.x, item->size.y, item->size.z);
+    glUniform1f(p.uGlow, item->glow);
+    GLuint tex = item->picture.empty() ? 0 : PictureTexture(item->picture);
+    glUniform1i(p.uTextured, tex ? 1 : 0);
     glBindTexture(GL_TEXTURE_2D, tex);
     glBindVertexArray(g.vao);
     glDrawArrays(GL_TRIANGLES, 0, g.count);
   }
   glBindVertexArray(0);
-  DrawPuffs(f, viewProj);
-  glDisable(GL_DEPTH_TEST);
 }
 
 void Renderer::DrawPuffs(const SceneFrame& f, const glm::mat4& viewProj) {

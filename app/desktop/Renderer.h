@@ -3,6 +3,7 @@
 #pragma once
 #include <epoxy/gl.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -11,6 +12,7 @@
 
 #include "app/desktop/RenderQuality.h"
 #include "app/desktop/SceneDraw.h"
+#include "app/desktop/SceneDrawScenery.h"
 #include "app/desktop/TextCache.h"
 #include "engine/ui/RectTransform.h"
 
@@ -35,9 +37,23 @@ class Renderer {
   bool Init(const std::string& fontFile, std::string& error);
   ~Renderer();
 
-  // Takes effect from the next frame.
+  // Takes effect from the next frame. Init starts at low shadows on a software renderer.
   void SetQuality(const RenderQuality& q) { quality_ = q; }
   const RenderQuality& Quality() const { return quality_; }
+  // GL_RENDERER as the driver reported it at Init.
+  const std::string& GlRenderer() const { return glRenderer_; }
+
+  // Call with each frame collected before drawing it. After a scene change it makes the scene's
+  // scenery and sends every mesh to the GPU on a frame that is not drawn (the loading screen
+  // stays up), unless `drawNow`; false when this frame is not to be drawn. Otherwise it adds the
+  // scenery to `f`.
+  bool ReadyScene(const Engine& engine, SceneFrame& f, Scenery& scenery, bool drawNow);
+  // Sends the meshes of `f` not yet on the GPU; returns how many.
+  int UploadAll(const SceneFrame& f);
+  // How many meshes went to the GPU only when first drawn (ReadyScene should leave none).
+  int LateUploads() const { return lateUploads_; }
+  // Frees a mesh's GPU copy (before the mesh itself goes).
+  void Release(const MeshData& mesh);
 
   void BeginFrame(int width, int height);
   void DrawScene(const SceneFrame& frame);
@@ -68,21 +84,50 @@ class Renderer {
     GLsizei count = 0;
   };
   const GpuMesh& Upload(const MeshData& mesh);
-  void MakeShadowMap();
+  // A shadow map of `size` texels square, made anew when the size changes.
+  void MakeShadowMap(int size);
   glm::mat4 LightViewProj(const SceneFrame& f) const;
   void DrawShadows(const SceneFrame& f, const glm::mat4& lightViewProj);
+  void DrawSky(const SkyLook& sky, const glm::mat4& viewProj);
+  void DrawItems(const SceneFrame& f, const std::vector<const DrawItem*>& items);
+
+  // What every mesh program gets once a frame.
+  struct MeshFrame {
+    std::uint64_t serial = 0;
+    glm::mat4 viewProj{1}, lightViewProj{1};
+    Vec3 toward{0, 1, 0}, eye{0};
+    Color lightColor, fog, skyColor, groundColor;
+    float intensity = 1;
+    bool night = false;
+    int taps = 0;
+  };
+  struct MeshProgram {
+    GLuint id = 0;
+    bool failed = false;  // fell back to the generic program
+    std::uint64_t serial = ~0ull;
+    GLint uModel = -1, uNormal = -1, uColor = -1, uSize = -1, uTextured = -1, uGlow = -1;
+  };
+  // The mesh program made for one surface kind and shadow tap count, linked on first use.
+  MeshProgram& MeshFor(int surface, int taps);
+  void UseMesh(MeshProgram& p, int surface);
   void DrawPuffs(const SceneFrame& f, const glm::mat4& viewProj);
 
-  static constexpr int kShadowSize = 1024;
   static constexpr float kShadowHalf = 45;  // metres either side of the focus
   void DrawQuad(const Rect& r, const Color& bottom, const Color& top, GLuint texture);
 
   int width_ = 0, height_ = 0;
   GLuint meshProgram_ = 0, skyProgram_ = 0, uiProgram_ = 0, shadowProgram_ = 0, puffProgram_ = 0;
   GLuint shadowFbo_ = 0, shadowTex_ = 0;
+  int shadowSize_ = 0;
   bool shadowReady_ = false;
+  bool readying_ = false;
+  bool drawing_ = false;
+  int lateUploads_ = 0;  // a new scene was seen; its meshes go up on the next frame
+  std::string glRenderer_;
   GLuint quadVao_ = 0, quadVbo_ = 0, emptyVao_ = 0;
   std::map<const MeshData*, GpuMesh> meshes_;
+  std::map<int, MeshProgram> meshPrograms_;
+  MeshFrame meshFrame_;
   std::filesystem::path pictureFolder_;
   std::map<std::string, GLuint> pictures_;
   TextCache text_;

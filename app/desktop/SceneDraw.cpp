@@ -54,7 +54,7 @@ bool WheelModel(const GameObject& go, const MeshRenderer& mr, glm::mat4& model) 
   if (!car || !car->dynamics()) return false;
   Pose p = car->dynamics()->WheelPose(wheel);
   // The cylinder's axis is y; the wheel spins about its local x.
-  model = ModelMatrix(p.position, p.rotation * QuatFromEuler(Vec3(0, 0, 90)), mr.size);
+  model = ModelMatrix(p.position, p.rotation * QuatFromEuler(Vec3(0, 0, 90)), mr.GetSize());
   return true;
 }
 
@@ -72,17 +72,17 @@ bool UnderVehicle(const GameObject& go) {
 // What a renderer's shape is in the course, read from the scene's own structure: decks and
 // ramps carry colliders, gates sit under checkpoint triggers, the banner under the finish.
 Surface SurfaceOf(const GameObject& go, const MeshRenderer& mr) {
-  if (mr.mesh == "ramp") return Surface::Ramp;
-  if (mr.mesh == "bank") return Surface::Bank;
-  if (mr.mesh == "billboard") return Surface::Billboard;
+  if (mr.GetMesh() == "ramp") return Surface::Ramp;
+  if (mr.GetMesh() == "bank") return Surface::Bank;
+  if (mr.GetMesh() == "billboard") return Surface::Billboard;
   const GameObject* parent = go.parent();
   if (parent && parent->GetComponentByType("CheckPoints")) return Surface::Gate;
   if (parent && (parent->GetName() == "Finish" || parent->CompareTag("Destination")) && go.GetName() == "Banner")
     return Surface::Finish;
   if (go.GetName() == "Ground") return Surface::Ground;
   // A showcase car's wheels are named like the driven car's.
-  if (mr.mesh == "cylinder" && WheelIndex(go.GetName()) >= 0) return Surface::Wheel;
-  if (mr.mesh == "box" && HasSolidBox(go)) return Surface::Deck;
+  if (mr.GetMesh() == "cylinder" && WheelIndex(go.GetName()) >= 0) return Surface::Wheel;
+  if (mr.GetMesh() == "box" && HasSolidBox(go)) return Surface::Deck;
   if (UnderVehicle(go)) return Surface::Body;
   return Surface::Plain;
 }
@@ -207,6 +207,7 @@ SceneFrame CollectScene(const Engine& engine, float aspect, const PoseCorrection
       f.sky.sunDirection = sky->sunDirection;
       f.sky.sunColor = sky->sunColor;
       f.sky.sunSize = sky->sunSize;
+      f.night = 0.3f * sky->top.r + 0.59f * sky->top.g + 0.11f * sky->top.b < 0.2f;
     }
 
   // While the checkpoint signal shows, the gate just passed lights up.
@@ -233,16 +234,16 @@ SceneFrame CollectScene(const Engine& engine, float aspect, const PoseCorrection
     for (auto& c : go.components()) {
       if (!c->IsAlive() || !c->enabled()) continue;
       if (auto* mr = dynamic_cast<MeshRenderer*>(c.get())) {
-        const MeshData* mesh = UnitMesh(mr->mesh);
+        const MeshData* mesh = UnitMesh(mr->GetMesh());
         if (!mesh) continue;
         DrawItem item;
         item.mesh = mesh;
         if (WheelModel(go, *mr, item.model)) {
           item.surface = Surface::Wheel;
-          item.size = mr->size;
+          item.size = mr->GetSize();
         } else {
           Transform* t = go.transform();
-          item.size = t->lossyScale() * mr->size;
+          item.size = t->lossyScale() * mr->GetSize();
           item.model = ModelMatrix(t->position(), t->rotation(), item.size);
           item.surface = SurfaceOf(go, *mr);
           if (item.surface == Surface::Billboard) item.picture = BillboardPicture(go.GetName());
@@ -257,7 +258,7 @@ SceneFrame CollectScene(const Engine& engine, float aspect, const PoseCorrection
     }
     // A collider piece with no renderer of its own shape is still drawn, so nothing solid is invisible.
     auto* mc = go.GetComponent<MeshCollider>();
-    if (mc && mc->enabled() && !mc->isTrigger && !(drawn && drawn->mesh == mc->shape)) {
+    if (mc && mc->enabled() && !mc->isTrigger && !(drawn && drawn->GetMesh() == mc->shape)) {
       DrawItem item;
       Transform* t = go.transform();
       if (mc->shape == "custom") {

@@ -23,6 +23,8 @@ enum class Surface : int {
   Finish = 7,     // the finish banner: a chequered flag
   Ground = 8,     // mown stripes
   Body = 9,       // car body: a light sheen
+  City = 10,      // building blocks: rows of windows, lit at night
+  Reflector = 11, // catches the light: never darker than its colour
 };
 
 struct DrawItem {
@@ -34,6 +36,9 @@ struct DrawItem {
   std::string picture;   // Billboard: the picture's name
   bool castsShadow = true;
   float glow = 0;        // 0..1 brightened (a checkpoint gate just passed)
+  // A sphere round it in the world, for items worth leaving out when off screen (radius 0: always drawn).
+  Vec3 boundsCentre{0};
+  float boundsRadius = 0;
 };
 
 // One soft round puff, camera-facing.
@@ -63,6 +68,8 @@ struct SceneFrame {
   float lightIntensity = 1;
   std::vector<DrawItem> items;
   std::vector<Puff> puffs;
+  // Windows light up and reflectors glow.
+  bool night = false;
   // Where the shadows matter most: the player's car, else a point ahead of the camera.
   Vec3 focus{0};
   bool hasFocus = false;

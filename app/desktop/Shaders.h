@@ -16,7 +16,10 @@ struct ShaderPair {
 const std::vector<ShaderPair>& AllShaders();
 const ShaderPair& ShaderNamed(const std::string& name);
 
-// `body` with the version line (and, for ES, default precisions) in front.
-std::string ShaderSource(const char* body, bool es);
+// `body` with the version line (and, for ES, default precisions) and `defines` in front.
+std::string ShaderSource(const char* body, bool es, const std::string& defines = "");
+// The defines that make "mesh" a program for one surface kind (0..11) and shadow taps (0, 1, 4).
+std::string MeshVariant(int surface, int shadowTaps);
+constexpr int kSurfaceKinds = 12;
 
 }  // namespace sky::desktop

@@ -83,9 +83,19 @@ const TextTexture* TextCache::Get(const std::string& text, int pixelSize, int wr
   for (int y = 0; y < rgba->h; ++y) {
     const auto* row = static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch;
     for (int x = 0; x < rgba->w; ++x)
-      if (row[4 * x + 3] > 32) x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+      if (row[4 * x + 3] > 32) {
+        x0 = std::min(x0, x);
+        x1 = std::max(x1, x);
+        y0 = std::min(y0, y);
+        y1 = std::max(y1, y);
+      }
   }
-  if (x1 >= 0) e.tex.inkX = x0, e.tex.inkY = y0, e.tex.inkWidth = x1 - x0 + 1, e.tex.inkHeight = y1 - y0 + 1;
+  if (x1 >= 0) {
+    e.tex.inkX = x0;
+    e.tex.inkY = y0;
+    e.tex.inkWidth = x1 - x0 + 1;
+    e.tex.inkHeight = y1 - y0 + 1;
+  }
   SDL_FreeSurface(rgba);
   return &e.tex;
 }

@@ -4,7 +4,24 @@
 
 namespace sky::desktop {
 
+std::string Toasts::OneLine(const std::string& text) {
+  // Up to the first line break, and at most kMaxChars characters (UTF-8 sequences kept whole).
+  const size_t end = std::min(text.find_first_of("\r\n"), text.size());
+  size_t at = 0, chars = 0;
+  while (at < end && chars < kMaxChars) {
+    ++at;
+    while (at < end && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++at;
+    ++chars;
+  }
+  if (at == text.size()) return text;
+  std::string cut = text.substr(0, at);
+  while (!cut.empty() && cut.back() == ' ') cut.pop_back();
+  return cut + "\u2026";
+}
+
 void Toasts::Push(std::string text) {
+  // A reminder title of 200 kB must not draw a wall of text over the game.
+  text = OneLine(text);
   if (text.empty()) return;
   if (!queue_.empty() && queue_.back() == text) return;
   queue_.push_back(std::move(text));

@@ -95,7 +95,10 @@ void ToneMixer::Mix(float* out, int frames) {
       }
       live_.push_back(std::move(l));
     } else {
-      it->hz = v.hz, it->target = v.gain, it->speed = v.speed, it->loop = v.loop;
+      it->hz = v.hz;
+      it->target = v.gain;
+      it->speed = v.speed;
+      it->loop = v.loop;
       PanGains(v.pan, it->left, it->right);
     }
   }
@@ -152,10 +155,16 @@ float ToneMixer::Next(Live& l) {
     return v;
   }
   const std::vector<float>& s = l.pcm->samples;
-  if (l.ended || s.empty()) return l.ended = true, 0.f;
+  if (l.ended || s.empty()) {
+    l.ended = true;
+    return 0.f;
+  }
   auto i = size_t(l.pos);
   if (i >= s.size()) {
-    if (!l.loop) return l.ended = true, 0.f;
+    if (!l.loop) {
+      l.ended = true;
+      return 0.f;
+    }
     l.pos = std::fmod(l.pos, double(s.size()));
     i = size_t(l.pos);
   }

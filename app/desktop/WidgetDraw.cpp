@@ -97,8 +97,13 @@ void DrawWidgets(Renderer& r, const ShownVideos& videos, const std::vector<Widge
   bool clipping = false;
   for (const Widget& wd : widgets) {
     const Rect& box = wd.box;
-    if (wd.clipped) r.Clip(wd.clip), clipping = true;
-    else if (clipping) r.Unclip(), clipping = false;
+    if (wd.clipped) {
+      r.Clip(wd.clip);
+      clipping = true;
+    } else if (clipping) {
+      r.Unclip();
+      clipping = false;
+    }
     if (wd.image && wd.image->color.a > 0) {
       Rect fill = box;
       fill.width *= wd.image->fillAmount();

@@ -1,5 +1,7 @@
 #include "app/script/Runner.h"
 
+#include <csignal>
+
 #include <stdlib.h>
 
 #include <algorithm>
@@ -65,6 +67,8 @@ class SwitchablePrefStore final : public PrefStore {
   void DeleteAll() override { backend_->DeleteAll(); }
   std::vector<std::string> Keys() override { return backend_->Keys(); }
   std::string TakePlayerNotice() override { return backend_->TakePlayerNotice(); }
+  bool Save(bool force) override { return backend_->Save(force); }
+  std::string UnsavedNotice() override { return backend_->UnsavedNotice(); }
 
  private:
   std::unique_ptr<PrefStore> backend_;
@@ -121,7 +125,26 @@ class FileRun final : public ProbeHost {
     std::error_code ec;
     std::string pattern = (std::filesystem::temp_directory_path(ec) / "skyline-sim-XXXXXX").string();
     if (ec || !::mkdtemp(pattern.data())) return {};
+    RemoveOnSignal(pattern);
     return pattern;
+  }
+
+  // Ctrl-C, a hang-up or a plain kill removes the run's folder too; only SIGKILL leaves it (the
+  // README says where).
+  static void RemoveOnSignal(const std::string& folder) {
+    static std::string current;
+    current = folder;
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    static auto* path = &current;
+    auto handler = [](int sig) {
+      std::error_code ec;
+      if (!path->empty()) std::filesystem::remove_all(*path, ec);
+      std::signal(sig, SIG_DFL);
+      std::raise(sig);
+    };
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) std::signal(sig, handler);
   }
 
   // ------------------------------------------------------------ app and frames

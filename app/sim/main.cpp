@@ -86,7 +86,13 @@ int main(int argc, char** argv) {
   }
 
   sky::script::Tally tally;
-  for (const std::string& f : files) sky::RunScenarioFile(f, options, tally, std::cout);
+  // Caught here so that every run's temporary folder is removed on the way out.
+  try {
+    for (const std::string& f : files) sky::RunScenarioFile(f, options, tally, std::cout);
+  } catch (const std::exception& e) {
+    std::cout << "ERROR: " << e.what() << std::endl;
+    return 2;
+  }
   std::cout << tally.Summary() << std::endl;
   return tally.ExitCode();
 }

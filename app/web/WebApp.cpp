@@ -557,6 +557,7 @@ class WebGame {
     // At the tests' fixed pace the steps are drawn as they are, as in the desktop's scripted runs.
     PoseCorrection correction = fixedStep_ > 0 ? PoseCorrection{} : smoother_->Correction();
     SceneFrame scene = CollectScene(engine, h_ > 0 ? float(w_) / float(h_) : 1.f, correction);
+    renderer_.ReadyScene(engine, scene, scenery_, true);
     dust_.Update(engine, dt);
     dust_.Append(scene);
     std::vector<Widget> widgets = CollectWidgets(engine, w_, h_, nullptr);
@@ -577,6 +578,7 @@ class WebGame {
 
   EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context_ = 0;
   Renderer renderer_;
+  Scenery scenery_;
   AudioOut audio_;
   bool audioTried_ = false, firstTouch_ = false;
   Services services_;

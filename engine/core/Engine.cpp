@@ -725,49 +725,45 @@ void Engine::Tick(int64_t unscaledDeltaNs) {
 
 // ------------------------------------------------------------------ input and app callbacks
 
-void Engine::PointerDown(GameObject& target, const PointerEvent& e) {
+// The pointer callbacks walk a snapshot of handles, as activation does: a handler that adds,
+// removes or destroys components (its own object included) cannot invalidate the walk.
+void Engine::SendPointer(GameObject& target, void (Component::*handler)(const PointerEvent&), const PointerEvent& e) {
   if (pointerGate && !pointerGate(target)) return;
-  for (auto& c : target.components_)
-    if (c->enabledNow_) c->OnPointerDown(e);
+  std::vector<Ref<Component>> snapshot;
+  for (auto& c : target.components_) snapshot.emplace_back(c.get());
+  for (auto& r : snapshot)
+    if (Component* c = r.Get(); c && c->enabledNow_) (c->*handler)(e);
 }
 
-void Engine::PointerDrag(GameObject& target, const PointerEvent& e) {
-  if (pointerGate && !pointerGate(target)) return;
-  for (auto& c : target.components_)
-    if (c->enabledNow_) c->OnDrag(e);
-}
+void Engine::PointerDown(GameObject& target, const PointerEvent& e) { SendPointer(target, &Component::OnPointerDown, e); }
 
-void Engine::PointerUp(GameObject& target, const PointerEvent& e) {
-  if (pointerGate && !pointerGate(target)) return;
-  for (auto& c : target.components_)
-    if (c->enabledNow_) c->OnPointerUp(e);
+void Engine::PointerDrag(GameObject& target, const PointerEvent& e) { SendPointer(target, &Component::OnDrag, e); }
+
+void Engine::PointerUp(GameObject& target, const PointerEvent& e) { SendPointer(target, &Component::OnPointerUp, e); }
+
+std::vector<Ref<Component>> Engine::ComponentSnapshot() const {
+  std::vector<Ref<Component>> all;
+  ForEachObject([&](GameObject& go) {
+    for (auto& c : go.components_) all.emplace_back(c.get());
+  });
+  return all;
 }
 
 void Engine::SendApplicationPause(bool paused) {
-  std::vector<Ref<Component>> all;
-  ForEachObject([&](GameObject& go) {
-    for (auto& c : go.components_) all.emplace_back(c.get());
-  });
-  for (auto& r : all)
+  for (auto& r : ComponentSnapshot())
     if (Component* c = r.Get()) c->OnApplicationPause(paused);
+  for (auto* m : modules_) m->OnApplicationPause(paused);
 }
 
 void Engine::SendApplicationFocus(bool focused) {
-  std::vector<Ref<Component>> all;
-  ForEachObject([&](GameObject& go) {
-    for (auto& c : go.components_) all.emplace_back(c.get());
-  });
-  for (auto& r : all)
+  for (auto& r : ComponentSnapshot())
     if (Component* c = r.Get()) c->OnApplicationFocus(focused);
 }
 
 void Engine::SendApplicationQuit() {
-  std::vector<Ref<Component>> all;
-  ForEachObject([&](GameObject& go) {
-    for (auto& c : go.components_) all.emplace_back(c.get());
-  });
-  for (auto& r : all)
+  for (auto& r : ComponentSnapshot())
     if (Component* c = r.Get()) c->OnApplicationQuit();
+  for (auto* m : modules_) m->OnApplicationQuit();
 }
 
 void Engine::Shutdown() {

@@ -26,6 +26,8 @@ class EngineModule {
   virtual void OnObjectActivated(GameObject&) {}
   virtual void OnObjectDeactivated(GameObject&) {}
   virtual void OnSceneUnloading(Scene&) {}
+  virtual void OnApplicationPause(bool paused) {}  // after the components heard it
+  virtual void OnApplicationQuit() {}              // after the components heard it
 };
 
 struct AsyncOperation {
@@ -122,7 +124,6 @@ class Engine {
   void Tick(int64_t unscaledDeltaNs);
   // The number of the frame running now or, between frames, of the coming one (from 1).
   uint64_t FrameCount() const { return frameCount_; }
-  bool InFixedStep() const { return inFixed_; }
 
   // ---- Time
   float timeScale = 1.f;
@@ -132,7 +133,6 @@ class Engine {
   int64_t UnscaledTimeNs() const { return unscaledTimeNs_; }
   int64_t DeltaNs() const { return inFixed_ ? kFixedStepNs : deltaNs_; }
   int64_t UnscaledDeltaNs() const { return unscaledDeltaNs_; }
-  int64_t FixedTimeNs() const { return fixedTimeNs_; }
 
   // ---- Routines and delayed calls
   void StartRoutine(Component& owner, Routine routine);
@@ -166,6 +166,9 @@ class Engine {
 
  private:
   std::unique_ptr<GameObject> CopyOf(GameObject& prototype);
+  void SendPointer(GameObject& target, void (Component::*handler)(const PointerEvent&), const PointerEvent& e);
+  // Handles to every component of every object, for walks that call out.
+  std::vector<Ref<Component>> ComponentSnapshot() const;
   struct RoutineEntry;
   struct DelayedCall;
   static void FindIn(GameObject& g, const std::function<bool(const Component&)>& matches, bool includeInactive,

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <limits>
 #include <stdexcept>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <type_traits>
@@ -53,6 +54,13 @@ struct CloneMap {
   }
 };
 
+// The values a number field accepts, both ends included: scene data outside is refused at load
+// (naming file, object, type and field), a script's `set` outside does not fit.
+struct FieldRange {
+  double min;
+  double max;
+};
+
 struct FieldInfo {
   std::string name;
   std::function<void(void*, const Json&, LoadContext&)> load;
@@ -74,6 +82,9 @@ struct TypeInfo {
   std::function<std::unique_ptr<Component>()> create;
   std::vector<FieldInfo> fields;
   std::vector<OpInfo> ops;
+  // Run by the scene loader once a component's fields are set: empty when the values make
+  // sense together, else what is wrong, named by field.
+  std::function<std::string(const Component&)> check;
   const FieldInfo* Field(const std::string& n) const;
   const OpInfo* Op(const std::string& n) const;
 };
@@ -458,6 +469,31 @@ class TypeBuilder {
     Replace(info_.fields, std::move(fi));
     return *this;
   }
+  // A number field with the values it accepts.
+  template <class F>
+  TypeBuilder& field(const std::string& name, F T::*member, FieldRange range) {
+    static_assert(std::is_arithmetic_v<F> && !std::is_same_v<F, bool>, "a range is for number fields");
+    field(name, member);
+    FieldInfo* fi = nullptr;
+    for (auto& x : info_.fields)
+      if (x.name == name) fi = &x;
+    auto check = [range](double v) { return v >= range.min && v <= range.max; };
+    fi->load = [member, range, check](void* o, const Json& j, LoadContext& c) {
+      F v{};
+      FieldTraits<F>::Load(v, j, c);
+      if (!check(double(v)))
+        throw FieldError(FormatValue(FieldTraits<F>::Get(v)) + " is out of range (" + FormatValue(Value::Float(range.min)) + " to " +
+                         FormatValue(Value::Float(range.max)) + ")");
+      static_cast<T*>(static_cast<Component*>(o))->*member = v;
+    };
+    fi->set = [member, check](void* o, const Value& val) {
+      F v{};
+      if (!FieldTraits<F>::Set(v, val) || !check(double(v))) return false;
+      static_cast<T*>(static_cast<Component*>(o))->*member = v;
+      return true;
+    };
+    return *this;
+  }
   // A field behind a getter and a setter (validation in one place).
   template <class F>
   TypeBuilder& property(const std::string& name, F (T::*getter)() const, void (T::*setter)(F)) {
@@ -517,7 +553,38 @@ class TypeBuilder {
   template <class B>
   TypeBuilder& inherits();
 
+  // The field named last holds numbers from `lo` to `hi` (each element of a vector or list): a
+  // scene file with a value past them fails to load, naming the field and the value.
+  TypeBuilder& within(double lo, double hi) {
+    FieldInfo& f = info_.fields.back();
+    f.load = [load = f.load, get = f.get, lo, hi](void* o, const Json& j, LoadContext& c) {
+      load(o, j, c);
+      CheckWithin(get(o), lo, hi);
+    };
+    return *this;
+  }
+  // A check of the loaded component as a whole (see TypeInfo::check).
+  TypeBuilder& check(std::string (*fn)(const T&)) {
+    info_.check = [fn](const Component& c) { return fn(static_cast<const T&>(c)); };
+    return *this;
+  }
+
  private:
+  static void CheckWithin(const Value& v, double lo, double hi) {
+    auto one = [&](double x) {
+      if (!(x >= lo && x <= hi)) {
+        std::ostringstream out;
+        out << "must be from " << lo << " to " << hi << ", not " << x;
+        throw FieldError(out.str());
+      }
+    };
+    if (v.IsNumber()) one(v.AsDouble());
+    if (v.kind == Value::Kind::Vec)
+      for (int k = 0; k < v.dims; ++k) one(v.v[k]);
+    if (v.kind == Value::Kind::List)
+      for (const Value& e : v.list) CheckWithin(e, lo, hi);
+  }
+
   template <class E>
   static void Replace(std::vector<E>& list, E e) {
     for (auto& x : list)
@@ -553,7 +620,6 @@ class Registry {
   template <class T>
   const TypeInfo* Find() const { return Find(typeid(T)); }
   const TypeInfo* TypeOf(const Component& c) const;
-  const std::map<std::string, TypeInfo>& Types() const { return types_; }
 
   template <class F>
   void staticField(const std::string& qualifiedName, F* var) {

@@ -15,22 +15,22 @@ const std::vector<std::string>& MeshRenderer::BuiltInMeshes() {
   return kinds;
 }
 
-void MeshRenderer::SetMesh(std::string kind) {
+void MeshRenderer::SetMesh(const std::string& kind) {
   const auto& kinds = BuiltInMeshes();
   if (std::find(kinds.begin(), kinds.end(), kind) == kinds.end()) {
     std::string known;
     for (const std::string& k : kinds) known += (known.empty() ? "" : ", ") + k;
     throw FieldError("unknown mesh '" + kind + "' (" + known + ")");
   }
-  mesh = std::move(kind);
+  mesh_ = kind;
 }
 
 // A side of 0 draws nothing and a negative one turns the shape inside out: both are typing slips.
-void MeshRenderer::SetSize(Vec3 v) {
+void MeshRenderer::SetSize(const Vec3& v) {
   if (!(v.x > 0 && v.y > 0 && v.z > 0))
     throw FieldError("each side must be above 0 (got [" + std::to_string(v.x) + ", " + std::to_string(v.y) + ", " +
                      std::to_string(v.z) + "])");
-  size = v;
+  size_ = v;
 }
 
 void MeshRenderer::reflect(Registry& r) {

@@ -11,9 +11,7 @@ namespace sky {
 
 class MeshRenderer : public Component {
  public:
-  std::string mesh = "box";  // one of BuiltInMeshes()
   Ref<Material> material;
-  Vec3 size{1, 1, 1};
   bool overrideColor = false;  // paint with `color` instead of the material's
   Color color{1, 1, 1, 1};
 
@@ -22,12 +20,17 @@ class MeshRenderer : public Component {
 
   // The shapes the front end can draw; a scene file naming another is refused at load.
   static const std::vector<std::string>& BuiltInMeshes();
-  std::string GetMesh() const { return mesh; }
-  void SetMesh(std::string kind);  // throws FieldError for an unknown shape
-  Vec3 GetSize() const { return size; }
-  void SetSize(Vec3 v);  // throws FieldError unless every side is above 0
+  const std::string& GetMesh() const { return mesh_; }
+  void SetMesh(const std::string& kind);  // throws FieldError for an unknown shape
+  const Vec3& GetSize() const { return size_; }
+  void SetSize(const Vec3& v);  // throws FieldError unless every side is above 0
 
   static void reflect(Registry& r);
+
+ private:
+  // Behind the setters, so a scene file, a script and code get the same checks.
+  std::string mesh_ = "box";  // one of BuiltInMeshes()
+  Vec3 size_{1, 1, 1};
 };
 
 }  // namespace sky

@@ -45,6 +45,7 @@ void VideoPlayer::reflect(Registry& r) {
   r.type<VideoPlayer>("VideoPlayer")
       .field("clip", &VideoPlayer::clip)
       .field("length", &VideoPlayer::length)
+      .within(0, 600)  // seconds: the splash waits for the whole video
       .field("playOnAwake", &VideoPlayer::playOnAwake)
       .field("isLooping", &VideoPlayer::isLooping)
       .property("time", &VideoPlayer::time, &VideoPlayer::SetTime)

@@ -153,7 +153,10 @@ bool MeshCollider::ContainsPoint(const Vec3& world) const {
   LocalMesh(v, t);
   if (v.empty()) return false;
   Vec3 lo(v[0]), hi(v[0]);
-  for (const Vec3& p : v) lo = glm::min(lo, p), hi = glm::max(hi, p);
+  for (const Vec3& p : v) {
+    lo = glm::min(lo, p);
+    hi = glm::max(hi, p);
+  }
   Vec3 l = ToLocal(*transform(), world);
   return l.x >= lo.x && l.y >= lo.y && l.z >= lo.z && l.x <= hi.x && l.y <= hi.y && l.z <= hi.z;
 }

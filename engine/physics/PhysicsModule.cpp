@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsModule.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <set>
 
@@ -35,7 +36,10 @@ PhysicsModule::PhysicsModule(const PhysicsSettings& settings) : world_(std::make
 PhysicsModule::~PhysicsModule() {
   // Components that outlive us must not point at bodies of a dead world.
   for (auto& [id, e] : entries_) {
-    if (Collider* c = e.collider.Get()) c->body_ = {}, c->userId_ = 0;
+    if (Collider* c = e.collider.Get()) {
+      c->body_ = {};
+      c->userId_ = 0;
+    }
     if (Rigidbody* rb = e.rb.Get()) rb->body_ = {};
     if (GameObject* obj = e.object.Get(); obj && obj->transform()->watcher() == this) obj->transform()->SetWatcher(nullptr);
   }
@@ -370,7 +374,10 @@ void PhysicsModule::AdoptBody(Rigidbody& rb, BodyId body, std::uint64_t userId) 
 void PhysicsModule::ReleaseBody(Rigidbody& rb) {
   for (auto it = entries_.begin(); it != entries_.end(); ++it)
     if (it->second.rb.Get() == &rb && it->second.external) {
-      if (Collider* c = it->second.collider.Get()) c->body_ = {}, c->userId_ = 0;
+      if (Collider* c = it->second.collider.Get()) {
+        c->body_ = {};
+        c->userId_ = 0;
+      }
       EraseEntry(it->first);
       break;
     }
@@ -442,6 +449,28 @@ void PhysicsModule::PushPose(Entry& e) {
   }
 }
 
+namespace {
+
+bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+bool FiniteState(const Pose& p, const glm::vec3& v, const glm::vec3& w) {
+  return Finite(p.position) && Finite(v) && Finite(w) && std::isfinite(p.rotation.x) && std::isfinite(p.rotation.y) &&
+         std::isfinite(p.rotation.z) && std::isfinite(p.rotation.w);
+}
+
+}  // namespace
+
+// A body whose state went to NaN or infinity would drag its object, and the camera on it, out of
+// the world: it goes back, at rest, to the last pose its object had, and the log names it.
+void PhysicsModule::RefuseNonFinite(Entry& e, GameObject& obj) {
+  const Transform* t = obj.transform();
+  const Vec3 back = t->position() + t->rotation() * e.center;
+  Engine::Get().Log("physics: " + obj.Path() + ": its body's position or speed is not finite; put back at rest where it was");
+  world_->Teleport(e.body, back, t->rotation());
+  world_->SetLinearVelocity(e.body, glm::vec3(0));
+  world_->SetAngularVelocity(e.body, glm::vec3(0));
+}
+
 bool PhysicsModule::Unmoved(const Entry& e, const Pose& now) const {
   // Bit for bit: the same pose written again would give the same local values. Under a parent
   // they also depend on where the parent is, so those are always written.
@@ -486,6 +515,10 @@ void PhysicsModule::OnFixedStep(double dt) {
     GameObject* obj = e.object.Get();
     if (!obj) continue;
     Pose p = world_->GetPose(e.body);
+    if (!FiniteState(p, world_->LinearVelocity(e.body), world_->AngularVelocity(e.body))) {
+      RefuseNonFinite(e, *obj);
+      continue;
+    }
     if (Unmoved(e, p)) continue;
     obj->transform()->SetPositionAndRotation(p.position - p.rotation * e.center, p.rotation);
     Record(e);

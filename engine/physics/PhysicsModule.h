@@ -95,6 +95,7 @@ class PhysicsModule : public EngineModule, private Transform::Watcher {
   void EraseEntry(std::uint64_t id);
   // The pose push of one entry before a step.
   void PushPose(Entry& e);
+  void RefuseNonFinite(Entry& e, GameObject& obj);
   // The body stands where it was last written and nothing has written its transform since.
   bool Unmoved(const Entry& e, const Pose& now) const;
   void CreateFor(GameObject& obj);

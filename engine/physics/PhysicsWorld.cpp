@@ -587,6 +587,17 @@ bool PhysicsWorld::IsInWorld(BodyId id) const {
     return body && body->inWorld;
 }
 
+// No motion and no force left over: what a teleport or a change of motion type starts from.
+void PhysicsWorld::StopBody(Body& body) {
+    btRigidBody& rb = *body.rigid;
+    rb.setLinearVelocity(btVector3(0, 0, 0));
+    rb.setAngularVelocity(btVector3(0, 0, 0));
+    rb.setInterpolationLinearVelocity(btVector3(0, 0, 0));
+    rb.setInterpolationAngularVelocity(btVector3(0, 0, 0));
+    rb.clearForces();
+    body.pendingForce = body.pendingTorque = btVector3(0, 0, 0);
+}
+
 void PhysicsWorld::SetKinematic(BodyId id, bool kinematic) {
     Body* body = Find(id);
     if (!body || body->kinematic == kinematic) return;
@@ -595,13 +606,8 @@ void PhysicsWorld::SetKinematic(BodyId id, bool kinematic) {
     body->kinematic = kinematic;
     ApplyMotionType(*body);
     btRigidBody& rb = *body->rigid;
-    rb.setLinearVelocity(btVector3(0, 0, 0));
-    rb.setAngularVelocity(btVector3(0, 0, 0));
-    rb.setInterpolationLinearVelocity(btVector3(0, 0, 0));
-    rb.setInterpolationAngularVelocity(btVector3(0, 0, 0));
+    StopBody(*body);
     rb.setInterpolationWorldTransform(rb.getWorldTransform());
-    rb.clearForces();
-    body->pendingForce = body->pendingTorque = btVector3(0, 0, 0);
     if (wasIn) AddToBullet(*body);
     if (!kinematic && body->resetHook) body->resetHook();
 }
@@ -653,12 +659,7 @@ void PhysicsWorld::Teleport(BodyId id, const glm::vec3& position, const glm::qua
     const btTransform t = ToBt(position, glm::normalize(rotation)) * body->comOffset;
     rb.setWorldTransform(t);
     rb.setInterpolationWorldTransform(t);
-    rb.setLinearVelocity(btVector3(0, 0, 0));
-    rb.setAngularVelocity(btVector3(0, 0, 0));
-    rb.setInterpolationLinearVelocity(btVector3(0, 0, 0));
-    rb.setInterpolationAngularVelocity(btVector3(0, 0, 0));
-    rb.clearForces();
-    body->pendingForce = body->pendingTorque = btVector3(0, 0, 0);
+    StopBody(*body);
     if (!body->IsStatic()) rb.activate(true);
     if (body->inWorld) {
         Moved(*body);
@@ -731,7 +732,6 @@ void PhysicsWorld::Step(double dt) {
     if (!(dt > 0.0) || !std::isfinite(dt)) return;
     const int n = settings_.subSteps;
     const btScalar sub = btScalar(dt / n);
-    lastSubStep_ = double(sub);
 
     // Kinematic bodies walk from their last pose to the one set since, so their velocity is real.
     struct KinematicPath {
@@ -784,7 +784,6 @@ void PhysicsWorld::Step(double dt) {
     for (const Overlap& o : entered_) {
         entries_.push_back({UserId(o.trigger), UserId(o.other), o.trigger, o.other});
     }
-    ++stepCount_;
 }
 
 void PhysicsWorld::PostTick(btDynamicsWorld* world, btScalar) {

@@ -66,8 +66,6 @@ public:
     void ApplyTorque(BodyId id, const glm::vec3& torque);
 
     void Step(double dt);
-    std::uint64_t StepCount() const { return stepCount_; }
-    double SubStepSeconds() const { return lastSubStep_; }
 
     // Pairs that started overlapping during the last Step, ordered by trigger creation, then by the
     // other body's creation. Only pairs with a non-static body. Two overlapping triggers report
@@ -109,6 +107,7 @@ private:
     void Moved(Body& body);
     void ApplyMotionType(Body& body);
     void ForgetOverlaps(std::uint64_t serial);
+    void StopBody(Body& body);
     std::shared_ptr<const PreparedMesh> Prepared(const TriangleMeshShape& mesh);
     void DetectTriggers();
     static void PostTick(btDynamicsWorld* world, float timeStep);
@@ -135,8 +134,6 @@ private:
     std::vector<Overlap> current_;
     std::vector<TriggerEntry> entries_;
     std::uint64_t nextSerial_ = 1;
-    std::uint64_t stepCount_ = 0;
-    double lastSubStep_ = 0.0;
     std::string lastError_;
 };
 

@@ -1,6 +1,7 @@
 // Memory backend: for focused tests and as the fallback when no store file can be used.
 #include "engine/prefs/PrefStore.h"
 
+#include <cmath>
 #include <map>
 #include <utility>
 #include <variant>
@@ -12,7 +13,14 @@ class MemoryPrefStore final : public PrefStore {
  public:
   explicit MemoryPrefStore(std::string notice) : notice_(std::move(notice)) {}
 
-  int32_t GetInt(const std::string& key, int32_t def) override { return Get<int32_t>(key, def); }
+  int32_t GetInt(const std::string& key, int32_t def) override {
+    // A whole number saved as a float reads as that number.
+    auto it = values_.find(key);
+    if (it != values_.end())
+      if (const float* f = std::get_if<float>(&it->second); f && *f >= -2147483648.f && *f < 2147483648.f && *f == std::trunc(*f))
+        return static_cast<int32_t>(*f);
+    return Get<int32_t>(key, def);
+  }
   float GetFloat(const std::string& key, float def) override { return Get<float>(key, def); }
   std::string GetString(const std::string& key, const std::string& def) override {
     return Get<std::string>(key, def);

@@ -40,6 +40,14 @@ class PrefStore {
   // a newer build, it was damaged), handed out once; empty when there is nothing new to tell.
   // Front ends show it (a toast on the desktop); the store has already logged it.
   virtual std::string TakePlayerNotice() { return {}; }
+
+  // While the file takes no writes the session's changes are kept in memory; this tries to
+  // write them now. `force`: a pause, a quit or a level's end; otherwise only when the retry
+  // backoff is due (front ends call it every frame). True when nothing is left unsaved.
+  virtual bool Save(bool force = true) { return true; }
+  // What the player must read before the game closes with changes it could not save; empty
+  // when there are none.
+  virtual std::string UnsavedNotice() { return {}; }
 };
 
 using PrefLog = std::function<void(const std::string&)>;
@@ -52,7 +60,9 @@ std::unique_ptr<PrefStore> MakeMemoryPrefStore(std::string playerNotice = {});
 // written by a newer build is read into memory and left untouched; if no file can be used at all
 // the game gets a memory store. When writes fail (read-only, locked, disk full) the session's
 // values are kept in memory and saved together, in one transaction, once the file takes writes
-// again, so the file never holds a part of them. A file deleted or moved while running is
+// again, so the file never holds a part of them; a file that could not be opened for writing at
+// start is opened again until it can (Save). A "-wal" that is not the store's own is set aside
+// unreplayed (see WalMark.h). A file deleted or moved while running is
 // written back whole. Each notable event goes to `log`, and whatever the player should know
 // comes out of TakePlayerNotice. Never throws.
 std::unique_ptr<PrefStore> OpenSqlitePrefStore(const std::filesystem::path& file, PrefLog log);

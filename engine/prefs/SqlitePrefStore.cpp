@@ -3,7 +3,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <map>
+#include <random>
 #include <optional>
 #include <set>
 #include <system_error>
@@ -12,6 +14,7 @@
 
 #include "engine/app/SafeFile.h"
 #include "engine/prefs/PrefStore.h"
+#include "engine/prefs/WalMark.h"
 
 namespace sky {
 namespace {
@@ -29,6 +32,12 @@ constexpr int KindFloat = static_cast<int>(PrefKind::Float);
 constexpr int KindString = static_cast<int>(PrefKind::String);
 
 using Value = std::variant<int32_t, float, std::string>;
+
+// A float that is a whole number in int32's range, as that int.
+std::optional<int32_t> IntFromFloat(double d) {
+  if (!(d >= -2147483648.0 && d <= 2147483647.0) || d != static_cast<double>(static_cast<int64_t>(d))) return std::nullopt;
+  return static_cast<int32_t>(d);
+}
 
 std::string Quote(const fs::path& p) { return "'" + p.string() + "'"; }
 
@@ -57,6 +66,9 @@ struct OpenProblem {
   bool damaged = false;
   std::string reason;
   bool newer = false;  // a later build's format: readable, not ours to change
+  int rc = SQLITE_OK;
+  // A log that is not the store's own is still beside it: nothing may open the file with it.
+  bool foreignLog = false;
 };
 
 bool IsDamageCode(int rc) {
@@ -68,7 +80,7 @@ std::optional<OpenProblem> Exec(sqlite3* db, const char* sql) {
   char* err = nullptr;
   const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &err);
   if (rc == SQLITE_OK) return std::nullopt;
-  OpenProblem p{IsDamageCode(rc), std::string(sql) + ": " + (err ? err : sqlite3_errstr(rc))};
+  OpenProblem p{IsDamageCode(rc), std::string(sql) + ": " + (err ? err : sqlite3_errstr(rc)), false, rc};
   sqlite3_free(err);
   return p;
 }
@@ -84,7 +96,7 @@ std::optional<OpenProblem> ForEachRow(sqlite3* db, const char* sql, F&& onRow) {
     if (rc == SQLITE_ROW) onRow(stmt.get());
     if (rc == SQLITE_DONE) return std::nullopt;
   }
-  return OpenProblem{IsDamageCode(rc), std::string(sql) + ": " + sqlite3_errmsg(db)};
+  return OpenProblem{IsDamageCode(rc), std::string(sql) + ": " + sqlite3_errmsg(db), false, rc};
 }
 
 std::string Text(sqlite3_stmt* s, int col) {
@@ -141,14 +153,71 @@ std::optional<OpenProblem> CheckFile(sqlite3* db, bool& fresh) {
 struct Connection {
   DbPtr db;
   StmtPtr get, upsert, del, delAll, keys;
+  fs::path file;        // empty for a connection to memory or one that takes no writes
+  uint32_t session = 0;  // this open's id, in page 1 as the application_id
+  std::optional<WalHeader> wal;  // the log header last recorded in the mark
 };
 
-// Opens `file` into `c`, checking it is ours and creating the table on first use.
-std::optional<OpenProblem> OpenConnection(const fs::path& file, Connection& c, const PrefLog& log) {
+
+// Records the log the store writes now, so the next start can tell it from another's.
+void NoteWal(Connection& c, const PrefLog& log) {
+  if (c.file.empty()) return;
+  auto header = ReadWalHeader(c.file.string() + "-wal");
+  if (!header || header == c.wal) return;
+  if (std::string error = WriteWalMark(c.file, {c.session, *header}); !error.empty()) {
+    if (log && c.wal != header) log("prefs: cannot record the journal of " + Quote(c.file) + ": " + error);
+  }
+  c.wal = header;
+}
+
+// A "-wal" that is not this store's own is moved aside before SQLite can replay it; the player
+// hears of it through `notice`. True when the file may be opened with what lies beside it.
+bool SetAsideForeignLog(const fs::path& file, const PrefLog& log, std::string& notice) {
+  const fs::path walPath = file.string() + "-wal";
+  const auto wal = ReadWal(walPath);
+  if (!wal) return true;
+  // A file that is no database goes aside whole, its log with it.
+  if (!ReadStoreId(file)) return true;
+  const auto mark = ReadWalMark(file);
+  if (WalBelongs(*wal, mark)) return true;
+  std::string error;
+  const auto aside = MoveAside(walPath, {}, error);
+  const std::string what = Quote(walPath) + " is not the journal of this save (" + std::to_string(wal->committedFrames) +
+                           " page(s) of another store, journal " + std::to_string(wal->header.salt1) + "/" +
+                           std::to_string(wal->header.salt2) + ", expected " +
+                           (mark->session == 0 ? std::string("none after a clean close")
+                                               : std::to_string(mark->wal.salt1) + "/" + std::to_string(mark->wal.salt2)) +
+                           ")";
+  if (!aside) {
+    if (log) log("prefs: " + what + " and cannot be moved aside: " + error);
+    return false;
+  }
+  std::error_code ec;
+  fs::remove(file.string() + "-shm", ec);  // the index of that journal, not of the file
+  if (log) log("prefs: " + what + "; moved it to " + Quote(*aside) + " without replaying it");
+  notice = "A save journal that does not belong to your progress was found beside it and set aside (" +
+           aside->filename().string() + "). Your progress is as you left it.";
+  return true;
+}
+
+// Opens `file` into `c`, checking it is ours and creating the table on first use. A foreign
+// journal beside it is set aside first; `notice` then says so.
+std::optional<OpenProblem> OpenConnection(const fs::path& file, Connection& c, const PrefLog& log,
+                                          std::string* notice = nullptr) {
+  const bool inMemory = file == ":memory:";
+  if (!inMemory) {
+    std::string told;
+    if (!SetAsideForeignLog(file, log, told)) {
+      OpenProblem p{false, "a journal that is not this save's own lies beside it"};
+      p.foreignLog = true;
+      return p;
+    }
+    if (notice && !told.empty()) *notice = told;
+  }
   sqlite3* raw = nullptr;
   const int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   c.db.reset(raw);
-  if (rc != SQLITE_OK) return OpenProblem{IsDamageCode(rc), raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc)};
+  if (rc != SQLITE_OK) return OpenProblem{IsDamageCode(rc), raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc), false, rc};
   sqlite3* db = c.db.get();
   sqlite3_extended_result_codes(db, 1);
   // Another copy of the game may hold the lock for a moment.
@@ -188,7 +257,22 @@ std::optional<OpenProblem> OpenConnection(const fs::path& file, Connection& c, c
     sqlite3_stmt* s = nullptr;
     const int prc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr);
     slot->reset(s);
-    if (prc != SQLITE_OK) return OpenProblem{IsDamageCode(prc), sqlite3_errmsg(db)};
+    if (prc != SQLITE_OK) return OpenProblem{IsDamageCode(prc), sqlite3_errmsg(db), false, prc};
+  }
+  if (!inMemory && sqlite3_db_readonly(db, "main") != 1) {
+    // This open's id goes into the mark first, then into page 1: a log this session starts
+    // opens with it, so a later start knows that log for its own even if the game stopped
+    // before the mark caught up.
+    uint32_t session = 0;
+    while (session == 0) session = std::random_device{}() & 0x7fffffffu;
+    const WalHeader now = ReadWalHeader(file.string() + "-wal").value_or(WalHeader{});
+    if (std::string error = WriteWalMark(file, {session, now}); !error.empty())
+      return OpenProblem{false, "cannot record which journal the save runs on: " + error, false, SQLITE_CANTOPEN};
+    c.file = file;
+    c.session = session;
+    c.wal = now;
+    if (auto p = Exec(db, ("PRAGMA application_id=" + std::to_string(session)).c_str())) return p;
+    NoteWal(c, log);
   }
   sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
   if (fresh && log) log("prefs: created " + Quote(file));
@@ -217,6 +301,14 @@ std::optional<Value> DecodeRow(sqlite3_stmt* s, int kindCol, int valueCol) {
   const int64_t kind = sqlite3_column_int64(s, kindCol);
   const int type = sqlite3_column_type(s, valueCol);
   if (kindIsInt && kind == KindString && type == SQLITE_TEXT) return Text(s, valueCol);
+  // A number another tool wrote as REAL keeps its meaning: an int when it is one, else a float.
+  if (kindIsInt && type == SQLITE_FLOAT) {
+    const double d = sqlite3_column_double(s, valueCol);
+    if (kind == KindInt) {
+      if (auto i = IntFromFloat(d)) return *i;
+    }
+    if (kind == KindFloat) return static_cast<float>(d);
+  }
   if (kindIsInt && type == SQLITE_INTEGER) {
     const int64_t v = sqlite3_column_int64(s, valueCol);
     if (kind == KindInt && v >= INT32_MIN && v <= INT32_MAX) return static_cast<int32_t>(v);
@@ -247,11 +339,50 @@ class SqlitePrefStore final : public PrefStore {
  public:
   SqlitePrefStore(fs::path file, PrefLog log) : file_(std::move(file)), log_(std::move(log)) {}
 
-  // On failure the store must not be used.
+  ~SqlitePrefStore() override {
+    if (Unsaved() && !TryFlush(Retry::Now))
+      Log("prefs: closing with " + std::to_string(pending_.size() + (cleared_ ? 1 : 0)) + " change(s) of this session not saved to " +
+          Quote(file_) + " (" + why_ + ")");
+    // Closing checkpoints the log into the file and deletes it; a log found here later is not ours.
+    const fs::path marked = c_.file;
+    c_ = Connection{};
+    std::error_code ec;
+    if (!marked.empty() && !fs::exists(marked.string() + "-wal", ec) && !ec) WriteWalMark(marked, WalMark{});
+  }
+
+  // On failure the store must not be used, except through StartKept.
   std::optional<OpenProblem> Open() {
-    auto problem = OpenConnection(file_, c_, log_);
+    std::string notice;
+    auto problem = OpenConnection(file_, c_, log_, &notice);
+    if (!notice.empty()) Tell(notice);
     if (!problem && sqlite3_db_readonly(c_.db.get(), "main") == 1) Detach("the save file is read-only");
     return problem;
+  }
+
+  // The file could not be opened for writing at all: the session runs on `values` (what could
+  // be read of it) and the file is opened again, on a backoff and whenever the game asks,
+  // until it takes the session's changes.
+  void StartKept(std::unique_ptr<PrefStore> values, bool read, const OpenProblem& problem) {
+    c_ = Connection{};
+    kept_ = std::move(values);
+    why_ = problem.foreignLog ? "a journal that is not this save's own lies beside it"
+           : problem.rc != SQLITE_OK ? WriteFailureReason(problem.rc)
+                                     : "the save file can't be written";
+    Log("prefs: cannot open " + Quote(file_) + " for writing (" + problem.reason + "); " +
+        (read ? "read its values for this session" : "this session starts from defaults") +
+        ", changes stay in memory and are saved once the file can be written");
+    toldCannot_ = true;
+    Tell(read ? CannotSaveNotice(why_)
+              : "Your saved progress can't be read or written right now (" + why_ +
+                    "). This session is kept while the game runs and saved as soon as that is possible again.");
+    Backoff();
+  }
+
+  bool Save(bool force) override { return TryFlush(force ? Retry::Now : Retry::WhenDue); }
+
+  std::string UnsavedNotice() override {
+    if (!Unsaved()) return {};
+    return "This session's progress could not be saved (" + why_ + "). It is lost when the game closes.";
   }
 
   int32_t GetInt(const std::string& key, int32_t def) override {
@@ -298,7 +429,7 @@ class SqlitePrefStore final : public PrefStore {
     kept_->DeleteAll();
     pending_.clear();
     cleared_ = true;
-    if (retry) TryFlush();
+    if (retry) TryFlush(Retry::Set);
   }
 
   std::vector<std::string> Keys() override {
@@ -312,14 +443,18 @@ class SqlitePrefStore final : public PrefStore {
     return keys;
   }
 
-  std::string TakePlayerNotice() override { return std::exchange(notice_, {}); }
+  std::string TakePlayerNotice() override {
+    if (notices_.empty()) return {};
+    std::string next = std::move(notices_.front());
+    notices_.pop_front();
+    return next;
+  }
 
-  // Queues a message for the player unless one was already given by this store.
+  // Queues a message for the player; each text is told once per store.
   void Tell(const std::string& text) {
-    if (told_) return;
-    told_ = true;
-    notice_ = text;
-    Log("prefs: player notice: " + notice_);
+    if (!toldTexts_.insert(text).second) return;
+    notices_.push_back(text);
+    Log("prefs: player notice: " + text);
   }
 
  private:
@@ -353,9 +488,56 @@ class SqlitePrefStore final : public PrefStore {
   // A row the game did not write this way (edited by hand, foreign tool) reads as unset.
   std::optional<Value> Decode(const std::string& key, sqlite3_stmt* s) {
     if (auto v = DecodeRow(s, 0, 1)) return v;
-    Log("prefs: key '" + key + "' in " + Quote(file_) + " has an unreadable row (kind " + Text(s, 0) +
-        "); using the default");
+    Unreadable(key, "has an unreadable row (kind " + Text(s, 0) + ", value " + Text(s, 1) + "); using the default");
     return std::nullopt;
+  }
+
+  // A saved value this build cannot read: named in the log (once a key) and once on screen. It
+  // stays in the file, and a write over it keeps it under another key first (SetAside).
+  void Unreadable(const std::string& key, const std::string& what) {
+    if (!unreadWarned_.insert(key).second) return;
+    Log("prefs: key '" + key + "' in " + Quote(file_) + " " + what + "; the saved value is kept");
+    if (!toldUnreadable_) {
+      toldUnreadable_ = true;
+      Tell("A saved value could not be read (" + key + "). It is kept in your save file as it was.");
+    }
+  }
+
+  // Whether writing `v` over the key's row would lose a value that cannot be read back.
+  bool AtRisk(const std::string& key, const Value& v) {
+    bool risk = false;
+    Lookup(key, "SetAside", [&](sqlite3_stmt* s) {
+      const auto old = DecodeRow(s, 0, 1);
+      const float* f = old ? std::get_if<float>(&*old) : nullptr;
+      risk = !old || (f && std::holds_alternative<int32_t>(v) && !IntFromFloat(*f));
+    });
+    return risk;
+  }
+
+  // Copies the key's row, as it is, to the first free "<key>.unreadable-<N>"; inside the caller's
+  // transaction.
+  bool SetAside(const std::string& key) {
+    std::string aside;
+    for (int n = 1; aside.empty(); ++n) {
+      const std::string name = key + ".unreadable-" + std::to_string(n);
+      bool taken = false;
+      Lookup(name, "SetAside", [&](sqlite3_stmt*) { taken = true; });
+      if (!taken) aside = name;
+    }
+    sqlite3_stmt* raw = nullptr;
+    sqlite3_prepare_v2(c_.db.get(), "INSERT INTO prefs(key, kind, value) SELECT ?2, kind, value FROM prefs WHERE key = ?1",
+                       -1, &raw, nullptr);
+    StmtPtr copy(raw);
+    if (!raw || !Step(raw, [&](sqlite3_stmt* st) {
+          int rc = BindKey(st, key);
+          if (rc == SQLITE_OK) rc = sqlite3_bind_text64(st, 2, aside.data(), aside.size(), SQLITE_STATIC, SQLITE_UTF8);
+          return rc;
+        })) {
+      return false;
+    }
+    Log("prefs: key '" + key + "' in " + Quote(file_) + " held a value this build cannot read; kept it as '" + aside +
+        "' before writing over it");
+    return true;
   }
 
   template <typename T>
@@ -363,9 +545,20 @@ class SqlitePrefStore final : public PrefStore {
     T out = def;
     Lookup(key, op, [&](sqlite3_stmt* s) {
       if (auto v = Decode(key, s)) {
-        if (const T* t = std::get_if<T>(&*v))
+        const float* f = std::get_if<float>(&*v);
+        if (const T* t = std::get_if<T>(&*v)) {
           out = *t;
-        else if (kindWarned_.insert(key).second)  // once: the game may read it every frame
+        } else if constexpr (std::is_same_v<T, int32_t>) {
+          // A whole number saved as a float reads as that number; any other is kept as it is.
+          if (auto i = f ? IntFromFloat(*f) : std::nullopt) {
+            out = *i;
+          } else if (f) {
+            Unreadable(key, "holds the float " + std::to_string(*f) + ", which is not an int; " + op + " uses the default");
+          } else if (kindWarned_.insert(key).second) {
+            Log("prefs: key '" + key + "' in " + Quote(file_) + " holds " + KindName(v->index()) + ", not " +
+                KindName(Value(T{}).index()) + "; " + op + " uses the default");
+          }
+        } else if (kindWarned_.insert(key).second)  // once: the game may read it every frame
           Log("prefs: key '" + key + "' in " + Quote(file_) + " holds " + KindName(v->index()) + ", not " +
               KindName(Value(T{}).index()) + "; " + op + " uses the default");
       }
@@ -396,7 +589,22 @@ class SqlitePrefStore final : public PrefStore {
 
   void Set(const char* op, const std::string& key, Value v) {
     kindWarned_.erase(key);
-    if (!kept_ && Write(op, key, c_.upsert.get(), [&](sqlite3_stmt* s) { return BindUpsert(s, key, v); })) return;
+    if (!kept_ && AtRisk(key, v)) {
+      // Rare: the old row goes aside and the new value in, in one transaction.
+      bool ok = !Exec(c_.db.get(), "BEGIN IMMEDIATE") && SetAside(key) &&
+                Step(c_.upsert.get(), [&](sqlite3_stmt* s) { return BindUpsert(s, key, v); }) &&
+                !Exec(c_.db.get(), "COMMIT");
+      if (!ok && !sqlite3_get_autocommit(c_.db.get())) Exec(c_.db.get(), "ROLLBACK");
+      if (ok) {
+        unreadWarned_.erase(key);
+        NoteWal(c_, log_);
+        return;
+      }
+      lastError_ = sqlite3_errcode(c_.db.get());
+      LogError(op, key, lastError_);
+    } else if (!kept_ && Write(op, key, c_.upsert.get(), [&](sqlite3_stmt* s) { return BindUpsert(s, key, v); })) {
+      return;
+    }
     Keep(key, std::move(v));
   }
 
@@ -414,6 +622,7 @@ class SqlitePrefStore final : public PrefStore {
       }
     }
     RestoreIfMoved(op, key);
+    NoteWal(c_, log_);
     return true;
   }
 
@@ -428,19 +637,64 @@ class SqlitePrefStore final : public PrefStore {
       kept_->DeleteKey(key);
     }
     pending_[key] = std::move(v);
-    if (retry) TryFlush();
+    if (retry) TryFlush(Retry::Set);
   }
 
   void Detach(const std::string& why) {
     kept_ = MakeMemoryPrefStore();
+    why_ = why;
     if (!LoadRows(c_.db.get(), *kept_)) Log("prefs: cannot read " + Quote(file_) + " either; this session starts from defaults");
     Log("prefs: cannot write " + Quote(file_) + " (" + why +
         "); keeping this session's changes in memory until the file takes writes again");
-    Tell(CannotSaveNotice(why));
+    if (!toldCannot_) Tell(CannotSaveNotice(why));
+    toldCannot_ = true;
+    Backoff();
   }
 
-  // Writes every change kept in memory in one transaction; on success the file is used again.
-  void TryFlush() {
+  // Set: a write came in; WhenDue: the game's frame; Now: a pause, a quit, a level's end.
+  enum class Retry { Set, WhenDue, Now };
+
+  bool Unsaved() const { return kept_ && (!pending_.empty() || cleared_); }
+  bool Writable() const { return c_.db && sqlite3_db_readonly(c_.db.get(), "main") == 0; }
+
+  // Counted in the game's frames, not on a clock, so a scripted run logs the same every time:
+  // one second at 60 frames a second, doubling up to a minute.
+  bool Backoff() {
+    framesToTry_ = backoffFrames_;
+    backoffFrames_ = std::min(backoffFrames_ * 2, 3600);
+    return false;
+  }
+
+  // A connection that takes no writes (read-only, or none at all) is opened again from scratch.
+  bool Reopen() {
+    c_ = Connection{};
+    std::error_code ec;
+    if (file_.has_parent_path()) fs::create_directories(file_.parent_path(), ec);
+    std::string notice;
+    auto problem = OpenConnection(file_, c_, log_, &notice);
+    if (!notice.empty()) Tell(notice);
+    if (!problem && Writable()) return true;
+    const std::string reason = problem ? problem->reason : "the save file is read-only";
+    if (reason != lastReopenProblem_) Log("prefs: still cannot open " + Quote(file_) + " for writing: " + reason);
+    lastReopenProblem_ = reason;
+    c_ = Connection{};
+    return false;
+  }
+
+  // Writes every change kept in memory in one transaction over what the file holds now; on
+  // success the file is used again. A write that finds a usable connection tries at once (it
+  // costs one failed BEGIN); reopening waits for its backoff unless the game asks for it.
+  bool TryFlush(Retry when) {
+    if (!kept_) return true;
+    if (when == Retry::WhenDue && framesToTry_ > 0) --framesToTry_;
+    const bool due = when == Retry::Now || framesToTry_ <= 0;
+    if (!Unsaved()) {
+      // Nothing of the session to save: the file is only used again once it takes writes.
+      if (!due) return true;
+    } else if (!due && (when == Retry::WhenDue || !Writable())) {
+      return false;
+    }
+    if (!Writable() && !Reopen()) return Backoff() || !Unsaved();
     sqlite3* db = c_.db.get();
     sqlite3_busy_timeout(db, 0);  // the game must not stall a second on every Set while locked
     bool ok = !Exec(db, "BEGIN IMMEDIATE");
@@ -448,18 +702,25 @@ class SqlitePrefStore final : public PrefStore {
     for (auto it = pending_.begin(); ok && it != pending_.end(); ++it) {
       const std::string& key = it->first;
       const std::optional<Value>& v = it->second;
-      ok = v ? Step(c_.upsert.get(), [&](sqlite3_stmt* s) { return BindUpsert(s, key, *v); })
-             : Step(c_.del.get(), [&](sqlite3_stmt* s) { return BindKey(s, key); });
+      if (v && AtRisk(key, *v)) ok = SetAside(key);
+      ok = ok && (v ? Step(c_.upsert.get(), [&](sqlite3_stmt* s) { return BindUpsert(s, key, *v); })
+                    : Step(c_.del.get(), [&](sqlite3_stmt* s) { return BindKey(s, key); }));
     }
     ok = ok && !Exec(db, "COMMIT");
     if (!ok && !sqlite3_get_autocommit(db)) Exec(db, "ROLLBACK");
     sqlite3_busy_timeout(db, 1000);
-    if (!ok) return;
+    if (!ok) return Backoff();
+    NoteWal(c_, log_);
+    const bool hadChanges = Unsaved();
     Log("prefs: " + Quote(file_) + " takes writes again; saved the " + std::to_string(pending_.size() + (cleared_ ? 1 : 0)) +
         " change(s) kept in memory");
     kept_.reset();
     pending_.clear();
     cleared_ = false;
+    backoffFrames_ = 60;
+    lastReopenProblem_.clear();
+    if (hadChanges) Tell("Progress saved: this session's changes are in your save file now.");
+    return true;
   }
 
   template <typename Bind>
@@ -516,15 +777,22 @@ class SqlitePrefStore final : public PrefStore {
   fs::path file_;
   PrefLog log_;
   std::set<std::string> kindWarned_;  // keys already reported as read with the wrong getter
+  std::set<std::string> unreadWarned_;  // keys already reported as holding a value that cannot be read
+  bool toldUnreadable_ = false;
   Connection c_;
   // While the file takes no writes: the session's view, and what it changed since then.
   std::unique_ptr<PrefStore> kept_;
   std::map<std::string, std::optional<Value>> pending_;
   bool cleared_ = false;
   int lastError_ = SQLITE_OK;
-  bool told_ = false;
-  std::string notice_;
+  std::string why_;  // why the file takes no writes, while it does not
+  int framesToTry_ = 0, backoffFrames_ = 60;
+  std::string lastReopenProblem_;
+  bool toldCannot_ = false;
+  std::set<std::string> toldTexts_;
+  std::deque<std::string> notices_;
 };
+
 
 constexpr const char* NoFileNotice =
     "Your progress can't be loaded or saved on this device; this session starts fresh and won't be kept.";
@@ -544,7 +812,7 @@ std::unique_ptr<PrefStore> Fallback(const PrefLog& log, const std::string& why) 
 
 // Reads the values of a file no read-write connection can use (a read-only mount has no room
 // for the -shm). `immutable` promises SQLite nobody writes it, so it needs no journal at all.
-bool ReadOnlyCopy(const fs::path& file, PrefStore& into) {
+bool ReadOnlyCopy(const fs::path& file, PrefStore& into, bool withLog) {
   if (std::error_code ec; !fs::is_regular_file(file, ec)) return false;
   std::string name;  // the path as a URI's: the characters a URI gives meaning to, escaped
   for (char ch : file.string()) {
@@ -557,6 +825,7 @@ bool ReadOnlyCopy(const fs::path& file, PrefStore& into) {
     }
   }
   for (const char* query : {"?mode=ro", "?immutable=1"}) {
+    if (!withLog && query[1] == 'm') continue;  // a foreign journal beside it would be replayed
     const std::string full = "file:" + name + query;
     sqlite3* raw = nullptr;
     const int rc = sqlite3_open_v2(full.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
@@ -591,21 +860,29 @@ std::unique_ptr<PrefStore> OpenSqlitePrefStore(const std::filesystem::path& file
     std::error_code ec;
     if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
 
+    // An empty file where the mark says a store ran (a disk that lost it, a copy cut short): the
+    // progress is gone, and the player must hear so rather than find a fresh game.
+    std::string emptied;
+    if (fs::is_regular_file(file, ec) && fs::file_size(file, ec) == 0 && !ec && ReadWalMark(file)) {
+      std::string error;
+      const auto aside = MoveAside(file, {"-wal", "-shm"}, error);
+      if (log)
+        log("prefs: " + Quote(file) + " is empty, though a store ran here before; " +
+            (aside ? "moved it to " + Quote(*aside) : "cannot move it aside: " + error) + " and started on defaults");
+      emptied = "Your saved progress was found empty on the disk and could not be recovered; the game starts fresh.";
+    }
     auto store = std::make_unique<SqlitePrefStore>(file, log);
     auto problem = store->Open();
+    if (!emptied.empty()) store->Tell(emptied);
     if (!problem) return store;
     store.reset();  // release the file before moving it
     if (problem->newer) return ReadNewer(file, log, problem->reason);
     if (!problem->damaged) {
-      const std::string notice = CannotSaveNotice("the save file can't be written");
-      auto kept = MakeMemoryPrefStore(notice);
-      if (!ReadOnlyCopy(file, *kept)) return Fallback(log, "cannot open " + Quote(file) + ": " + problem->reason);
-      if (log) {
-        log("prefs: cannot open " + Quote(file) + " for writing (" + problem->reason +
-            "); read its values for this session, changes stay in memory");
-        log("prefs: player notice: " + notice);
-      }
-      return kept;
+      auto kept = MakeMemoryPrefStore();
+      const bool read = ReadOnlyCopy(file, *kept, !problem->foreignLog);
+      store = std::make_unique<SqlitePrefStore>(file, log);
+      store->StartKept(std::move(kept), read, *problem);
+      return store;
     }
 
     std::string error;

@@ -27,6 +27,8 @@ struct PlayerPrefs {
   static bool HasKey(const std::string& key) { return App().prefs->HasKey(key); }
   static void DeleteKey(const std::string& key) { App().prefs->DeleteKey(key); }
   static void DeleteAll() { App().prefs->DeleteAll(); }
+  // Changes the file could not take yet are tried again now (see PrefStore::Save).
+  static bool Save() { return App().prefs->Save(true); }
 };
 
 struct Application {

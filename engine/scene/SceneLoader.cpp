@@ -1,5 +1,6 @@
 #include "SceneLoader.h"
 
+#include <cmath>
 #include <algorithm>
 #include <fstream>
 #include <set>
@@ -26,6 +27,7 @@ constexpr int kMaxIncludeDepth = 8;
 constexpr int kMaxJsonDepth = 128;
 constexpr size_t kMaxObjects = 200000;
 constexpr int kMaxTemplateChain = 64;
+constexpr float kMaxCoordinate = 100000;  // metres from the parent, each axis
 
 Json ParseContent(const std::string& text) {
   Json doc = Json::parse(text, nullptr, true, true);
@@ -261,7 +263,15 @@ class SceneBuild : public LoadContext {
   static void ApplyPose(GameObject& go, const Json& desc, const std::string& where) {
     NullContext none;
     try {
-      if (desc.contains("position")) FieldTraits<LocalValue<Vec3>>::Load(go.transform()->localPosition, desc["position"], none);
+      if (desc.contains("position")) {
+        FieldTraits<LocalValue<Vec3>>::Load(go.transform()->localPosition, desc["position"], none);
+        // Past a few hundred km floats lose the centimetres physics needs, and far past that it
+        // overflows to infinity.
+        const Vec3 p = go.transform()->localPosition;
+        for (int k = 0; k < 3; ++k)
+          if (std::abs(p[k]) > kMaxCoordinate)
+            Fail(where, "position: " + desc["position"].dump() + " lies more than 100 km from the origin");
+      }
       if (desc.contains("rotation")) FieldTraits<LocalValue<Quat>>::Load(go.transform()->localRotation, desc["rotation"], none);
       if (desc.contains("scale")) FieldTraits<LocalValue<Vec3>>::Load(go.transform()->localScale, desc["scale"], none);
     } catch (const FieldError& e) {
@@ -433,6 +443,8 @@ class SceneBuild : public LoadContext {
           Fail(p.where + "." + f.name, e.what());
         }
       }
+      if (info->check)
+        if (std::string why = info->check(*p.component); !why.empty()) Fail(p.where, why);
     }
     pending_.clear();
   }
@@ -562,7 +574,13 @@ GameObject* SceneLoader::BuildTemplate(Engine& engine, const std::string& file, 
 
 Engine::TemplateLoader SceneLoader::MakeTemplateLoader() {
   return [this](Engine& engine, const std::string& file, std::string* error) {
-    return BuildTemplate(engine, file, error);
+    GameObject* made = BuildTemplate(engine, file, error);
+    // A course or vehicle built on demand is part of the scene that asked for it.
+    if (!made && onLoadFailure) {
+      const Scene* scene = engine.ActiveScene();
+      onLoadFailure("Scene '" + (scene ? scene->name() : std::string("?")) + "' failed to load: " + (error ? *error : file));
+    }
+    return made;
   };
 }
 

@@ -29,7 +29,7 @@ void MainMenu::Awake() { Agent = this; }
 void MainMenu::Start() {
   sky::AudioListener::volume = GameData::GetMasterVolume();
 
-  SessionCount = sky::PlayerPrefs::GetInt("SessionsCount", 0) + 1;
+  SessionCount = GameData::CountOneMore(sky::PlayerPrefs::GetInt("SessionsCount", 0));
   sky::PlayerPrefs::SetInt("SessionsCount", SessionCount);
 
   if (SessionCount == 1 && !GameData::GameRunning) game_ui::Show(WelcomeBonusPopup, true);
@@ -64,6 +64,12 @@ bool MainMenu::DailyRewardDue() {
     return true;
   }
   double hours = double(sky::DeviceClock::NowLocalTicks() - *then) / double(sky::TicksPerHour);
+  // A clock set back waits out the day; a stamp more than a day ahead (year 9999) is no real
+  // collection and would keep the reward away for good: treated like a damaged one.
+  if (hours < -24.0) {
+    sky::Debug::Log("MainMenu: saved \"Timestamp\" lies more than a day ahead (" + saved + "); the daily reward is available");
+    return true;
+  }
   return hours >= 24.0;
 }
 

@@ -11,4 +11,7 @@ sky::Routine ToastOff::off() {
   gameObject()->SetActive(false);
 }
 
-void ToastOff::reflect(sky::Registry& r) { r.type<ToastOff>("ToastOff").field("timetoOFF", &ToastOff::timetoOFF); }
+void ToastOff::reflect(sky::Registry& r) {
+  // A toast shown for a negative time, or for longer than a session, is a slip in the scene.
+  r.type<ToastOff>("ToastOff").field("timetoOFF", &ToastOff::timetoOFF, sky::FieldRange{0, 600});
+}

@@ -5,6 +5,7 @@
 
 #include "engine/app/DebugLog.h"
 #include "engine/app/SafeFile.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Facades.h"
 #include "engine/core/Reflection.h"
 #include "engine/physics/PhysicsComponents.h"
@@ -87,11 +88,20 @@ void BestTimes::Start() {
   if (model) vehicle_ = model->GetName();
   if (sky::VehicleController* v = sky::VehicleController::activePlayer.Get()) car_ = v->gameObject();
 
+  // A finish takes at least one physics step after the start: a best time below that (1e-30
+  // from a damaged or edited save) is no run at all and could never be beaten.
+  const float fastest = float(double(sky::Engine::kFixedStepNs) * 1e-9);
   const std::string key = BestTimeKey(level_);
   if (sky::PlayerPrefs::HasKey(key)) {
     const float best = sky::PlayerPrefs::GetFloat(key, -1);
-    if (std::isfinite(best) && best >= 0) best_ = best;
-    else sky::Debug::Log(key + ": not a time, ignored");
+    if (!std::isfinite(best) || best < 0) {
+      sky::Debug::Log(key + ": not a time, ignored");
+    } else if (best < fastest) {
+      sky::Debug::Log(key + ": " + sky::FormatFloat(best) + " s is faster than " + course_ + " can be driven (one physics step, " +
+                      sky::FormatFloat(fastest) + " s, at the least); ignored with its ghost, the next finish is the best");
+    } else {
+      best_ = best;
+    }
   }
   if (best_ && !ParseSplits(sky::PlayerPrefs::GetString(BestSplitsKey(level_)), bestSplits_)) {
     sky::Debug::Log(BestSplitsKey(level_) + ": not a list of times, ignored");
@@ -196,7 +206,10 @@ void BestTimes::SaveBest(float time) {
   if (!dir.empty()) {
     GhostRun run{course_, vehicle_, time, std::move(recorded_)};
     const std::filesystem::path file = ghost::PathFor(dir, level_);
-    if (std::string why = ghost::Save(file, run); !why.empty()) sky::Debug::Log("Ghost not saved: " + why);
+    if (std::string why = ghost::Save(file, run); !why.empty()) {
+      sky::Debug::Log("Ghost not saved: " + why);
+      sky::Application::TellPlayer("Your best run's ghost could not be saved (" + why + "). Your best time is kept.");
+    }
     recorded_.clear();
   }
   sky::PlayerPrefs::SetString(BestSplitsKey(level_), JoinSplits(splits_));
@@ -225,7 +238,7 @@ void BestTimes::reflect(sky::Registry& r) {
       .field("newBestSign", &BestTimes::newBestSign)
       .field("medalImage", &BestTimes::medalImage)
       .field("medalText", &BestTimes::medalText)
-      .field("splitSeconds", &BestTimes::splitSeconds)
+      .field("splitSeconds", &BestTimes::splitSeconds, sky::FieldRange{0, 60})
       .field("steps", &BestTimes::steps_)
       .field("recording", &BestTimes::recording_);
   sky::RegisterStatic(r, "BestTimes.Agent", &Agent);

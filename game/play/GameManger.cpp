@@ -221,6 +221,8 @@ sky::Routine GameManger::ShowVictoryPopup() {
   GameData::SetTotalCoins(GameData::AddCoins(GameData::GetTotalCoins(), GetVictoryRewards()));
   UpdateUI();
   GameData::SetLevelUnlockStatus(GameData::CurrentLevel + 1);
+  // The level's bookkeeping is done: a save file that took no writes is tried again now.
+  sky::PlayerPrefs::Save();
 }
 
 // Computing again with the same victory count gives the same values, so the early computation

@@ -20,9 +20,9 @@ void CopyVisuals(const sky::GameObject& from, sky::GameObject& to) {
     dst->localScale = src->localScale;
     if (const auto* mesh = child->GetComponent<sky::MeshRenderer>()) {
       auto* m = copy->AddComponent<sky::MeshRenderer>();
-      m->mesh = mesh->mesh;
-      m->material = mesh->material;
-      m->size = mesh->size;
+      // Every reflected field, through the type's own setters, as a copy made by Instantiate.
+      const sky::CloneMap none;
+      for (const sky::FieldInfo& f : sky::Registry::Get().TypeOf(*mesh)->fields) f.copy(m, mesh, none);
       m->overrideColor = true;
       m->color = mesh->EffectiveColor();
       m->color.a = GhostCar::kAlpha;

@@ -33,10 +33,6 @@ class RewindBuffer {
     positions_.clear();
     rotations_.clear();
   }
-  void Reserve(size_t poses) {
-    positions_.reserve(poses);
-    rotations_.reserve(poses);
-  }
 
   // Newest-first copies and replacements, for reflection and scripts.
   std::vector<sky::Vec3> PositionsNewestFirst() const { return {positions_.rbegin(), positions_.rend()}; }

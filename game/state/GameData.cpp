@@ -1,8 +1,12 @@
 #include "GameData.h"
 
+#include <cstdint>
+
 #include <limits>
 #include <string>
 
+#include "engine/app/DebugLog.h"
+#include "engine/core/Facades.h"
 #include "engine/core/Reflection.h"
 #include "engine/runtime/App.h"
 #include "game/menus/DisplayCurrency.h"
@@ -26,6 +30,8 @@ void GameData::SetTotalCoins(int tempCoins) {
   if (DisplayCurrency* d = DisplayCurrency::Agent.Get()) d->UpdateCurrency();
 }
 
+int GameData::CountOneMore(int count) { return count == INT32_MAX ? count : count + 1; }
+
 int GameData::AddCoins(int balance, int amount) {
   int64_t sum = int64_t(balance) + int64_t(amount);
   if (sum > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
@@ -38,11 +44,24 @@ int GameData::GetBikeUnlockStatus(int Level) { return PlayerPrefs::GetInt(Indexe
 void GameData::SetBike_PrizeRemainingVideos(int value) { PlayerPrefs::SetInt("BikeUnlockRemaianingVideos", value); }
 int GameData::GetBike_PrizeRemainingVideos() { return PlayerPrefs::GetInt("BikeUnlockRemaianingVideos", 5); }
 
-float GameData::GetMasterVolume() { return PlayerPrefs::GetFloat("MasterVolume", 1.f); }
+namespace {
+
+// A volume is a linear gain up to 1: a saved 1e30 or +inf would play at +20 dB, so it reads as 1
+// with a log line. (A negative or NaN one is the audio manager's to mute.)
+float Volume(const char* key) {
+  const float v = PlayerPrefs::GetFloat(key, 1.f);
+  if (!(v > 1.f)) return v;
+  sky::Debug::Log(std::string("GameData: saved \"") + key + "\" is " + sky::FormatFloat(v) + ", above 1; using 1");
+  return 1.f;
+}
+
+}  // namespace
+
+float GameData::GetMasterVolume() { return Volume("MasterVolume"); }
 void GameData::SetMasterSFX(float value) { PlayerPrefs::SetFloat("MasterSFX", value); }
-float GameData::GetMasterSFX() { return PlayerPrefs::GetFloat("MasterSFX", 1.f); }
+float GameData::GetMasterSFX() { return Volume("MasterSFX"); }
 void GameData::SetMasterBGM(float value) { PlayerPrefs::SetFloat("MasterBGM", value); }
-float GameData::GetMasterBGM() { return PlayerPrefs::GetFloat("MasterBGM", 1.f); }
+float GameData::GetMasterBGM() { return Volume("MasterBGM"); }
 
 void GameData::SetLevelUnlockStatus(int Level) { PlayerPrefs::SetInt(Indexed("LevelStatus_", Level), 1); }
 int GameData::GetLevelUnlockStatus(int Level) { return PlayerPrefs::GetInt(Indexed("LevelStatus_", Level), 0); }

@@ -22,6 +22,8 @@ class GameData {
   static void SetTotalCoins(int tempCoins);
   // Coin sums saturate instead of wrapping past the 32-bit range.
   static int AddCoins(int balance, int amount);
+  // A counter one higher, held at the 32-bit maximum once it gets there.
+  static int CountOneMore(int count);
 
   static void SetBikeUnlockStatus(int Level);
   static int GetBikeUnlockStatus(int Level);

@@ -6,7 +6,7 @@
 
 void SplashScene::Start() {
   StartCoroutine(LoadScene());
-  GameData::AppOpenCounter = GameData::AppOpenCounter + 1;
+  GameData::AppOpenCounter = GameData::CountOneMore(GameData::AppOpenCounter);
 }
 
 sky::Routine SplashScene::LoadScene() {

@@ -1,6 +1,7 @@
 #include "SimNotifications.h"
 
 #include <algorithm>
+#include <vector>
 #include <cstdint>
 #include <optional>
 
@@ -48,11 +49,24 @@ int SimNotifications::SendNotification(const Notification& notification, const s
     WarnLine("notifications: no channel '" + channelId + "'; '" + notification.title + "' dropped");
     return -1;
   }
-  if (state_.nextId == INT32_MAX) {
-    WarnLine("notifications: out of ids; '" + notification.title + "' dropped");
-    return -1;
+  int id = state_.nextId;
+  if (id == INT32_MAX) {
+    // Past the last id the count starts again at the lowest one no pending reminder holds.
+    std::vector<int> taken;
+    for (const PendingNotification& p : state_.pending) taken.push_back(p.id);
+    std::sort(taken.begin(), taken.end());
+    id = 1;
+    for (int t : taken) {
+      if (t > id) break;
+      if (t == id) ++id;
+    }
+    if (id == INT32_MAX) {
+      WarnLine("notifications: out of ids; '" + notification.title + "' dropped");
+      return -1;
+    }
+  } else {
+    ++state_.nextId;
   }
-  int id = state_.nextId++;
   state_.pending.push_back(PendingNotification{id, channelId, notification});
   Save();
   return id;

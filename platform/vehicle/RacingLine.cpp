@@ -25,6 +25,7 @@ std::string RacingLine::Problem() const {
   if (!std::isfinite(timeBudget) || timeBudget <= 0) return "RacingLine.timeBudget: must be above 0";
   if (!finite(startPoint)) return "RacingLine.startPoint: not finite";
   if (finish.empty()) return "RacingLine.finish: missing";
+  if (checkpoints.empty()) return "RacingLine.checkpoints: missing (a course needs at least one)";
   auto check = [&](const std::vector<std::string>& list, const char* field) -> std::string {
     for (size_t i = 0; i < list.size(); ++i)
       if (!Resolve(list[i])) return std::string("RacingLine.") + field + "[" + std::to_string(i) + "]: no object '" + list[i] + "'";
@@ -41,11 +42,13 @@ void RacingLine::reflect(Registry& r) {
       .field("waypoints", &RacingLine::waypoints)
       .field("speeds", &RacingLine::speeds)
       .field("timeBudget", &RacingLine::timeBudget)
+      .within(1, 3600)
       .field("startPoint", &RacingLine::startPoint)
       .field("checkpoints", &RacingLine::checkpoints)
       .field("obstacles", &RacingLine::obstacles)
       .field("slowmos", &RacingLine::slowmos)
-      .field("finish", &RacingLine::finish);
+      .field("finish", &RacingLine::finish)
+      .check([](const RacingLine& l) { return l.Problem(); });
 }
 
 }  // namespace sky

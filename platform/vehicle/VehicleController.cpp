@@ -115,7 +115,7 @@ void VehicleController::reflect(Registry& r) {
       .field("controlEnabled", &VehicleController::controlEnabled)
       .field("rb", &VehicleController::rb)
       // clang-format off
-      SKY_TUNING(chassisHalfExtents) SKY_TUNING(mass) SKY_TUNING(centerOfMassOffset)
+      SKY_TUNING(chassisHalfExtents) SKY_TUNING(mass).within(50, 50000) SKY_TUNING(centerOfMassOffset)
       SKY_TUNING(wheelRadius) SKY_TUNING(wheelWidth) SKY_TUNING(frontAxleZ) SKY_TUNING(rearAxleZ)
       SKY_TUNING(trackHalfWidth) SKY_TUNING(connectionHeight)
       SKY_TUNING(suspensionRestLength) SKY_TUNING(suspensionStiffness) SKY_TUNING(dampingCompression)

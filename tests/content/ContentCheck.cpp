@@ -227,8 +227,8 @@ std::vector<std::string> CheckCourse(LoadedContent& c, int level, const CarLimit
       const std::string mat = mr->material ? mr->material->GetName() : "";
       if (mat.empty()) fail(Below(root, o) + ": MeshRenderer.material: missing");
       bool rampMat = mat == "Ramp1" || mat == "Ramp2" || mat == "Ramp3";
-      if (mr->mesh == "ramp" && !rampMat) fail(Below(root, o) + ": a ramp is painted with Ramp1/2/3, not '" + mat + "'");
-      if (mr->mesh == "flag" && mat != "Flag") fail(Below(root, o) + ": a flag is painted with Flag, not '" + mat + "'");
+      if (mr->GetMesh() == "ramp" && !rampMat) fail(Below(root, o) + ": a ramp is painted with Ramp1/2/3, not '" + mat + "'");
+      if (mr->GetMesh() == "flag" && mat != "Flag") fail(Below(root, o) + ": a flag is painted with Flag, not '" + mat + "'");
     }
     for (MeshCollider* mc : All<MeshCollider>(o)) {
       auto* mr = o.GetComponent<MeshRenderer>();

@@ -248,6 +248,25 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"course without a finish", "courses/course01",
                 [](Json& d) { Component(CourseRoot(d), "RacingLine").erase("finish"); }, nullptr, nullptr,
                 {"RacingLine.finish"}},
+        // Values that load but stall or wreck the game, refused by the loader itself.
+        BadCase{"one waypoint", "courses/course01",
+                [](Json& d) {
+                  Json& line = Component(CourseRoot(d), "RacingLine");
+                  line["waypoints"] = Json::array({line["waypoints"][0]});
+                  line["speeds"] = Json::array({line["speeds"][0]});
+                },
+                nullptr, nullptr, {"Course01: RacingLine", "RacingLine.waypoints: needs at least two"}},
+        BadCase{"no checkpoints", "courses/course01",
+                [](Json& d) { Component(CourseRoot(d), "RacingLine")["checkpoints"] = Json::array(); }, nullptr, nullptr,
+                {"RacingLine.checkpoints: missing"}},
+        BadCase{"negative time budget", "courses/course01",
+                [](Json& d) { Component(CourseRoot(d), "RacingLine")["timeBudget"] = -5.0; }, nullptr, nullptr,
+                {"RacingLine.timeBudget", "must be from 1 to 3600, not -5"}},
+        BadCase{"deck a long way off", "courses/course01", nullptr, "\"position\": [0.0, 55.0, -7.5]",
+                "\"position\": [1e38, 55.0, -7.5]", {"Deck01", "position: [1e+38,55.0,-7.5] lies more than 100 km"}},
+        BadCase{"vehicle mass of 1e30", "vehicles/vehicle01",
+                [](Json& d) { Component(Template(d), "VehicleController")["mass"] = 1e30; }, nullptr, nullptr,
+                {"VehicleController.mass", "must be from 50 to 50000, not 1e+30"}},
         BadCase{"speeds missing", "courses/course01",
                 [](Json& d) { Component(CourseRoot(d), "RacingLine").erase("speeds"); }, nullptr, nullptr,
                 {"RacingLine.speeds"}},

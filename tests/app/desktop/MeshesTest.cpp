@@ -31,9 +31,14 @@ TEST_P(MeshKindTest, CountsNormalsAndWinding) {
   const MeshData* m = UnitMesh(k.kind);
   ASSERT_NE(m, nullptr);
   EXPECT_EQ(m->vertices.size(), k.vertices);
+  // The renderer culls back faces only of closed meshes: a culled open cloth would vanish from behind.
+  EXPECT_EQ(m->closed, k.closedConvex) << k.kind;
   ASSERT_EQ(m->vertices.size() % 3, 0u);
   Vec3 lo(1e9f), hi(-1e9f);
-  for (const MeshVertex& v : m->vertices) lo = glm::min(lo, v.position), hi = glm::max(hi, v.position);
+  for (const MeshVertex& v : m->vertices) {
+    lo = glm::min(lo, v.position);
+    hi = glm::max(hi, v.position);
+  }
   Vec3 centre = (lo + hi) * 0.5f;
   for (size_t i = 0; i < m->vertices.size(); i += 3) {
     const MeshVertex &a = m->vertices[i], &b = m->vertices[i + 1], &c = m->vertices[i + 2];

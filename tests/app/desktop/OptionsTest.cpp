@@ -103,6 +103,14 @@ TEST(OptionsFile, AGoodFileIsTakenWholeAndSavesBackTheSame) {
   EXPECT_NE(skytest::ReadBytes(again).find("\"padDeadZone\": 0.25,"), std::string::npos) << skytest::ReadBytes(again);
 }
 
+// Only shadows the player's file names hold against the renderer's pick for its GPU.
+TEST(OptionsFile, ShadowsAreChosenOnlyWhenTheFileNamesThem) {
+  const std::pair<const char*, bool> cases[] = {
+      {R"({"shadows": "low"})", true}, {R"({"shadows": "high"})", true}, {R"({"vsync": false})", false},
+      {R"({"shadows": "medium"})", false}, {"{}", false}};
+  for (auto [text, chosen] : cases) EXPECT_EQ(ParseOptions(text, "settings.json").options.shadowsChosen, chosen) << text;
+}
+
 TEST(OptionsFile, AMissingFileIsDefaultsWithoutAWord) {
   skytest::TempDir dir;
   OptionsLoad got = LoadOptions(dir / "settings.json");

@@ -75,8 +75,10 @@ TEST(PictureFile, ReadsBottomUpAndTopDownBitmaps) {
     auto le = [&](std::uint32_t v, int n) {
       for (int i = 0; i < n; ++i) s.push_back(char((v >> (8 * i)) & 0xff));
     };
-    le(54 + 16, 4), le(0, 4), le(54, 4), le(40, 4), le(2, 4), le(std::uint32_t(height), 4), le(1, 2), le(24, 2);
-    le(0, 4), le(16, 4), le(0, 4), le(0, 4), le(0, 4), le(0, 4);
+    // File header, then the info header: size, width 2, height, planes, 24 bits, and the rest.
+    for (auto [v, n] : {std::pair<std::uint32_t, int>{54 + 16, 4}, {0, 4}, {54, 4}, {40, 4}, {2, 4},
+                        {std::uint32_t(height), 4}, {1, 2}, {24, 2}, {0, 4}, {16, 4}, {0, 4}, {0, 4}, {0, 4}, {0, 4}})
+      le(v, n);
     s += std::string("\xff\x00\x00\x00\xff\x00\x00\x00", 8);  // blue, green (BGR), padding
     s += std::string("\x00\x00\xff\xff\xff\xff\x00\x00", 8);  // red, white, padding
     return s;
@@ -89,6 +91,16 @@ TEST(PictureFile, ReadsBottomUpAndTopDownBitmaps) {
   EXPECT_EQ(p.rgba, (std::vector<std::uint8_t>{0, 0, 255, 255, 0, 255, 0, 255, 255, 0, 0, 255, 255, 255, 255, 255}));
   EXPECT_FALSE(ParsePicture(bmp(2).substr(0, 60), "short.bmp", p, error));
   EXPECT_EQ(error, "short.bmp: pixel data is cut short");
+  // Heights no bitmap can have, INT_MIN above all (it has no positive twin to turn round to).
+  const std::pair<std::int32_t, const char*> sizes[] = {
+      {INT32_MIN, "odd.bmp: size 2 x -2147483648 out of range"},
+      {INT32_MIN + 1, "odd.bmp: size 2 x -2147483647 out of range"},
+      {0, "odd.bmp: size 2 x 0 out of range"},
+  };
+  for (const auto& [height, message] : sizes) {
+    EXPECT_FALSE(ParsePicture(bmp(height), "odd.bmp", p, error)) << height;
+    EXPECT_EQ(error, message);
+  }
 }
 
 TEST(PictureFile, BrokenFilesAreRefusedNamingTheFileAndTheFault) {

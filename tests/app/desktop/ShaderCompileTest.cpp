@@ -40,6 +40,23 @@ TEST(Shaders, CompileForDesktopAndEs) {
       }
 }
 
+// The renderer links "mesh" once per surface kind and shadow setting, each with its constants.
+TEST(Shaders, EveryMeshVariantCompilesForDesktopAndEs) {
+  int status = 0;
+  Shell("glslangValidator --version", status);
+  if (status != 0) GTEST_SKIP() << "glslangValidator not installed (Debian glslang-tools): shaders not checked";
+  skytest::TempDir dir;
+  const ShaderPair& mesh = ShaderNamed("mesh");
+  for (int surface = 0; surface < kSurfaceKinds; ++surface)
+    for (int taps : {0, 1, 4})
+      for (bool es : {false, true}) {
+        auto file = dir / ("mesh_" + std::to_string(surface) + "_" + std::to_string(taps) + (es ? "_es.frag" : "_gl.frag"));
+        std::ofstream(file) << ShaderSource(mesh.fragment, es, MeshVariant(surface, taps));
+        std::string out = Shell("glslangValidator " + file.string(), status);
+        EXPECT_EQ(status, 0) << "mesh surface " << surface << " taps " << taps << (es ? " as ES 3.00" : " as GL 3.30") << ":\n" << out;
+      }
+}
+
 TEST(Shaders, EveryProgramTheRendererLinksIsThere) {
   for (const char* name : {"mesh", "shadow", "sky", "puff", "ui"}) EXPECT_NO_THROW(ShaderNamed(name)) << name;
   EXPECT_THROW(ShaderNamed("bloom"), std::out_of_range);

@@ -46,3 +46,27 @@ TEST(Toasts, RepeatsAndFloodsDoNotPileUp) {
 
 }  // namespace
 }  // namespace sky::desktop
+
+namespace sky::desktop {
+namespace {
+
+// However long or many-lined a message, a toast shows one line of it, cut with an ellipsis.
+TEST(Toasts, LongOrManyLinedTextIsCutToOneLine) {
+  const std::pair<std::string, std::string> rows[] = {
+      {"Saved.", "Saved."},
+      {std::string(200000, 'x'), std::string(160, 'x') + "\u2026"},
+      {"Reminder: come back\nsecond line\nthird", "Reminder: come back\u2026"},
+      {"line one\r\nline two", "line one\u2026"},
+      {std::string(159, 'a') + " bcd", std::string(159, 'a') + "\u2026"},
+      {std::string(158, 'a') + "\u00e9\u00e9\u00e9", std::string(158, 'a') + "\u00e9\u00e9\u2026"},  // never half a letter
+  };
+  for (const auto& [text, shown] : rows) {
+    Toasts t;
+    t.Push(text);
+    ASSERT_NE(t.Current(), nullptr);
+    EXPECT_EQ(*t.Current(), shown) << text.substr(0, 40);
+  }
+}
+
+}  // namespace
+}  // namespace sky::desktop

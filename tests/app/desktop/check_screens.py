@@ -13,7 +13,9 @@ back here (Python's own zlib, not the game's code) and sampled:
 Needs a display (DISPLAY set, e.g. Xvfb); with none it says so and exits 77, which ctest
 reports as skipped.
 
-usage: check_screens.py BINARY CONTENT_DIR SCREENS_DIR OUT_DIR [SCREEN...]
+usage: check_screens.py BINARY CONTENT_DIR SCREENS_DIR OUT_DIR [--shadows off|low|high] [SCREEN...]
+With --shadows the game draws at that shadow quality (without, it picks its own) and only the
+screens with a 3D view run; at "off" the checks that need a shadow are left out.
 """
 import json
 import os
@@ -205,11 +207,11 @@ SCREENS = {
         ("the scroll bar's handle at the end", "pixel", (1180, 553, (240, 240, 240), 20)),
         ("no mission left of the viewport", "pixel", (30, 300, (23, 50, 80), 16)),
     ]),
-    "garage": dict(script="garage.scenario", after=0, size=(1280, 720), scene="menu.json", checks=[
+    "garage": dict(view3d=True, script="garage.scenario", after=0, size=(1280, 720), scene="menu.json", checks=[
         ("the showcase car's body, lit", "pixel", (620, 360, (175, 171, 161), 24)),
         ("the stand", "pixel", (860, 440, (110, 124, 145), 20)),
-        ("the car's shadow on the stand", "pixel", (620, 425, (46, 54, 69), 20)),
-        ("the shadow is darker than the open stand", "darker", ((620, 425), (860, 440), 0.6)),
+        ("the car's shadow on the stand", "pixel", (620, 425, (46, 54, 69), 20), "shadow"),
+        ("the shadow is darker than the open stand", "darker", ((620, 425), (860, 440), 0.6), "shadow"),
         ("the first car's picture in its thumbnail: its white body", "pixel", (215, 612, (232, 228, 216), 12)),
         ("round it, the unlocked thumbnail's light ground", "pixel", (160, 585, (201, 211, 223), 10)),
         ("the second car's picture under its padlock: its body, dimmed", "pixel", (357, 606, (119, 107, 76), 20)),
@@ -219,11 +221,11 @@ SCREENS = {
         ("the car's name", "text", ("Canvas/GarageGUI/CarName", (255, 255, 255))),
     ]),
     # A second later the car on the stand has turned: the showcase is not a still.
-    "garage_later": dict(script="garage.scenario", after=1, size=(1280, 720), scene="menu.json", checks=[
+    "garage_later": dict(view3d=True, script="garage.scenario", after=1, size=(1280, 720), scene="menu.json", checks=[
         ("the car has turned since the garage screen", "changed", ("garage", (440, 260, 860, 460), 10)),
         ("the first car's picture in its thumbnail", "pixel", (215, 612, (232, 228, 216), 12)),
     ]),
-    "garage_smoke": dict(script="garage_smoke.scenario", after=0, size=(1280, 720), scene="menu.json", checks=[
+    "garage_smoke": dict(view3d=True, script="garage_smoke.scenario", after=0, size=(1280, 720), scene="menu.json", checks=[
         # Without smoke this floor pixel is (72, 82, 98).
         ("smoke over the floor beside the stand", "pixel", (860, 350, (104, 112, 125), 14)),
         ("buy button for the locked car", "widget", ("Canvas/GarageGUI/BuyButton", 0.06, 0.5)),
@@ -241,12 +243,12 @@ SCREENS = {
         ("its label", "text", ("Canvas/LoadingBG/Label", (255, 255, 255))),
         ("its tip", "text", ("Canvas/LoadingBG/Tip", (175, 195, 218))),
     ]),
-    "level_jump": dict(script="level_jump.scenario", after=0, size=(1280, 720), scene="gameplay.json", checks=[
-        ("sky in the top-left corner", "pixel", (10, 95, (172, 201, 219), 24)),
+    "level_jump": dict(view3d=True, script="level_jump.scenario", after=0, size=(1280, 720), scene="gameplay.json", checks=[
+        ("a city block's wall far below the deck, left", "pixel", (250, 380, (100, 113, 130), 30)),
         ("deck ahead, in sun", "pixel", (700, 500, (160, 187, 197), 30)),
         ("grass beside the course", "pixel", (100, 450, (89, 144, 85), 30)),
-        ("the airborne car's shadow on the deck below", "pixel", (530, 590, (58, 76, 92), 30)),
-        ("the shadow is much darker than the sunlit deck", "darker", ((530, 590), (700, 500), 0.6)),
+        ("the airborne car's shadow on the deck below", "pixel", (530, 590, (58, 76, 92), 30), "shadow"),
+        ("the shadow is much darker than the sunlit deck", "darker", ((530, 590), (700, 500), 0.6), "shadow"),
         ("pause button face", "widget", ("Canvas/GameplayGUI/PauseButton", 0.1, 0.1)),
         # Against the file of stored (uncompressed) deflate blocks the window used to write.
         ("the PNG is compressed", "compressed", (20,)),
@@ -271,12 +273,34 @@ SCREENS = {
         ("the pause button stays", "widget", ("Canvas/GameplayGUI/PauseButton", 0.1, 0.1)),
         ("no label of theirs was drawn", "not_drawn", ("GAS", "BRAKE", "<", ">", "BUTTONS", "TILT")),
     ]),
-    "pause_ultrawide": dict(script="pause.scenario", after=0, size=(1680, 720), scene="gameplay.json", checks=[
-        ("dimmed sky at the far left", "pixel", (2, 20, (55, 65, 72), 16)),
-        ("dimmed sky at the far right", "pixel", (1677, 20, (55, 65, 71), 16)),
-        ("dimmed grass in the bottom corners", "pixel", (2, 700, (28, 45, 26), 14)),
-        ("dimmed grass at the far right", "pixel", (1677, 700, (28, 45, 26), 14)),
+    "pause_ultrawide": dict(view3d=True, script="pause.scenario", after=0, size=(1680, 720), scene="gameplay.json", checks=[
+        ("dimmed city at the far top left", "pixel", (2, 20, (43, 42, 39), 16)),
+        ("dimmed city at the far top right", "pixel", (1677, 20, (42, 42, 41), 16)),
+        ("dimmed city in the bottom corners", "pixel", (2, 700, (26, 28, 31), 14)),
+        ("dimmed city at the far bottom right", "pixel", (1677, 700, (43, 42, 39), 14)),
+        ("dimmed grass between the blocks", "pixel", (150, 400, (25, 41, 24), 14)),
         ("resume button face", "widget", ("Canvas/PauseHUD/Resume", 0.06, 0.5)),
+    ]),
+    # The scenery the window makes round a course: the city, the ground to the horizon under a
+    # haze, the roadside posts; by day no window is lit, at dusk most are.
+    "city_skyline": dict(view3d=True, script="city_skyline.scenario", after=0, size=(1280, 720), checks=[
+        ("open sky above the city", "pixel", (100, 60, (127, 175, 229), 24)),
+        ("a tower beyond the deck", "pixel", (440, 230, (73, 77, 76), 24)),
+        ("the ground at the horizon, hazed towards the sky", "pixel", (100, 345, (160, 199, 206), 24)),
+        ("the ground nearer, greener under less haze", "pixel", (100, 380, (89, 135, 93), 24)),
+        ("a roadside post at the deck's edge", "pixel", (1015, 600, (87, 97, 104), 20)),
+        ("no window lit by day", "count", (0, 150, 1280, 300, (255, 225, 170), 30, 0, 20)),
+    ]),
+    "pylons": dict(view3d=True, script="pylons.scenario", after=0, size=(1280, 720), checks=[
+        # Without them these pixels are the hazy sky and the grass beyond.
+        ("a pylon under the far deck, in its own shade", "pixel", (410, 190, (103, 91, 77), 14)),
+        ("the next pylon, its sunlit side", "pixel", (323, 196, (142, 128, 110), 14)),
+        ("a pylon nearer, down to the ground", "pixel", (360, 244, (105, 93, 79), 14)),
+    ]),
+    "night_city": dict(view3d=True, script="night_city.scenario", after=0, size=(1280, 720), checks=[
+        ("the dusk sky", "pixel", (640, 60, (191, 149, 119), 24)),
+        ("lit windows in the blocks left of the deck", "count", (0, 200, 420, 300, (255, 225, 170), 35, 400, None)),
+        ("lit windows right of the deck", "count", (840, 180, 440, 300, (255, 225, 170), 35, 400, None)),
     ]),
 }
 
@@ -338,7 +362,7 @@ def near(got, want, tol):
     return all(abs(a - b) <= tol for a, b in zip(got, want))
 
 
-def check_screen(name, screen, binary, content, screens, out):
+def check_screen(name, screen, binary, content, screens, out, shadows=None):
     w, h = screen["size"]
     png = os.path.join(out, name + ".png")
     drawn = os.path.join(out, name + ".layout.json")
@@ -347,6 +371,8 @@ def check_screen(name, screen, binary, content, screens, out):
             os.remove(old)
     cmd = [binary, "--content", content, "--script", os.path.join(screens, screen["script"]),
            "--screenshot", png, "--after", str(screen["after"]), "--size", str(w), "--height", str(h)]
+    if shadows:
+        cmd += ["--shadows", shadows]
     if screen.get("paced"):
         cmd.append("--paced")
     if screen.get("figures"):
@@ -372,10 +398,10 @@ def check_screen(name, screen, binary, content, screens, out):
         return not failures, failures
     if run.returncode != 0:
         return False, ["%s exited %d:\n%s" % (" ".join(cmd), run.returncode, run.stdout)]
-    return check_image(load_png(png), name, screen, content, sound, drawn, out)
+    return check_image(load_png(png), name, screen, content, sound, drawn, out, shadows)
 
 
-def check_image(img, name, screen, content, sound=None, drawn=None, out=None):
+def check_image(img, name, screen, content, sound=None, drawn=None, out=None, shadows=None):
     """The screen's checks on a decoded picture (load_png's form); also used by the browser's,
     which writes no layout (`drawn`), so its layout checks are left out there."""
     w, h = screen["size"]
@@ -390,12 +416,20 @@ def check_image(img, name, screen, content, sound=None, drawn=None, out=None):
     else:
         failures += ["texts overlap: " + line for line in text_overlaps(json.load(open(drawn)))]
     scene = load_scene(os.path.join(content, "scenes", screen["scene"])) if "scene" in screen else None
-    for what, kind, args in screen["checks"]:
+    for what, kind, args, *needs in screen["checks"]:
+        if "shadow" in needs and shadows == "off":
+            continue
         if kind == "pixel":
             x, y, want, tol = args
             got = pixel(img, x, y)
             if not near(got, want, tol):
                 failures.append("%s: pixel (%d,%d) is %s, expected %s +-%d" % (what, x, y, got, want, tol))
+        elif kind == "count":
+            x0, y0, rw, rh, want, tol, least, most = args
+            hits = sum(1 for yy in range(y0, y0 + rh, 2) for xx in range(x0, x0 + rw, 2) if near(pixel(img, xx, yy), want, tol))
+            if hits < least or (most is not None and hits > most):
+                failures.append("%s: %d pixels near %s in (%d,%d %dx%d), expected %d to %s"
+                                % (what, hits, want, x0, y0, rw, rh, least, most if most is not None else "any"))
         elif kind == "darker":
             (ax, ay), (bx, by), factor = args
             a, b = pixel(img, ax, ay), pixel(img, bx, by)
@@ -483,14 +517,18 @@ def main():
         print(__doc__)
         return 2
     binary, content, screens, out = sys.argv[1:5]
-    names = sys.argv[5:] or list(SCREENS)
+    rest, shadows = sys.argv[5:], None
+    if rest[:1] == ["--shadows"]:
+        shadows, rest = rest[1], rest[2:]
+        out = os.path.join(out, shadows)
+    names = rest or [n for n, s in SCREENS.items() if s.get("view3d") or not shadows]
     if not os.environ.get("DISPLAY") and not os.environ.get("WAYLAND_DISPLAY"):
         print("SKIPPED: no display (set DISPLAY, e.g. start Xvfb :99 and export DISPLAY=:99); screenshots not checked")
         return SKIP
     os.makedirs(out, exist_ok=True)
     passed = failed = skipped = 0
     for name in names:
-        ok, notes = check_screen(name, SCREENS[name], binary, content, screens, out)
+        ok, notes = check_screen(name, SCREENS[name], binary, content, screens, out, shadows)
         if ok is None:
             skipped += 1
             print("SKIP %s: %s" % (name, notes[0]))

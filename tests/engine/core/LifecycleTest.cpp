@@ -216,6 +216,51 @@ TEST_F(Lifecycle, ApplicationCallbacksReachEveryLiveComponent) {
   EXPECT_EQ(log, (Log{"a.Pause", "hidden.Pause", "a.Quit", "hidden.Quit"}));
 }
 
+// A pointer handler that adds components to its own object (enough to move the list) and
+// destroys a later one: the walk reads no freed memory, the destroyed one hears nothing, and the
+// added ones wait for the next event.
+TEST_F(Lifecycle, PointerHandlersThatChangeTheirObjectWalkSafely) {
+  struct Finger : Probe {
+    std::function<void()> onDown;
+    void OnPointerDown(const sky::PointerEvent&) override {
+      Note(id + ".Down");
+      if (onDown) onDown();
+    }
+  };
+  GameObject* button = nullptr;
+  Finger* first = nullptr;
+  Finger* last = nullptr;
+  StartA([&](sky::Engine&, sky::Scene& s) {
+    button = Root(s, "Button");
+    for (const char* id : {"first", "second", "last"}) {
+      auto f = std::make_unique<Finger>();
+      f->id = id;
+      Finger* raw = static_cast<Finger*>(button->Attach(std::move(f)));
+      if (!first) first = raw;
+      last = raw;
+    }
+  });
+  first->onDown = [&] {
+    for (int i = 0; i < 16; ++i) {
+      auto f = std::make_unique<Finger>();
+      f->id = "added";
+      button->Attach(std::move(f));
+    }
+    engine->Destroy(last);
+  };
+  log.clear();
+  engine->PointerDown(*button, {});
+  Log downs;
+  for (const std::string& line : log)
+    if (line.ends_with(".Down")) downs.push_back(line);
+  EXPECT_EQ(downs, (Log{"first.Down", "second.Down"}));
+  first->onDown = nullptr;
+  Frames(1);
+  log.clear();
+  engine->PointerDown(*button, {});
+  EXPECT_EQ(std::count(log.begin(), log.end(), "added.Down"), 16);
+}
+
 // OnDisable may change the very lists the engine is walking: add a component to its own object,
 // move a child out, destroy a sibling. Each way, every component hears OnDisable once and the
 // walk neither reads freed memory nor skips anyone.

@@ -97,7 +97,10 @@ TEST_F(Time, NegativeTimeScaleIsClampedByTheFacade) {
 // Scripts and tools reach the scale by name; with no engine running that is a reported error,
 // not a dereference of nothing.
 TEST(TimeScaleByName, FollowsTheRunningEngineAndRefusesWithoutOne) {
-  static const bool registered = (sky::RegisterCoreTypes(sky::Registry::Get()), true);
+  static const bool registered = [] {
+    sky::RegisterCoreTypes(sky::Registry::Get());
+    return true;
+  }();
   (void)registered;
   const sky::StaticField* scale = sky::Registry::Get().FindStatic("Time.timeScale");
   ASSERT_NE(scale, nullptr);

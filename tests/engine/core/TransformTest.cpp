@@ -218,7 +218,10 @@ TEST_P(CachedWorldEdit, ReachesTheGrandchild) {
 }
 
 void SetByReflection(GameObject* go, const char* field, Vec3 v) {
-  static const bool registered = (sky::RegisterCoreTypes(sky::Registry::Get()), true);
+  static const bool registered = [] {
+    sky::RegisterCoreTypes(sky::Registry::Get());
+    return true;
+  }();
   (void)registered;
   sky::Transform* t = go->transform();
   const sky::FieldInfo* f = sky::Registry::Get().TypeOf(*t)->Field(field);

@@ -1,6 +1,7 @@
 // The physics components through small engine scenes: trigger entries, activation, kinematic
 // switches, teleports by transform, merged course meshes and bad collider data.
 #include <cmath>
+#include <limits>
 
 #include "PhysicsSceneUtil.h"
 
@@ -343,6 +344,42 @@ TEST(RigidbodyFields, MassMustBePositiveAndFinite) {
     EXPECT_THROW(mass->set(&rb, Value::Float(bad)), FieldError) << bad;
   EXPECT_TRUE(mass->set(&rb, Value::Float(1200)));
   EXPECT_EQ(rb.mass(), 1200.0f);
+}
+
+
+// A body whose state has gone to infinity or NaN (a force far past anything a course holds) is
+// put back at rest where it last was and named, never handed on to its transform.
+TEST_F(PhysicsScene, ABodyWhoseStateIsNotFiniteIsNamedAndPutBack) {
+  struct Wild {
+    const char* name;
+    Vec3 force;  // pushed every step
+  };
+  const Wild rows[] = {{"RunAwayCar", {3e38f, 0, 0}}, {"FallingForeverCar", {0, -3e38f, 0}}, {"DiagonalCar", {3e38f, 3e38f, 3e38f}}};
+  std::vector<GameObject*> cars;
+  Start([&](Scene& s) {
+    for (size_t i = 0; i < std::size(rows); ++i) {
+      GameObject* car = Add(s, rows[i].name, {float(i) * 10, 5, 0});
+      Box(car, {1, 1, 1});
+      Body(car)->SetMass(1e-30f);  // a feather: the push overflows its speed
+      cars.push_back(car);
+    }
+  });
+  Steps(2);
+  for (int step = 0; step < 4; ++step) {
+    for (size_t i = 0; i < std::size(rows); ++i) cars[i]->GetComponent<Rigidbody>()->AddForce(rows[i].force);
+    Steps(1);
+  }
+  for (size_t i = 0; i < std::size(rows); ++i) {
+    SCOPED_TRACE(rows[i].name);
+    const Vec3 p = cars[i]->transform()->position();
+    EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) << p.x << " " << p.y << " " << p.z;
+    const Vec3 v = cars[i]->GetComponent<Rigidbody>()->velocity();
+    EXPECT_TRUE(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z)) << v.x << " " << v.y << " " << v.z;
+    size_t named = 0;
+    for (const std::string& l : engineLog)
+      named += l.find(std::string("physics: ") + rows[i].name + ": its body's position or speed is not finite") != std::string::npos;
+    EXPECT_GE(named, 1u);
+  }
 }
 
 }  // namespace

@@ -138,3 +138,25 @@ TEST(DamagedStoreWal, CompanionWalMovesWithTheFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// A zero-byte file where a store ran before is reported, not taken for a first start.
+TEST(EmptyStore, AnEmptyFileWhereProgressWasIsReported) {
+  skytest::TempDir dir;
+  const std::filesystem::path file = dir / "prefs.sqlite";
+  sky::OpenSqlitePrefStore(file, nullptr)->SetInt("TotalCoins", 300);
+  skytest::WriteBytes(file, "");
+  std::vector<std::string> log;
+  auto store = sky::OpenSqlitePrefStore(file, [&](const std::string& l) { log.push_back(l); });
+  EXPECT_EQ(skytest::LinesWith(log, "is empty, though a store ran here before; moved it to '" + file.string() + ".damaged-1'"), 1u)
+      << ::testing::PrintToString(log);
+  EXPECT_EQ(store->TakePlayerNotice(), "Your saved progress was found empty on the disk and could not be recovered; the game starts fresh.");
+  EXPECT_EQ(skytest::ReadBytes(file.string() + ".damaged-1"), "");
+  // A first start ever (no store ran here) is no news.
+  skytest::TempDir fresh;
+  skytest::WriteBytes(fresh / "prefs.sqlite", "");
+  EXPECT_EQ(sky::OpenSqlitePrefStore(fresh / "prefs.sqlite", nullptr)->TakePlayerNotice(), "");
+}
+
+}  // namespace

@@ -49,11 +49,10 @@ TEST_F(SqlitePrefStoreTest, RowsWrittenByOthersReadAsDefaultWithALogLine) {
                              "INSERT INTO prefs VALUES('bad.kind', 9, 1);"
                              "INSERT INTO prefs VALUES('int.as.text', 1, 'twelve');"
                              "INSERT INTO prefs VALUES('int.too.big', 1, 5000000000);"
-                             "INSERT INTO prefs VALUES('float.as.real', 2, 1.5);"
                              "INSERT INTO prefs VALUES('null.value', 3, NULL);"),
             "");
   auto store = Open();
-  for (const char* key : {"bad.kind", "int.as.text", "int.too.big", "float.as.real", "null.value"}) {
+  for (const char* key : {"bad.kind", "int.as.text", "int.too.big", "null.value"}) {
     SCOPED_TRACE(key);
     log_.clear();
     EXPECT_EQ(store->GetInt(key, -3), -3);

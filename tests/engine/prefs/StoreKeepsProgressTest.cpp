@@ -20,7 +20,8 @@ class StoreTest : public skytest::StoreFixture {
   std::vector<std::string> Strays() const {
     std::vector<std::string> out;
     for (const auto& n : skytest::ListDir(dir_.Path()))
-      if (n != "prefs.sqlite" && n != "prefs.sqlite-wal" && n != "prefs.sqlite-shm") out.push_back(n);
+      if (n != "prefs.sqlite" && n != "prefs.sqlite-wal" && n != "prefs.sqlite-shm" && n != "prefs.sqlite-walmark")
+        out.push_back(n);
     return out;
   }
 };

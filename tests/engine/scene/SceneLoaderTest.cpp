@@ -15,6 +15,7 @@ class Probe : public Component {
  public:
   int count = 0;
   float speed = 1;
+  float share = 0.5f;  // 0 to 1
   std::string label;
   Vec3 offset{0};
   Ref<GameObject> other;
@@ -32,6 +33,7 @@ class Probe : public Component {
         .type<Probe>("Probe")
         .field("count", &Probe::count)
         .field("speed", &Probe::speed)
+        .field("share", &Probe::share, FieldRange{0, 1})
         .field("label", &Probe::label)
         .field("offset", &Probe::offset)
         .field("other", &Probe::other)
@@ -144,6 +146,34 @@ TEST_F(SceneLoaderTest, IncludesPlaceAnotherFilesObjects) {
             "");
   EXPECT_EQ(ProbeAt("Courses/Ramp")->count, 3);
   EXPECT_EQ(ProbeAt("X")->other.Get(), engine->Find("Courses/Ramp"));
+}
+
+// A field with a range refuses a value outside it at load, naming file, object, type and field;
+// both ends are inside.
+TEST_F(SceneLoaderTest, ANumberOutsideItsFieldsRangeIsRefusedAtLoad) {
+  struct Case {
+    const char* value;
+    const char* error;  // "" when it loads
+  };
+  const Case cases[] = {{"0", ""}, {"1", ""}, {"0.25", ""},
+                        {"1.5", "s.json: Top/Kid: Probe.share: 1.5 is out of range (0 to 1)"},
+                        {"-0.01", "s.json: Top/Kid: Probe.share: -0.01 is out of range (0 to 1)"}};
+  for (const Case& c : cases) {
+    std::string error = Load(std::string(R"({"objects": [{"name": "Top", "children": [{"name": "Kid", "components": [)"
+                                         R"({"type": "Probe", "share": )") + c.value + "}]}]}]}");
+    if (*c.error == 0) {
+      EXPECT_EQ(error, "") << c.value;
+      EXPECT_FLOAT_EQ(ProbeAt("Top/Kid")->share, std::stof(c.value));
+    } else {
+      EXPECT_NE(error.find(c.error), std::string::npos) << c.value << ": " << error;
+    }
+  }
+  // A script's set outside the range does not fit, and leaves the value as it was.
+  ASSERT_EQ(Load(R"({"objects": [{"name": "P", "components": [{"type": "Probe"}]}]})"), "");
+  const FieldInfo* f = Registry::Get().TypeOf(*ProbeAt("P"))->Field("share");
+  EXPECT_FALSE(f->set(ProbeAt("P"), Value::Float(2)));
+  EXPECT_TRUE(f->set(ProbeAt("P"), Value::Float(0.75)));
+  EXPECT_FLOAT_EQ(ProbeAt("P")->share, 0.75f);
 }
 
 // Eight files nested one in the next load; a ninth is refused, naming the file that asks for it,

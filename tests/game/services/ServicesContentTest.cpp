@@ -79,7 +79,10 @@ bool IsBmp(const std::filesystem::path& p, int& w, int& h) {
 TEST(ServicesContent, PromotedGamesHaveImagesAndKnownStoreLinks) {
   const sky::Settings s = Settings();
   std::set<std::string> android{s.store.android}, ios{s.store.ios};
-  for (const auto& g : s.moreGames) android.insert(g.links.android), ios.insert(g.links.ios);
+  for (const auto& g : s.moreGames) {
+    android.insert(g.links.android);
+    ios.insert(g.links.ios);
+  }
   std::vector<const Json*> managers;
   const Json menu = Load("scenes/menu.json");
   Collect(menu, "CrossPromotionManager", managers);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <limits>
 
 #include "engine/core/CoreTypes.h"
 #include "engine/core/Engine.h"
@@ -158,6 +159,32 @@ TEST_F(GameDataTest, SetTotalCoinsRefreshesTheLiveDisplayOnly) {
   EXPECT_FALSE(DisplayCurrency::Agent);
   GameData::SetTotalCoins(42);  // no display: still saved
   EXPECT_EQ(GameData::GetTotalCoins(), 42);
+}
+
+}  // namespace
+
+namespace {
+
+// Saved volumes past 1 read as 1 (full volume, never louder); the rest as saved.
+TEST(GameDataVolumes, AboveOneOrInfiniteReadsAsOne) {
+  skytest::SimApp app;
+  sky::Engine engine;  // for the log
+  const std::pair<float, float> rows[] = {{std::numeric_limits<float>::infinity(), 1.f}, {1e30f, 1.f}, {1.0000001f, 1.f},
+                                          {1.f, 1.f}, {0.25f, 0.25f}, {0.f, 0.f}, {-0.5f, -0.5f}};
+  for (auto [saved, reads] : rows) {
+    SCOPED_TRACE(saved);
+    for (const char* key : {"MasterVolume", "MasterSFX", "MasterBGM"}) app.prefs->SetFloat(key, saved);
+    EXPECT_EQ(GameData::GetMasterVolume(), reads);
+    EXPECT_EQ(GameData::GetMasterSFX(), reads);
+    EXPECT_EQ(GameData::GetMasterBGM(), reads);
+    EXPECT_EQ(app.prefs->GetFloat("MasterBGM"), saved) << "the saved value itself is left alone";
+  }
+}
+
+// Counters stop at the 32-bit maximum.
+TEST(GameDataCounters, CountOneMoreStopsAtTheMaximum) {
+  const std::pair<int, int> rows[] = {{0, 1}, {41, 42}, {INT_MAX - 1, INT_MAX}, {INT_MAX, INT_MAX}};
+  for (auto [n, next] : rows) EXPECT_EQ(GameData::CountOneMore(n), next) << n;
 }
 
 }  // namespace

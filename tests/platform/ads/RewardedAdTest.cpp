@@ -249,8 +249,14 @@ std::vector<Fired> PlayScript() {
   slot1->LoadAd(s.Request());
   for (int frame = 0; frame <= 240; ++frame) {
     s.Advance(static_cast<std::int64_t>(frame) * kSecond / 60);
-    if (!seen1 && slot1->IsLoaded()) s.Note("slot1 loaded"), seen1 = true;
-    if (!seen2 && slot2->IsLoaded()) s.Note("slot2 loaded"), seen2 = true;
+    if (!seen1 && slot1->IsLoaded()) {
+      s.Note("slot1 loaded");
+      seen1 = true;
+    }
+    if (!seen2 && slot2->IsLoaded()) {
+      s.Note("slot2 loaded");
+      seen2 = true;
+    }
     if (frame == 10) slot2->LoadAd(s.Request());
     if (frame == 40) slot1->Show();
     if (frame == 100) s.sdk.FinishShowing(true);

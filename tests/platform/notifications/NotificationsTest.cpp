@@ -6,6 +6,8 @@
 #include "notifications/SimNotifications.h"
 #include "tests/support/TempDir.h"
 
+#include <nlohmann/json.hpp>
+
 namespace {
 
 using namespace sky::notifications;
@@ -124,6 +126,36 @@ TEST(NotificationsBridge, CallsWithoutAPackageDoNothing) {
     EXPECT_TRUE(first.Channels().empty());
   }
   EXPECT_EQ(NotificationsBridge::Current(), nullptr);
+}
+
+// A file whose count of ids has reached the 32-bit maximum still takes reminders: each gets the
+// lowest id no pending one holds, and the file stays valid.
+TEST(SimNotifications, IdsWrapToTheLowestFreeOne) {
+  skytest::TempDir dir;
+  const auto file = dir / "notifications.json";
+  {
+    SimNotifications sdk(file, kNoon);
+    sdk.RegisterNotificationChannel(Channel());
+    for (const char* t : {"a", "x", "b"}) sdk.SendNotification(Note(t, kNoon + kDay), "channel_id");
+  }
+  // As a file that has handed out every id would be: ids 1 and 3 pending, the count at the end.
+  nlohmann::json doc = nlohmann::json::parse(skytest::ReadBytes(file));
+  doc["nextId"] = 2147483647;
+  doc["pending"].erase(1);
+  skytest::WriteBytes(file, doc.dump());
+  std::vector<std::string> warnings;
+  {
+    SimNotifications sdk(file, kNoon, [&](const std::string& w) { warnings.push_back(w); });
+    ASSERT_EQ(sdk.Pending().size(), 2u) << ::testing::PrintToString(warnings);
+    EXPECT_EQ(sdk.SendNotification(Note("c", kNoon + kDay), "channel_id"), 2);
+    EXPECT_EQ(sdk.SendNotification(Note("d", kNoon + kDay), "channel_id"), 4);
+    sdk.CancelAllNotifications();
+    EXPECT_EQ(sdk.SendNotification(Note("e", kNoon + kDay), "channel_id"), 1);
+  }
+  EXPECT_TRUE(warnings.empty()) << ::testing::PrintToString(warnings);
+  SimNotifications again(file, kNoon, [&](const std::string& w) { warnings.push_back(w); });
+  ASSERT_EQ(again.Pending().size(), 1u) << ::testing::PrintToString(warnings);
+  EXPECT_EQ(again.Pending()[0].notification.title, "e");
 }
 
 }  // namespace
