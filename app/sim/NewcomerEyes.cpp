@@ -27,8 +27,8 @@ bool PartOf(const GameObject* obj, const GameObject& root) {
 void NewcomerEyes::Gather(Engine& engine) {
   gathered_ = true;
   engine.ForEachObject([&](GameObject& g) {
-    if (auto* m = g.GetComponent<MeshRenderer>(); m && m->mesh == "billboard")
-      boards_.push_back({Ref<GameObject>(&g), 0.5f * std::min(m->size.x, m->size.y), IsChevronColour(m->EffectiveColor())});
+    if (auto* m = g.GetComponent<MeshRenderer>(); m && m->GetMesh() == "billboard")
+      boards_.push_back({Ref<GameObject>(&g), 0.5f * std::min(m->GetSize().x, m->GetSize().y), IsChevronColour(m->EffectiveColor())});
   });
 }
 

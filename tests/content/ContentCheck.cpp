@@ -531,7 +531,7 @@ std::vector<std::string> CheckTeaching(LoadedContent& c, int level) {
   std::vector<Vec3> boards;
   Walk(root, [&](GameObject& o) {
     for (MeshRenderer* mr : All<MeshRenderer>(o))
-      if (mr->mesh == "billboard" && mr->material && mr->material->GetName() == "Chevron")
+      if (mr->GetMesh() == "billboard" && mr->material && mr->material->GetName() == "Chevron")
         boards.push_back(o.transform()->position());
   });
   std::vector<bool> bending(n, false);
