@@ -202,9 +202,9 @@ TEST_F(GameplayScene, SceneryMadeFromTheDecksAndKeptClearOfThem) {
   s.Build(app->engine(), f);
   EXPECT_FALSE(s.Stale(app->engine()));
   const SceneryCounts& c = s.counts();
-  // Course 1: 48 solid deck, ramp and bank pieces; the two banked bends (six pieces each) get
+  // Course 1: 50 solid deck, ramp and bank pieces; the two banked bends (six pieces each) get
   // kerbs and barriers, the rest posts; the course's own 36 pillars leave room for a few pylons.
-  EXPECT_EQ(c.pieces, 48);
+  EXPECT_EQ(c.pieces, 50);
   EXPECT_EQ(c.bendPieces, 12);
   EXPECT_GT(c.pylons, 5);
   EXPECT_GT(c.posts, 100);
