@@ -244,11 +244,11 @@ SCREENS = {
         ("its tip", "text", ("Canvas/LoadingBG/Tip", (175, 195, 218))),
     ]),
     "level_jump": dict(view3d=True, script="level_jump.scenario", after=0, size=(1280, 720), scene="gameplay.json", checks=[
-        ("a city block's wall far below the deck, left", "pixel", (250, 380, (100, 113, 130), 30)),
-        ("deck ahead, in sun", "pixel", (700, 500, (160, 187, 197), 30)),
-        ("grass beside the course", "pixel", (100, 450, (89, 144, 85), 30)),
-        ("the airborne car's shadow on the deck below", "pixel", (530, 590, (58, 76, 92), 30), "shadow"),
-        ("the shadow is much darker than the sunlit deck", "darker", ((530, 590), (700, 500), 0.6), "shadow"),
+        ("a city block's wall far below the deck, left", "pixel", (100, 300, (100, 113, 130), 30)),
+        ("deck ahead, in sun", "pixel", (660, 330, (160, 187, 197), 30)),
+        ("grass beside the course", "pixel", (20, 600, (89, 144, 85), 30)),
+        ("the airborne car's shadow on the landing ramp below", "pixel", (540, 600, (83, 120, 141), 30), "shadow"),
+        ("the shadow is much darker than the sunlit ramp", "darker", ((540, 600), (470, 610), 0.6), "shadow"),
         ("pause button face", "widget", ("Canvas/GameplayGUI/PauseButton", 0.1, 0.1)),
         # Against the file of stored (uncompressed) deflate blocks the window used to write.
         ("the PNG is compressed", "compressed", (20,)),
