@@ -219,7 +219,7 @@ def case_screens(ctx):
     g.call("Module._sky_web_launch(2, 0, 0)")
     g.wait_game(6.1)
     g.call("Module._sky_web_drive(1, 0, 1)")
-    g.wait_game(12.2)
+    g.wait_game(13.7)
     screen_checks(g, "level_jump", ctx.content)
     errors = g.page.errors()
     g.close()
@@ -266,12 +266,15 @@ def case_two_fingers(ctx):
     before = g.state()["car"]
     gas = g.centre("Canvas/GameplayGUI/ButtonsGUI/Accel")
     right = g.centre("Canvas/GameplayGUI/ButtonsGUI/Right")
+    # Gas first, then steer as well for a moment: long enough to turn, short enough to stay on
+    # the deck (a car off the edge ends in the crash pop-up, where the last input stays held).
     g.page.touch("touchStart", [(gas[0], gas[1], 101)])
-    g.page.touch("touchStart", [(gas[0], gas[1], 101), (right[0], right[1], 102)])
     try:
+        g.wait_until(lambda s: s["car"]["speed"] > 5, 10, "the car moving off on the gas")
+        g.page.touch("touchStart", [(gas[0], gas[1], 101), (right[0], right[1], 102)])
         held = g.wait_until(lambda s: s["car"]["throttle"] > 0.5 and s["car"]["steer"] > 0.1, 5, "gas and steer together")
         check(held["fingers"] == 2, "%d fingers down, expected 2" % held["fingers"])
-        time.sleep(2.5)
+        time.sleep(0.6)
         after = g.state()["car"]
     finally:
         g.page.touch("touchEnd", [])

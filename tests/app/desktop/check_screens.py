@@ -247,8 +247,10 @@ SCREENS = {
         ("a city block's wall far below the deck, left", "pixel", (100, 300, (100, 113, 130), 30)),
         ("deck ahead, in sun", "pixel", (660, 330, (160, 187, 197), 30)),
         ("grass beside the course", "pixel", (20, 600, (89, 144, 85), 30)),
-        ("the airborne car's shadow on the landing ramp below", "pixel", (540, 600, (83, 120, 141), 30), "shadow"),
-        ("the shadow is much darker than the sunlit ramp", "darker", ((540, 600), (470, 610), 0.6), "shadow"),
+        # The shadow falls across the ramp's cyan and yellow stripes (the browser's lands a few
+        # pixels off the window's), so it is read as much darker than the sunlit ramp at two points.
+        ("the airborne car's shadow on the landing ramp below", "darker", ((540, 600), (470, 610), 0.6), "shadow"),
+        ("the shadow's far half", "darker", ((560, 585), (470, 610), 0.6), "shadow"),
         ("pause button face", "widget", ("Canvas/GameplayGUI/PauseButton", 0.1, 0.1)),
         # Against the file of stored (uncompressed) deflate blocks the window used to write.
         ("the PNG is compressed", "compressed", (20,)),
