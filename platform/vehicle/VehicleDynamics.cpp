@@ -362,8 +362,14 @@ int VehicleDynamics::WheelContactCount() const {
 
 Pose VehicleDynamics::WheelPose(int wheel) const {
     if (wheel < 0 || wheel >= kWheelCount) return {};
+    // Bullet's wheel update also clears the wheel's ground contact until the next step; a car
+    // drawn between steps would read as airborne (and the autopilot would never set off).
+    btWheelInfo& info = vehicle_->getWheelInfo(wheel);
+    const btWheelInfo::RaycastInfo contact = info.m_raycastInfo;
     vehicle_->updateWheelTransform(wheel, false);
-    return FromBt(vehicle_->getWheelInfo(wheel).m_worldTransform);
+    const Pose pose = FromBt(info.m_worldTransform);
+    info.m_raycastInfo = contact;
+    return pose;
 }
 
 float VehicleDynamics::RestHeightFor(const VehicleParams& p) {

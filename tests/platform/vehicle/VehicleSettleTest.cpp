@@ -36,6 +36,19 @@ INSTANTIATE_TEST_SUITE_P(Vehicle, RestTest,
                                            RestCase{"Sideways", {0, 0, 1}, 5.0f}),
                          CaseName{});
 
+// The window draws the wheels between steps: a car standing on the ground must still read as
+// standing there (the autopilot gives no throttle to a car in the air).
+TEST(VehicleRest, WheelPosesLeaveTheGroundContact) {
+    PhysicsWorld world;
+    world.CreateBody(FlatGround(glm::quat(1, 0, 0, 0)));
+    auto car = VehicleDynamics::Create(world, {}, glm::vec3(0, VehicleDynamics::RestHeightFor(VehicleParams{}), 0),
+                                       glm::quat(1, 0, 0, 0), kCarId);
+    for (int i = 0; i < 50; ++i) world.Step(kStep);
+    ASSERT_EQ(car->WheelContactCount(), 4);
+    for (int wheel = 0; wheel < 4; ++wheel) car->WheelPose(wheel);
+    EXPECT_EQ(car->WheelContactCount(), 4);
+}
+
 // Each case brings a moving car to a stop at a new place in a different way.
 struct ResetCase {
     const char* name;
