@@ -4,12 +4,12 @@
 // see solids only, as the game's do: Bullet's default raycaster tests the chassis with every ray,
 // a cost the game does not pay, and a baseline that pays it flatters us.
 #pragma once
-#include <memory>
-#include <vector>
+#include <btBulletDynamicsCommon.h>
 
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
-#include <btBulletDynamicsCommon.h>
+#include <memory>
+#include <vector>
 
 #include "platform/vehicle/VehicleParams.h"
 
@@ -22,7 +22,8 @@ class NotSelfRaycaster : public btVehicleRaycaster {
 
   void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
     struct NotSelf : btCollisionWorld::ClosestRayResultCallback {
-      NotSelf(const btVector3& a, const btVector3& b, const btCollisionObject* s) : ClosestRayResultCallback(a, b), self(s) {}
+      NotSelf(const btVector3& a, const btVector3& b, const btCollisionObject* s)
+          : ClosestRayResultCallback(a, b), self(s) {}
       bool needsCollision(btBroadphaseProxy* proxy) const override {
         return proxy->m_clientObject != self && ClosestRayResultCallback::needsCollision(proxy);
       }
@@ -85,7 +86,8 @@ class BareBullet {
   void AddCar(const sky::VehicleParams& p, const btTransform& start) {
     params_ = p;
     start_ = start;
-    box_ = std::make_unique<btBoxShape>(btVector3(p.chassisHalfExtents.x, p.chassisHalfExtents.y, p.chassisHalfExtents.z));
+    box_ =
+        std::make_unique<btBoxShape>(btVector3(p.chassisHalfExtents.x, p.chassisHalfExtents.y, p.chassisHalfExtents.z));
     const btVector3 com(p.centerOfMassOffset.x, p.centerOfMassOffset.y, p.centerOfMassOffset.z);
     compound_ = std::make_unique<btCompoundShape>(false, 1);
     compound_->addChildShape(btTransform(btQuaternion::getIdentity(), -com), box_.get());

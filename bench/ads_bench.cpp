@@ -1,7 +1,6 @@
 // Cost of the ads SDK's per-frame advance: idle (no command, nothing due: no round trip to its
 // thread) and with work due every frame (two round trips).
 #include <benchmark/benchmark.h>
-
 #include <cstdint>
 
 #include "ads/MobileAds.h"

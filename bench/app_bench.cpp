@@ -27,7 +27,8 @@ void BM_FormatFloat(benchmark::State& state) {
     benchmark::DoNotOptimize(sky::FormatFloat(value));
     value += 0.001f;
   }
-  state.counters["formats/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["formats/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_FormatFloat);
 

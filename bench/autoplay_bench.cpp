@@ -1,7 +1,6 @@
 // A person on a keyboard, per course: on/off keys with a 0.15 s reaction drive each level
 // (skyline-sim --autoplay L --keys), and the figures print as counters.
 #include <benchmark/benchmark.h>
-
 #include <chrono>
 #include <sstream>
 

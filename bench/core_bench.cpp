@@ -1,7 +1,6 @@
 // Cost of the frame loop around component updates, against a bare virtual-call loop; world pose
 // reads of a transform at the end of a parent chain.
 #include <benchmark/benchmark.h>
-
 #include <chrono>
 #include <memory>
 #include <vector>

@@ -1,12 +1,11 @@
 // The whole game loop, as a player would run it: the real gameplay scene with every controller,
 // the ads SDK and analytics, the autopilot driving, and the reloads of the Restart button.
+#include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
-
-#include <benchmark/benchmark.h>
 
 #include "GameDriver.h"
 
@@ -70,7 +69,7 @@ int CourseCount() {
 // after the finish: standing still there costs less and would flatter the figure); the reloads
 // count as wall time only. `sim_to_wall` overall and per course (`sim_to_wall_cNN`).
 void BM_GameLoop(benchmark::State& state) {
-  constexpr int kAttempts = 2;  // the first drive and one after a restart
+  constexpr int kAttempts = 2;             // the first drive and one after a restart
   constexpr int kMaxFrames = 6 * 60 * 60;  // an attempt that has not won in six minutes is given up
   const int courses = CourseCount();
   std::vector<double> courseSim(std::size_t(courses), 0), courseWall(std::size_t(courses), 0);

@@ -1,8 +1,8 @@
 // The ghost: encoding and decoding a run's poses (bytes and time per pose), and playing it back
 // in the real gameplay scene (the ghost's work per physics step against a whole frame).
-#include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <benchmark/benchmark.h>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -60,8 +60,8 @@ void BM_GhostDecode(benchmark::State& state) {
     GhostDecoded d = ghost::Decode(bytes);
     benchmark::DoNotOptimize(d.run.poses.data());
   }
-  state.counters["time_per_pose"] = benchmark::Counter(double(run.poses.size()),
-                                                       benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["time_per_pose"] = benchmark::Counter(
+      double(run.poses.size()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_GhostDecode)->Arg(1)->Arg(60)->Unit(benchmark::kMillisecond);
 

@@ -1,7 +1,6 @@
 // A first-time player who sees only the screen, per course (skyline-sim --autoplay L --newcomer):
 // finished, resets and times print as counters, and the label lists where each crash happened.
 #include <benchmark/benchmark.h>
-
 #include <chrono>
 #include <sstream>
 

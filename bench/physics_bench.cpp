@@ -1,13 +1,13 @@
 // Physics step cost: our engine's fixed step on a real course against a bare Bullet world of the
 // same course and car, and a bare Bullet world on its own for scale.
+#include <btBulletDynamicsCommon.h>
+
+#include <benchmark/benchmark.h>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
-
-#include <benchmark/benchmark.h>
-#include <btBulletDynamicsCommon.h>
 
 #include "BareBullet.h"
 #include "app/boot/GameApp.h"
@@ -149,7 +149,8 @@ void BM_PhysicsStepCourse(benchmark::State& state) {
   skybench::BareBullet bare;
   bare.CopyStatics(physics.world().Bullet());
   const sky::Vec3 start = line->WorldStart();
-  bare.AddCar(car->dynamics()->Params(), btTransform(btQuaternion::getIdentity(), btVector3(start.x, start.y, start.z)));
+  bare.AddCar(car->dynamics()->Params(),
+              btTransform(btQuaternion::getIdentity(), btVector3(start.x, start.y, start.z)));
   const int subSteps = sky::PhysicsSettings{}.subSteps;
   const btRigidBody* ours = physics.world().BulletBody(car->dynamics()->Chassis());
   btRigidBody copy(0, nullptr, nullptr);  // our chassis before the frame, for the bare one

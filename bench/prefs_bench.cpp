@@ -1,9 +1,9 @@
 // Preference store speed: a write-through Set and a Get on the SQLite store, each next to the
 // same single-row statement on a default-configured SQLite database (rollback journal, autocommit).
-#include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <benchmark/benchmark.h>
 #include <chrono>
 #include <filesystem>
 #include <string>

@@ -1,7 +1,6 @@
 // Rewind and the gameplay frame: one record plus one playback step with an hour of driving in
 // the buffer against a minute, and one frame of the real gameplay scene while driving.
 #include <benchmark/benchmark.h>
-
 #include <chrono>
 #include <memory>
 

@@ -1,13 +1,12 @@
 // Scene loading as the game does it: from the menu scene, an asynchronous load of the gameplay
 // scene through the engine, the menu unloaded, the level built, woken and through its first frame.
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <benchmark/benchmark.h>
 
 #include "AllocCount.h"
 #include "GameDriver.h"
@@ -85,11 +84,11 @@ double Median(std::vector<double> v) {
 }
 
 // The gameplay scene with course N (the argument) loaded from the menu scene, as the level
-// list's play button does (activation held back until the progress passes 0.89). `first_load_ms` is the load in a fresh app (nothing parsed or built
-// before: what the player waits for the first time), the median of several fresh apps, with
-// `first_longest_frame_ms` its longest single frame and `allocs_per_first_load`; `load_ms` and
-// `allocs_per_load` are the loads of the timed iterations, each after a return to the menu in the
-// same app (warm: the files parsed, the templates built once already).
+// list's play button does (activation held back until the progress passes 0.89). `first_load_ms` is the load in a fresh
+// app (nothing parsed or built before: what the player waits for the first time), the median of several fresh apps,
+// with `first_longest_frame_ms` its longest single frame and `allocs_per_first_load`; `load_ms` and `allocs_per_load`
+// are the loads of the timed iterations, each after a return to the menu in the same app (warm: the files parsed, the
+// templates built once already).
 void BM_SceneLoadAsync(benchmark::State& state) {
   const int level = int(state.range(0)) - 1;
   constexpr int kFreshApps = 7;

@@ -1,6 +1,5 @@
 // Scenario parsing and checking speed: a long script, and one comparison per check.
 #include <benchmark/benchmark.h>
-
 #include <string>
 
 #include "app/script/Compare.h"

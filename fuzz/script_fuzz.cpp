@@ -15,8 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   const Script script = ParseScript(text, "fuzz.scn");
   if (script.error) (void)FormatError(*script.error);
-  const Value samples[] = {true, int64_t{-3}, 0.1f, 1e-3, std::string("Level 3"),
-                           Vec::FromFloats({1, 2, 3}), Absent{}, None{}};
+  const Value samples[] = {true,     int64_t{-3}, 0.1f, 1e-3, std::string("Level 3"), Vec::FromFloats({1, 2, 3}),
+                           Absent{}, None{}};
   for (const Command& command : script.commands) {
     const Condition* condition = nullptr;
     if (const auto* e = std::get_if<ExpectCmd>(&command.body)) condition = &e->condition;

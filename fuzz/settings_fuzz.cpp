@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const sky::Settings& s = std::get<sky::Settings>(result);
   for (const auto& [key, value] : s.strings)
     if (s.Get(key) != value) __builtin_trap();
-  for (const char* key : {"store.android", "store.ios", "moreGames.3.ios", "social.linkedin", "crossPromotion.0.storeLink", ""})
+  for (const char* key :
+       {"store.android", "store.ios", "moreGames.3.ios", "social.linkedin", "crossPromotion.0.storeLink", ""})
     (void)s.Get(key);
   return 0;
 }

@@ -12,12 +12,14 @@ bool HoldsContent(const std::filesystem::path& dir) {
 }  // namespace
 
 std::filesystem::path FindContentRoot(const std::filesystem::path& given, const std::filesystem::path& exeDir,
-                                      const std::filesystem::path& buildBinDir, const std::filesystem::path& sourceTree) {
+                                      const std::filesystem::path& buildBinDir,
+                                      const std::filesystem::path& sourceTree) {
   if (!given.empty()) return given;
   std::filesystem::path installed = (exeDir / kInstalledContent).lexically_normal();
   if (HoldsContent(installed)) return installed;
   std::error_code ec;
-  if (!exeDir.empty() && !buildBinDir.empty() && std::filesystem::equivalent(exeDir, buildBinDir, ec)) return sourceTree;
+  if (!exeDir.empty() && !buildBinDir.empty() && std::filesystem::equivalent(exeDir, buildBinDir, ec))
+    return sourceTree;
   return installed;
 }
 

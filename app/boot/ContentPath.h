@@ -13,7 +13,8 @@ inline constexpr const char* kInstalledContent = "../share/skyline-stunts";
 // installed copy never reads a source tree that happens to be on the machine. With none found,
 // the installed path is returned and the loader names what is missing there.
 std::filesystem::path FindContentRoot(const std::filesystem::path& given, const std::filesystem::path& exeDir,
-                                      const std::filesystem::path& buildBinDir, const std::filesystem::path& sourceTree);
+                                      const std::filesystem::path& buildBinDir,
+                                      const std::filesystem::path& sourceTree);
 
 // The folder of the running binary (empty where the system does not say).
 std::filesystem::path ExecutableDir();

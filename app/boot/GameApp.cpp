@@ -5,10 +5,10 @@
 #include "engine/media/MediaTypes.h"
 #include "engine/physics/PhysicsModule.h"
 #include "engine/ui/UiTypes.h"
-#include "platform/ads/AdsModule.h"
 #include "game/GameTypes.h"
 #include "game/play/LevelManager.h"
 #include "game/state/GameData.h"
+#include "platform/ads/AdsModule.h"
 #include "platform/tween/TweenTypes.h"
 #include "platform/vehicle/VehicleTypes.h"
 
@@ -63,7 +63,10 @@ class PrefsSaver final : public EngineModule {
 }  // namespace
 
 GameApp::GameApp(Services& services, PrefStore& prefs, std::filesystem::path contentRoot)
-    : services_(services), prefs_(prefs), loader_(std::move(contentRoot)), prefsSaver_(std::make_unique<PrefsSaver>(prefs)) {
+    : services_(services),
+      prefs_(prefs),
+      loader_(std::move(contentRoot)),
+      prefsSaver_(std::make_unique<PrefsSaver>(prefs)) {
   RegisterAllTypes();
   context_.services = &services_;
   context_.prefs = &prefs_;
@@ -81,9 +84,11 @@ void GameApp::Launch(int sceneIndex) {
   analytics_ = std::make_unique<analytics::Analytics>(*services_.clock);
   analytics_->SetFileSink(analyticsFile_);
   analytics_->SetWarn([this](const std::string& line) { services_.log->Log(line); });
-  notifications_ = std::make_unique<notifications::SimNotifications>(
-      notificationsFile_, services_.clock->NowLocalTicks(), [this](const std::string& line) { services_.log->Log(line); });
-  javaBridge_ = std::make_unique<share::SimJavaBridge>(shares_, [this](const std::string& line) { services_.log->Log(line); });
+  notifications_ =
+      std::make_unique<notifications::SimNotifications>(notificationsFile_, services_.clock->NowLocalTicks(),
+                                                        [this](const std::string& line) { services_.log->Log(line); });
+  javaBridge_ =
+      std::make_unique<share::SimJavaBridge>(shares_, [this](const std::string& line) { services_.log->Log(line); });
   shareSheet_ = std::make_unique<share::SimShareSheet>(shares_);
   physics_ = std::make_unique<PhysicsModule>();
   engine_ = std::make_unique<Engine>();

@@ -10,9 +10,15 @@ struct ActionInfo {
   const char* label;
 };
 constexpr ActionInfo kInfo[kActionCount] = {
-    {"accelerate", "Accelerate"}, {"brake", "Brake / reverse"}, {"steer_left", "Steer left"},
-    {"steer_right", "Steer right"}, {"rewind", "Rewind (hold)"}, {"restart", "Restart"},
-    {"reset_checkpoint", "Reset to checkpoint"}, {"pause", "Pause"}, {"camera", "Camera"},
+    {"accelerate", "Accelerate"},
+    {"brake", "Brake / reverse"},
+    {"steer_left", "Steer left"},
+    {"steer_right", "Steer right"},
+    {"rewind", "Rewind (hold)"},
+    {"restart", "Restart"},
+    {"reset_checkpoint", "Reset to checkpoint"},
+    {"pause", "Pause"},
+    {"camera", "Camera"},
     {"fly_camera", "Fly along the course"},
 };
 }  // namespace
@@ -75,7 +81,8 @@ std::string KeyConflict(const Bindings& b, Action action, int slot, SDL_Keycode 
 std::string PadConflict(const Bindings& b, Action action, SDL_GameControllerButton button) {
   if (button == SDL_CONTROLLER_BUTTON_INVALID) return {};
   for (int i = 0; i < kActionCount; ++i)
-    if (b.pad[size_t(i)] == button && Action(i) != action) return "pad " + PadText(button) + " is already " + kInfo[i].label;
+    if (b.pad[size_t(i)] == button && Action(i) != action)
+      return "pad " + PadText(button) + " is already " + kInfo[i].label;
   return {};
 }
 
@@ -85,7 +92,9 @@ std::string KeyText(SDL_Keycode key) {
   return name ? name : "";
 }
 
-SDL_Keycode KeyFromText(const std::string& text) { return text.empty() ? SDLK_UNKNOWN : SDL_GetKeyFromName(text.c_str()); }
+SDL_Keycode KeyFromText(const std::string& text) {
+  return text.empty() ? SDLK_UNKNOWN : SDL_GetKeyFromName(text.c_str());
+}
 
 std::string PadText(SDL_GameControllerButton button) {
   const char* name = SDL_GameControllerGetStringForButton(button);

@@ -10,7 +10,18 @@
 
 namespace sky::desktop {
 
-enum class Action { Accelerate, Brake, SteerLeft, SteerRight, Rewind, Restart, ResetCheckpoint, Pause, Camera, FlyCamera };
+enum class Action {
+  Accelerate,
+  Brake,
+  SteerLeft,
+  SteerRight,
+  Rewind,
+  Restart,
+  ResetCheckpoint,
+  Pause,
+  Camera,
+  FlyCamera
+};
 inline constexpr int kActionCount = 10;
 
 struct Bindings {

@@ -52,8 +52,10 @@ WidgetLook LookOf(GameObject& go, const GameObject* hovered) {
     auto* b = g->GetComponent<Button>();
     if (!b || !b->enabled()) continue;
     if (!b->interactable) return WidgetLook::Disabled;
-    if (b->isPressed) look = WidgetLook::Pressed;
-    else if (look == WidgetLook::Normal && g == hovered) look = WidgetLook::Hovered;
+    if (b->isPressed)
+      look = WidgetLook::Pressed;
+    else if (look == WidgetLook::Normal && g == hovered)
+      look = WidgetLook::Hovered;
   }
   return look;
 }
@@ -64,7 +66,9 @@ Rect Intersect(const Rect& a, const Rect& b) {
   return {x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
 }
 
-bool Inside(const Rect& r, float x, float y) { return x >= r.x && x <= r.x + r.width && y >= r.y && y <= r.y + r.height; }
+bool Inside(const Rect& r, float x, float y) {
+  return x >= r.x && x <= r.x + r.width && y >= r.y && y <= r.y + r.height;
+}
 
 }  // namespace
 
@@ -153,11 +157,14 @@ Hit HitTest(const std::vector<Widget>& widgets, float wx, float wy) {
 Color Looked(Color c, WidgetLook look) {
   switch (look) {
     case WidgetLook::Normal: return c;
-    case WidgetLook::Hovered: return {std::min(1.f, c.r * 1.12f + 0.03f), std::min(1.f, c.g * 1.12f + 0.03f), std::min(1.f, c.b * 1.12f + 0.03f), c.a};
+    case WidgetLook::Hovered:
+      return {std::min(1.f, c.r * 1.12f + 0.03f), std::min(1.f, c.g * 1.12f + 0.03f),
+              std::min(1.f, c.b * 1.12f + 0.03f), c.a};
     case WidgetLook::Pressed: return {c.r * 0.7f, c.g * 0.7f, c.b * 0.7f, c.a};
     case WidgetLook::Disabled: {
       float grey = (c.r + c.g + c.b) / 3;
-      return {0.45f * c.r + 0.55f * grey * 0.8f, 0.45f * c.g + 0.55f * grey * 0.8f, 0.45f * c.b + 0.55f * grey * 0.8f, c.a * 0.55f};
+      return {0.45f * c.r + 0.55f * grey * 0.8f, 0.45f * c.g + 0.55f * grey * 0.8f, 0.45f * c.b + 0.55f * grey * 0.8f,
+              c.a * 0.55f};
     }
   }
   return c;

@@ -24,7 +24,7 @@ struct CanvasMapping {
   float scale = 1;
   float offsetX = 0, offsetY = 0;  // window pixels, from the bottom-left
   int windowWidth = 0, windowHeight = 0;
-  Vec2 canvasSize{1920, 1080};     // canvas pixels covered by the mapping
+  Vec2 canvasSize{1920, 1080};  // canvas pixels covered by the mapping
 
   static CanvasMapping Fit(Vec2 referenceResolution, int windowWidth, int windowHeight);
   static CanvasMapping Expand(Vec2 referenceResolution, int windowWidth, int windowHeight);
@@ -73,12 +73,12 @@ std::vector<Widget> CollectWidgets(const Engine& engine, int windowWidth, int wi
                                    const GameObject* hovered = nullptr);
 
 struct Hit {
-  GameObject* hit = nullptr;        // the top-most raycast target under the point
-  GameObject* target = nullptr;     // who gets the pointer events: its nearest control, else itself
-  Slider* slider = nullptr;         // set when the target is a slider
-  Button* button = nullptr;         // set when the target is a button
-  Scrollbar* scrollbar = nullptr;   // set when the target is a scroll bar
-  const Widget* widget = nullptr;   // the target's entry in the list, when it draws
+  GameObject* hit = nullptr;       // the top-most raycast target under the point
+  GameObject* target = nullptr;    // who gets the pointer events: its nearest control, else itself
+  Slider* slider = nullptr;        // set when the target is a slider
+  Button* button = nullptr;        // set when the target is a button
+  Scrollbar* scrollbar = nullptr;  // set when the target is a scroll bar
+  const Widget* widget = nullptr;  // the target's entry in the list, when it draws
 };
 
 // The nearest scroll view at or above `go` (its viewport object), or null.

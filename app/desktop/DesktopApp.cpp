@@ -1,14 +1,14 @@
 #include "app/desktop/DesktopApp.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <chrono>
-#include <ctime>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <epoxy/gl.h>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -18,31 +18,31 @@
 
 #include "app/boot/GameApp.h"
 #include "app/desktop/AdOverlay.h"
-#include "app/desktop/ErrorScreen.h"
-#include "app/desktop/Toasts.h"
-#include "platform/notifications/PendingFile.h"
-#include "platform/share/SimShare.h"
 #include "app/desktop/AudioOut.h"
 #include "app/desktop/CanvasMap.h"
 #include "app/desktop/DisplayOptions.h"
+#include "app/desktop/ErrorScreen.h"
 #include "app/desktop/FocusRing.h"
 #include "app/desktop/FrameSignature.h"
-#include "app/desktop/KeyRouter.h"
-#include "app/desktop/OptionsDraw.h"
 #include "app/desktop/KeyNames.h"
+#include "app/desktop/KeyRouter.h"
 #include "app/desktop/LayoutFile.h"
+#include "app/desktop/OptionsDraw.h"
 #include "app/desktop/Picture.h"
 #include "app/desktop/PlayerSmoother.h"
 #include "app/desktop/PointerRouter.h"
 #include "app/desktop/Renderer.h"
 #include "app/desktop/SceneDraw.h"
+#include "app/desktop/Toasts.h"
 #include "app/desktop/ToneMixer.h"
-#include "app/desktop/UserFolders.h"
 #include "app/desktop/TouchControlsShown.h"
+#include "app/desktop/UserFolders.h"
 #include "app/desktop/WidgetDraw.h"
 #include "app/script/Runner.h"
 #include "engine/ui/Button.h"
 #include "game/state/GameData.h"
+#include "platform/notifications/PendingFile.h"
+#include "platform/share/SimShare.h"
 #include "platform/vehicle/RacingLine.h"
 #include "platform/vehicle/VehicleController.h"
 
@@ -123,7 +123,12 @@ float Percentile(std::vector<double> v, double q) {
 class Frontend {
  public:
   Frontend(const DesktopOptions& o, SDL_Window* window, Renderer& renderer, AudioOut& audio, DisplayOptions* display)
-      : window_(window), renderer_(renderer), audio_(audio), clips_(o.contentRoot), display_(display), overlay_(o.figures) {}
+      : window_(window),
+        renderer_(renderer),
+        audio_(audio),
+        clips_(o.contentRoot),
+        display_(display),
+        overlay_(o.figures) {}
   ~Frontend() {
     for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
   }
@@ -145,7 +150,9 @@ class Frontend {
         shotAsked_ = true;
         signatureKnown_ = false;
       }
-      if (app && display_ && !ad_.Visible() && display_->Handle(ev, dw_, dh_, Px(float(ev.button.x)), Py(float(ev.button.y)))) continue;
+      if (app && display_ && !ad_.Visible() &&
+          display_->Handle(ev, dw_, dh_, Px(float(ev.button.x)), Py(float(ev.button.y))))
+        continue;
       if (app) Handle(*app, ev);
     }
     if (app && display_)
@@ -345,7 +352,8 @@ class Frontend {
       case SDL_CONTROLLERBUTTONUP: {
         bool down = ev.type == SDL_CONTROLLERBUTTONDOWN;
         if (ad_.Visible()) {
-          if (down && (ev.cbutton.button == SDL_CONTROLLER_BUTTON_START || ev.cbutton.button == SDL_CONTROLLER_BUTTON_B))
+          if (down &&
+              (ev.cbutton.button == SDL_CONTROLLER_BUTTON_START || ev.cbutton.button == SDL_CONTROLLER_BUTTON_B))
             ad_.RequestClose();
           break;
         }
@@ -354,7 +362,8 @@ class Frontend {
       }
       case SDL_WINDOWEVENT:
         // Uncovered or resized: what is on screen may be gone, so the next frame is drawn.
-        if (ev.window.event == SDL_WINDOWEVENT_EXPOSED || ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) signatureKnown_ = false;
+        if (ev.window.event == SDL_WINDOWEVENT_EXPOSED || ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+          signatureKnown_ = false;
         if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) engine.SendApplicationFocus(true);
         if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST || ev.window.event == SDL_WINDOWEVENT_MINIMIZED)
           keys(app).Handle(ev, CollectWidgets(engine, dw_, dh_));
@@ -376,8 +385,10 @@ class Frontend {
     if (!SDL_IsGameController(index)) return;
     if (SDL_GameController* pad = SDL_GameControllerOpen(index)) {
       SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
-      if (!pads_.emplace(id, pad).second) SDL_GameControllerClose(pad);
-      else std::cerr << "gamepad: " << SDL_GameControllerName(pad) << "\n";
+      if (!pads_.emplace(id, pad).second)
+        SDL_GameControllerClose(pad);
+      else
+        std::cerr << "gamepad: " << SDL_GameControllerName(pad) << "\n";
     }
   }
   void ClosePad(SDL_JoystickID id) {
@@ -393,8 +404,8 @@ class Frontend {
     std::vector<PadAxes> axes;
     for (auto& [id, pad] : pads_) {
       auto axis = [&](SDL_GameControllerAxis a) { return float(SDL_GameControllerGetAxis(pad, a)) / 32767.f; };
-      axes.push_back({axis(SDL_CONTROLLER_AXIS_LEFTX), -axis(SDL_CONTROLLER_AXIS_LEFTY), axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT),
-                      axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT)});
+      axes.push_back({axis(SDL_CONTROLLER_AXIS_LEFTX), -axis(SDL_CONTROLLER_AXIS_LEFTY),
+                      axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT), axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT)});
     }
     PadDrive drive = ShapePads(axes, keys(app).padDeadZone());
     // In the menus the stick moves the focus.
@@ -422,11 +433,13 @@ class Frontend {
   }
 
   // What the frame would show: the scene, the widgets and whatever else is drawn over them.
-  std::uint64_t Signature(const SceneFrame& scene, const std::vector<Widget>& widgets, const ShownVideos& videos) const {
+  std::uint64_t Signature(const SceneFrame& scene, const std::vector<Widget>& widgets,
+                          const ShownVideos& videos) const {
     std::uint64_t extra = (std::uint64_t(dw_) << 32) ^ std::uint64_t(dh_) ^ (ad_.Visible() ? 0x9e3779b97f4a7c15ull : 0);
     if (overlay_) extra ^= std::hash<std::string>()(OverlayLine());
     if (keys_) extra ^= std::hash<const void*>()(keys_->nav().Focused()) * 31;
-    if (const std::string* t = toasts_.Current()) extra ^= std::hash<std::string>()(*t) ^ std::uint64_t(toasts_.Alpha() * 64);
+    if (const std::string* t = toasts_.Current())
+      extra ^= std::hash<std::string>()(*t) ^ std::uint64_t(toasts_.Alpha() * 64);
     bool optionsOpen = display_ && display_->screen().open();  // small, and it changes with every key
     if (ad_.Visible() || videos.AnyPlaying() || optionsOpen) extra ^= drawn_ + 1;  // moving pictures always change
     return FrameSignature(scene, widgets, extra);
@@ -475,7 +488,8 @@ class Frontend {
     float top = p.y + p.height - 30 * s;  // y up: the first line at the top
     for (size_t i = 0; i < errorScreen_.Lines().size(); ++i) {
       float size = i == 0 ? 52 * s : 34 * s, step = i == 0 ? 84 * s : 56 * s;
-      renderer_.DrawText(errorScreen_.Lines()[i], size, {p.x + 40 * s, top - step, p.width - 80 * s, step}, 0, {1, 1, 1, 1});
+      renderer_.DrawText(errorScreen_.Lines()[i], size, {p.x + 40 * s, top - step, p.width - 80 * s, step}, 0,
+                         {1, 1, 1, 1});
       top -= step;
     }
     Rect b = errorScreen_.Button(dw_, dh_);
@@ -589,10 +603,11 @@ class BenchRun {
   }
   // False for a car that never drove.
   bool Report(const DesktopOptions& o) const {
-    std::printf("bench %dx%d level %d, %zu frames: median %.2f ms, p99 %.2f ms, engine+game %.1f%% of the frame, "
-                "drove %.0f m\n",
-                o.width, o.height, int(GameData::CurrentLevel) + 1, frames_.size(), Percentile(frames_, 0.5) * 1e3,
-                Percentile(frames_, 0.99) * 1e3, Percentile(shares_, 0.5) * 100, driven_);
+    std::printf(
+        "bench %dx%d level %d, %zu frames: median %.2f ms, p99 %.2f ms, engine+game %.1f%% of the frame, "
+        "drove %.0f m\n",
+        o.width, o.height, int(GameData::CurrentLevel) + 1, frames_.size(), Percentile(frames_, 0.5) * 1e3,
+        Percentile(frames_, 0.99) * 1e3, Percentile(shares_, 0.5) * 100, driven_);
     if (driven_ >= 10) return true;
     std::fprintf(stderr, "skyline-stunts: --bench: the car drove %.1f m in %.1f s (%s); no frames of a drive to time\n",
                  driven_, seconds_, !spawn_ ? "there was no car" : "it never set off");
@@ -749,8 +764,8 @@ void SayWhatWasNotSaved(GameApp& app, PrefStore& prefs, Frontend& front) {
 // `frames` / the screenshot time is up).
 int RunInteractive(const DesktopOptions& o, Frontend& front) {
   Services services = OpenServices(o);
-  std::unique_ptr<PrefStore> prefs =
-      OpenSqlitePrefStore(DefaultPrefsPath(services.appInfo.productName), [&](const std::string& line) { services.log->Log(line); });
+  std::unique_ptr<PrefStore> prefs = OpenSqlitePrefStore(DefaultPrefsPath(services.appInfo.productName),
+                                                         [&](const std::string& line) { services.log->Log(line); });
   GameApp app(services, *prefs, o.contentRoot);
   app.loader().onLoadFailure = [&](const std::string& line) { front.errorScreen_.Show(line, o.contentRoot); };
   StartGame(app, o, front);
@@ -847,7 +862,8 @@ int RunDesktop(const DesktopOptions& o) {
   std::optional<DisplayOptions> display;
   if (played) display.emplace();
   int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED, width = o.width, height = o.height;
-  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (o.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                 (o.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   if (display) {
     display->PrepareContext();
     display->Place(o.sizeGiven, x, y, width, height);
@@ -872,8 +888,10 @@ int RunDesktop(const DesktopOptions& o) {
   }
   // Benchmarks and scripted runs go as fast as they can; play waits for the display.
   bool unpaced = o.bench > 0 || !o.script.empty() || !o.screenshot.empty() || o.frames >= 0;
-  if (unpaced) SDL_GL_SetSwapInterval(0);
-  else if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
+  if (unpaced)
+    SDL_GL_SetSwapInterval(0);
+  else if (SDL_GL_SetSwapInterval(-1) != 0)
+    SDL_GL_SetSwapInterval(1);
 
   int code = 0;
   {

@@ -45,9 +45,12 @@ void DisplayOptions::Attach(SDL_Window* window, Renderer& renderer) {
 void DisplayOptions::Apply(KeyRouter* keys) {
   if (window_) {
     bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
-    if (full != options_.fullscreen) SDL_SetWindowFullscreen(window_, options_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    if (!options_.vsync) SDL_GL_SetSwapInterval(0);
-    else if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
+    if (full != options_.fullscreen)
+      SDL_SetWindowFullscreen(window_, options_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (!options_.vsync)
+      SDL_GL_SetSwapInterval(0);
+    else if (SDL_GL_SetSwapInterval(-1) != 0)
+      SDL_GL_SetSwapInterval(1);
   }
   if (renderer_) renderer_->SetQuality(options_.quality);
   if (keys) {
@@ -110,14 +113,18 @@ void DisplayOptions::Save() {
   if (keepAside_) {
     keepAside_ = false;
     std::string error;
-    if (auto aside = MoveAside(file_, {}, error)) std::cerr << "skyline-stunts: " << file_.string() << " kept as " << aside->string() << "\n";
-    else if (!error.empty()) std::cerr << "skyline-stunts: " << error << "\n";
+    if (auto aside = MoveAside(file_, {}, error))
+      std::cerr << "skyline-stunts: " << file_.string() << " kept as " << aside->string() << "\n";
+    else if (!error.empty())
+      std::cerr << "skyline-stunts: " << error << "\n";
   }
-  if (std::string error = SaveOptions(file_, options_); !error.empty()) std::cerr << "skyline-stunts: " << error << "\n";
+  if (std::string error = SaveOptions(file_, options_); !error.empty())
+    std::cerr << "skyline-stunts: " << error << "\n";
 }
 
 void DisplayOptions::SaveAtExit() {
-  if (window_ && !(SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED))) {
+  if (window_ &&
+      !(SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED))) {
     WindowPlace& w = options_.window;
     SDL_GetWindowPosition(window_, &w.x, &w.y);
     SDL_GetWindowSize(window_, &w.width, &w.height);

@@ -82,7 +82,8 @@ void ErrorScreen::Show(const std::string& failure, const std::filesystem::path& 
   lines_.push_back("This part of the game could not be loaded");
   const std::string file = FileOf(failure), key = KeyOf(failure);
   std::string where = file.empty() ? "" : "File: " + file;
-  if (int line = file.empty() ? 0 : LineOf(contentRoot / file, key); line > 0) where += ", line " + std::to_string(line);
+  if (int line = file.empty() ? 0 : LineOf(contentRoot / file, key); line > 0)
+    where += ", line " + std::to_string(line);
   if (!key.empty()) where += (where.empty() ? "Key: " : ", key: ") + key;
   if (!where.empty()) lines_.push_back(where);
   std::vector<std::string> detail;

@@ -1,7 +1,6 @@
 #include "app/desktop/FontLookup.h"
 
 #include <fontconfig/fontconfig.h>
-
 #include <system_error>
 
 namespace sky::desktop {

@@ -1,9 +1,8 @@
 #include "app/desktop/FrameSignature.h"
 
 #include <cstring>
-#include <string>
-
 #include <glm/gtc/type_ptr.hpp>
+#include <string>
 
 #include "engine/ui/Image.h"
 #include "engine/ui/Scrollbar.h"

@@ -34,8 +34,10 @@ void TogglePause(Engine& engine) {
     if (go.GetName() == "PauseButton" && !pause) pause = b;
     if (go.GetName() == "Resume" && !resume) resume = b;
   });
-  if (resume) resume->Press();
-  else if (pause) pause->Press();
+  if (resume)
+    resume->Press();
+  else if (pause)
+    pause->Press();
 }
 
 PadDrive ShapePads(const std::vector<PadAxes>& pads, float deadZone) {

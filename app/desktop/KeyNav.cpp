@@ -15,8 +15,8 @@ namespace sky::desktop {
 namespace {
 
 // What a screen offers first, and its ways back, by the names the scenes give their buttons.
-const char* const kFirstChoices[] = {"Collect", "Resume", "NextButton", "PlayButton", "No", "Close", "CloseButton",
-                                     "Dismiss", "NoThanks", "Reset", "Restart", "Home"};
+const char* const kFirstChoices[] = {"Collect",     "Resume",  "NextButton", "PlayButton", "No",      "Close",
+                                     "CloseButton", "Dismiss", "NoThanks",   "Reset",      "Restart", "Home"};
 const char* const kWaysBack[] = {"BackButton", "Close", "CloseButton", "No", "Dismiss", "NoThanks", "Resume"};
 
 Vec2 Centre(const Rect& r) { return {r.x + r.width * 0.5f, r.y + r.height * 0.5f}; }

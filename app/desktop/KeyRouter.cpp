@@ -38,14 +38,17 @@ const char* EngineKeyOf(Action a) {
 
 }  // namespace
 
-bool KeyRouter::Driving(const std::vector<Widget>& widgets) { return ReachableButton(widgets, "PauseButton") != nullptr; }
+bool KeyRouter::Driving(const std::vector<Widget>& widgets) {
+  return ReachableButton(widgets, "PauseButton") != nullptr;
+}
 
 bool KeyRouter::PauseRunningLevel(const std::vector<Widget>& widgets) { return PressReachable(widgets, "PauseButton"); }
 
 void KeyRouter::Stick(float x, float y, double seconds, const std::vector<Widget>& widgets) {
   int move = -1;
   if (std::max(std::abs(x), std::abs(y)) > 0.5f && !Driving(widgets))
-    move = int(std::abs(x) > std::abs(y) ? (x > 0 ? NavMove::Right : NavMove::Left) : (y > 0 ? NavMove::Up : NavMove::Down));
+    move = int(std::abs(x) > std::abs(y) ? (x > 0 ? NavMove::Right : NavMove::Left)
+                                         : (y > 0 ? NavMove::Up : NavMove::Down));
   if (move != stickMove_) {
     stickMove_ = move;
     stickWait_ = 0.4;
@@ -58,8 +61,10 @@ void KeyRouter::Stick(float x, float y, double seconds, const std::vector<Widget
 }
 
 void KeyRouter::Update(const std::vector<Widget>& widgets) {
-  if (Driving(widgets)) nav_.Park();
-  else nav_.Update(widgets);
+  if (Driving(widgets))
+    nav_.Park();
+  else
+    nav_.Update(widgets);
 }
 
 bool KeyRouter::Handle(const SDL_Event& ev, const std::vector<Widget>& widgets) {

@@ -59,8 +59,8 @@ class KeyRouter {
   Bindings bindings_ = DefaultBindings();
   float padDeadZone_ = 0.15f;
   std::set<std::string> held_;  // engine keys held down through us
-  int stickMove_ = -1;           // the NavMove the stick holds, -1 for none
-  double stickWait_ = 0;         // seconds until it moves again
+  int stickMove_ = -1;          // the NavMove the stick holds, -1 for none
+  double stickWait_ = 0;        // seconds until it moves again
 };
 
 }  // namespace sky::desktop

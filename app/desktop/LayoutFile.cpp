@@ -27,8 +27,8 @@ void Quoted(std::string& out, const std::string& s) {
 }  // namespace
 
 std::string LayoutJson(const DrawnLayout& layout, int width, int height) {
-  std::string out = "{\"width\": " + std::to_string(width) + ", \"height\": " + std::to_string(height) +
-                    ", \"items\": [";
+  std::string out =
+      "{\"width\": " + std::to_string(width) + ", \"height\": " + std::to_string(height) + ", \"items\": [";
   bool first = true;
   for (const DrawnLayout::Item& item : layout.items) {
     out += first ? "\n" : ",\n";

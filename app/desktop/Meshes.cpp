@@ -1,8 +1,8 @@
 #include "app/desktop/Meshes.h"
 
 #include <cmath>
-#include <utility>
 #include <map>
+#include <utility>
 
 namespace sky::desktop {
 
@@ -131,7 +131,8 @@ MeshData MakeFlag(int columns) {
 MeshData MakeCustom(const std::vector<Vec3>& vertices, const std::vector<std::uint32_t>& indices) {
   MeshData m;
   for (size_t i = 0; i + 2 < indices.size(); i += 3) {
-    if (indices[i] >= vertices.size() || indices[i + 1] >= vertices.size() || indices[i + 2] >= vertices.size()) continue;
+    if (indices[i] >= vertices.size() || indices[i + 1] >= vertices.size() || indices[i + 2] >= vertices.size())
+      continue;
     AddFlat(m, vertices[indices[i]], vertices[indices[i + 1]], vertices[indices[i + 2]]);
   }
   return m;

@@ -2,10 +2,9 @@
 // Unit sized: the renderer scales them by the component's size.
 #pragma once
 #include <cstdint>
+#include <glm/mat4x4.hpp>
 #include <string>
 #include <vector>
-
-#include <glm/mat4x4.hpp>
 
 #include "engine/core/Math.h"
 
@@ -13,8 +12,8 @@ namespace sky::desktop {
 
 struct MeshVertex {
   Vec3 position;
-  Vec3 normal;      // unit length
-  Vec3 tint{1};     // multiplies the item's colour: merged meshes carry many colours
+  Vec3 normal;   // unit length
+  Vec3 tint{1};  // multiplies the item's colour: merged meshes carry many colours
 };
 
 // Three vertices per triangle; closed shapes wind counter-clockwise seen from outside, and

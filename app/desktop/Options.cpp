@@ -1,9 +1,8 @@
 #include "app/desktop/Options.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cmath>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "engine/app/SafeFile.h"
@@ -26,30 +25,45 @@ std::string Number(double v) {
 // Three decimals read better in a file a player edits than a float's full expansion.
 double Tidy(float v) { return std::round(double(v) * 1000) / 1000; }
 
-const char* ShadowText(ShadowQuality q) { return q == ShadowQuality::Off ? "off" : q == ShadowQuality::Low ? "low" : "high"; }
+const char* ShadowText(ShadowQuality q) {
+  return q == ShadowQuality::Off ? "off" : q == ShadowQuality::Low ? "low" : "high";
+}
 
 // Reads one file's values into `o`, one problem line for each key it cannot take.
 class Reader {
  public:
-  Reader(Options& o, std::vector<std::string>& problems, std::string name) : o_(o), problems_(problems), name_(std::move(name)) {}
+  Reader(Options& o, std::vector<std::string>& problems, std::string name)
+      : o_(o), problems_(problems), name_(std::move(name)) {}
 
   void Read(const Json& j) {
     for (auto it = j.begin(); it != j.end(); ++it) {
       const std::string& k = it.key();
       const Json& v = it.value();
       if (k == "version") continue;
-      if (k == "keys") Keys(v);
-      else if (k == "pad") Pad(v);
-      else if (k == "padDeadZone") Range(k, v, 0, 0.5, o_.padDeadZone);
-      else if (k == "fullscreen") Flag(k, v, o_.fullscreen);
-      else if (k == "vsync") Flag(k, v, o_.vsync);
-      else if (k == "frameCap") FrameCap(v);
-      else if (k == "shadows") Shadows(v);
-      else if (k == "antiAliasing") AntiAliasing(v);
-      else if (k == "cameraDistance") Range(k, v, 5, 16, o_.cameraDistance);
-      else if (k == "fieldOfView") Range(k, v, 45, 90, o_.fieldOfView);
-      else if (k == "window") Window(v);
-      else Problem("unknown key '" + k + "' ignored");
+      if (k == "keys")
+        Keys(v);
+      else if (k == "pad")
+        Pad(v);
+      else if (k == "padDeadZone")
+        Range(k, v, 0, 0.5, o_.padDeadZone);
+      else if (k == "fullscreen")
+        Flag(k, v, o_.fullscreen);
+      else if (k == "vsync")
+        Flag(k, v, o_.vsync);
+      else if (k == "frameCap")
+        FrameCap(v);
+      else if (k == "shadows")
+        Shadows(v);
+      else if (k == "antiAliasing")
+        AntiAliasing(v);
+      else if (k == "cameraDistance")
+        Range(k, v, 5, 16, o_.cameraDistance);
+      else if (k == "fieldOfView")
+        Range(k, v, 45, 90, o_.fieldOfView);
+      else if (k == "window")
+        Window(v);
+      else
+        Problem("unknown key '" + k + "' ignored");
     }
   }
 
@@ -60,13 +74,17 @@ class Reader {
   }
 
   void Flag(const std::string& key, const Json& v, bool& out) {
-    if (v.is_boolean()) out = v.get<bool>();
-    else Bad(key, "true or false", out ? "true" : "false");
+    if (v.is_boolean())
+      out = v.get<bool>();
+    else
+      Bad(key, "true or false", out ? "true" : "false");
   }
 
   void Range(const std::string& key, const Json& v, double lo, double hi, float& out) {
-    if (v.is_number() && std::isfinite(v.get<double>()) && v.get<double>() >= lo && v.get<double>() <= hi) out = v.get<float>();
-    else Bad(key, "a number from " + Number(lo) + " to " + Number(hi), Number(out));
+    if (v.is_number() && std::isfinite(v.get<double>()) && v.get<double>() >= lo && v.get<double>() <= hi)
+      out = v.get<float>();
+    else
+      Bad(key, "a number from " + Number(lo) + " to " + Number(hi), Number(out));
   }
 
   void FrameCap(const Json& v) {
@@ -81,18 +99,25 @@ class Reader {
 
   void Shadows(const Json& v) {
     std::string s = v.is_string() ? v.get<std::string>() : "";
-    if (s == "off") o_.quality.shadows = ShadowQuality::Off;
-    else if (s == "low") o_.quality.shadows = ShadowQuality::Low;
-    else if (s == "high") o_.quality.shadows = ShadowQuality::High;
-    else Bad("shadows", "\"off\", \"low\" or \"high\"", ShadowText(o_.quality.shadows));
+    if (s == "off")
+      o_.quality.shadows = ShadowQuality::Off;
+    else if (s == "low")
+      o_.quality.shadows = ShadowQuality::Low;
+    else if (s == "high")
+      o_.quality.shadows = ShadowQuality::High;
+    else
+      Bad("shadows", "\"off\", \"low\" or \"high\"", ShadowText(o_.quality.shadows));
     o_.shadowsChosen = s == "off" || s == "low" || s == "high";
   }
 
   void AntiAliasing(const Json& v) {
     std::string s = v.is_string() ? v.get<std::string>() : "";
-    if (s == "off") o_.quality.msaaSamples = 0;
-    else if (s == "4x") o_.quality.msaaSamples = 4;
-    else Bad("antiAliasing", "\"off\" or \"4x\"", o_.quality.msaaSamples ? "4x" : "off");
+    if (s == "off")
+      o_.quality.msaaSamples = 0;
+    else if (s == "4x")
+      o_.quality.msaaSamples = 4;
+    else
+      Bad("antiAliasing", "\"off\" or \"4x\"", o_.quality.msaaSamples ? "4x" : "off");
   }
 
   void Window(const Json& v) {
@@ -108,7 +133,9 @@ class Reader {
     num("y", -20000, 20000, w.y);
     num("width", 320, 7680, w.width);
     num("height", 200, 4320, w.height);
-    if (!ok) return Bad("window", "{\"x\", \"y\", \"width\" 320..7680, \"height\" 200..4320} in whole pixels", "the default place");
+    if (!ok)
+      return Bad("window", "{\"x\", \"y\", \"width\" 320..7680, \"height\" 200..4320} in whole pixels",
+                 "the default place");
     w.known = true;
     o_.window = w;
   }
@@ -141,8 +168,10 @@ class Reader {
         else
           trial.Key(*a, int(s)) = k;
       }
-      if (!why.empty()) Problem(why + "; kept " + kept);
-      else o_.bindings = trial;
+      if (!why.empty())
+        Problem(why + "; kept " + kept);
+      else
+        o_.bindings = trial;
     }
   }
 
@@ -158,7 +187,8 @@ class Reader {
       std::string kept = PadText(o_.bindings.Pad(*a));
       kept = kept.empty() ? "none" : kept;
       const Json& b = it.value();
-      SDL_GameControllerButton button = b.is_string() ? PadFromText(b.get<std::string>()) : SDL_CONTROLLER_BUTTON_INVALID;
+      SDL_GameControllerButton button =
+          b.is_string() ? PadFromText(b.get<std::string>()) : SDL_CONTROLLER_BUTTON_INVALID;
       if (!b.is_string() || (button == SDL_CONTROLLER_BUTTON_INVALID && !b.get<std::string>().empty())) {
         Problem("'" + key + "' names no pad button: " + b.dump() + "; kept " + kept);
       } else if (std::string c = PadConflict(o_.bindings, *a, button); !c.empty()) {
@@ -237,7 +267,8 @@ std::string OptionsJson(const Options& o) {
   j["antiAliasing"] = o.quality.msaaSamples ? "4x" : "off";
   j["cameraDistance"] = Tidy(o.cameraDistance);
   j["fieldOfView"] = Tidy(o.fieldOfView);
-  if (o.window.known) j["window"] = {{"x", o.window.x}, {"y", o.window.y}, {"width", o.window.width}, {"height", o.window.height}};
+  if (o.window.known)
+    j["window"] = {{"x", o.window.x}, {"y", o.window.y}, {"width", o.window.width}, {"height", o.window.height}};
   return j.dump(2) + "\n";
 }
 

@@ -29,8 +29,8 @@ struct Options {
   int frameCap = 60;  // frames a second where vsync does not pace the loop; 0: no cap
   RenderQuality quality;
   bool shadowsChosen = false;  // the file named the shadows: the renderer's own default gives way
-  float cameraDistance = 9;  // metres behind the car, 5 .. 16
-  float fieldOfView = 60;    // vertical degrees, 45 .. 90
+  float cameraDistance = 9;    // metres behind the car, 5 .. 16
+  float fieldOfView = 60;      // vertical degrees, 45 .. 90
   WindowPlace window;
 };
 

@@ -10,7 +10,18 @@ namespace sky::desktop {
 namespace {
 
 // The value lines after the actions, in order, then the line that closes the screen.
-enum ValueLine { DeadZone, Fullscreen, Vsync, FrameCap, Shadows, AntiAliasing, CameraDistance, FieldOfView, Back, kValueLines };
+enum ValueLine {
+  DeadZone,
+  Fullscreen,
+  Vsync,
+  FrameCap,
+  Shadows,
+  AntiAliasing,
+  CameraDistance,
+  FieldOfView,
+  Back,
+  kValueLines
+};
 
 std::string Fixed(float v, const char* format) {
   char s[32];
@@ -45,7 +56,9 @@ std::vector<OptionsScreen::Line> OptionsScreen::Lines() const {
     out.push_back({ActionLabel(a), {key(0), key(1), pad.empty() ? "-" : "pad " + pad}});
   }
   const Options& o = options_;
-  const char* shadows = o.quality.shadows == ShadowQuality::Off ? "OFF" : o.quality.shadows == ShadowQuality::Low ? "LOW" : "HIGH";
+  const char* shadows = o.quality.shadows == ShadowQuality::Off   ? "OFF"
+                        : o.quality.shadows == ShadowQuality::Low ? "LOW"
+                                                                  : "HIGH";
   out.push_back({"Pad dead zone", {Fixed(o.padDeadZone * 100, "%.0f%%")}});
   out.push_back({"Full screen (F11)", {OnOff(o.fullscreen)}});
   out.push_back({"Vsync", {OnOff(o.vsync)}});
@@ -70,14 +83,21 @@ void OptionsScreen::Handle(const SDL_Event& ev) {
   if (wait_ != Wait::None) return Capture(ev);
   int key = ev.type == SDL_KEYDOWN ? ev.key.keysym.sym : SDLK_UNKNOWN;
   // Held, the arrows keep moving and stepping; nothing else repeats.
-  if (ev.type == SDL_KEYDOWN && ev.key.repeat && key != SDLK_UP && key != SDLK_DOWN && key != SDLK_LEFT && key != SDLK_RIGHT) return;
+  if (ev.type == SDL_KEYDOWN && ev.key.repeat && key != SDLK_UP && key != SDLK_DOWN && key != SDLK_LEFT &&
+      key != SDLK_RIGHT)
+    return;
   int pad = ev.type == SDL_CONTROLLERBUTTONDOWN ? int(ev.cbutton.button) : int(SDL_CONTROLLER_BUTTON_INVALID);
   int cells = ActionLine() ? 3 : 1;
-  if (key == SDLK_UP || pad == SDL_CONTROLLER_BUTTON_DPAD_UP) line_ = (line_ + LineCount() - 1) % LineCount();
-  else if (key == SDLK_DOWN || key == SDLK_TAB || pad == SDL_CONTROLLER_BUTTON_DPAD_DOWN) line_ = (line_ + 1) % LineCount();
-  else if (key == SDLK_LEFT || pad == SDL_CONTROLLER_BUTTON_DPAD_LEFT) ActionLine() ? void(cell_ = std::max(0, cell_ - 1)) : Step(-1);
-  else if (key == SDLK_RIGHT || pad == SDL_CONTROLLER_BUTTON_DPAD_RIGHT) ActionLine() ? void(cell_ = std::min(cells - 1, cell_ + 1)) : Step(1);
-  else if (key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_SPACE || pad == SDL_CONTROLLER_BUTTON_A) Press();
+  if (key == SDLK_UP || pad == SDL_CONTROLLER_BUTTON_DPAD_UP)
+    line_ = (line_ + LineCount() - 1) % LineCount();
+  else if (key == SDLK_DOWN || key == SDLK_TAB || pad == SDL_CONTROLLER_BUTTON_DPAD_DOWN)
+    line_ = (line_ + 1) % LineCount();
+  else if (key == SDLK_LEFT || pad == SDL_CONTROLLER_BUTTON_DPAD_LEFT)
+    ActionLine() ? void(cell_ = std::max(0, cell_ - 1)) : Step(-1);
+  else if (key == SDLK_RIGHT || pad == SDL_CONTROLLER_BUTTON_DPAD_RIGHT)
+    ActionLine() ? void(cell_ = std::min(cells - 1, cell_ + 1)) : Step(1);
+  else if (key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_SPACE || pad == SDL_CONTROLLER_BUTTON_A)
+    Press();
   else if (key == SDLK_ESCAPE || key == SDLK_BACKSPACE || pad == SDL_CONTROLLER_BUTTON_B) {
     open_ = false;
     changed_ = true;
@@ -128,8 +148,9 @@ void OptionsScreen::Step(int dir) {
 
 void OptionsScreen::Capture(const SDL_Event& ev) {
   Action a = Action(line_);
-  bool cancel = (ev.type == SDL_KEYDOWN && ev.key.keysym.sym == SDLK_ESCAPE) ||
-                (wait_ == Wait::Key && ev.type == SDL_CONTROLLERBUTTONDOWN && ev.cbutton.button == SDL_CONTROLLER_BUTTON_B);
+  bool cancel =
+      (ev.type == SDL_KEYDOWN && ev.key.keysym.sym == SDLK_ESCAPE) ||
+      (wait_ == Wait::Key && ev.type == SDL_CONTROLLERBUTTONDOWN && ev.cbutton.button == SDL_CONTROLLER_BUTTON_B);
   if (cancel) {
     wait_ = Wait::None;
     return;
@@ -147,8 +168,10 @@ void OptionsScreen::Capture(const SDL_Event& ev) {
     return;  // still waiting: a key up, a pad button while a key is asked for, ...
   }
   wait_ = Wait::None;
-  if (!refused.empty()) messages_.push_back(refused + ": not changed");
-  else changed_ = true;
+  if (!refused.empty())
+    messages_.push_back(refused + ": not changed");
+  else
+    changed_ = true;
 }
 
 namespace {
@@ -173,7 +196,8 @@ Rect OptionsLayout::Cell(int line, int cell, int cells) const {
   return map.ToWindow({kCellsLeft + w * float(cell), kTop - kLineHeight * float(line + 1), w - 12, kLineHeight - 6});
 }
 
-std::pair<int, int> OptionsCellAt(const OptionsLayout& layout, const std::vector<OptionsScreen::Line>& lines, float x, float y) {
+std::pair<int, int> OptionsCellAt(const OptionsLayout& layout, const std::vector<OptionsScreen::Line>& lines, float x,
+                                  float y) {
   float gy = float(layout.map.windowHeight) - y;
   for (int i = 0; i < int(lines.size()); ++i) {
     int cells = int(lines[size_t(i)].cells.size());

@@ -69,6 +69,7 @@ struct OptionsLayout {
 };
 OptionsLayout LayOutOptions(int width, int height);
 // The line and cell under a window point (top-left origin, as SDL reports); line -1 when none.
-std::pair<int, int> OptionsCellAt(const OptionsLayout& layout, const std::vector<OptionsScreen::Line>& lines, float x, float y);
+std::pair<int, int> OptionsCellAt(const OptionsLayout& layout, const std::vector<OptionsScreen::Line>& lines, float x,
+                                  float y);
 
 }  // namespace sky::desktop

@@ -110,11 +110,16 @@ bool ParsePicture(const std::string& s, const std::string& name, Picture& out, s
       if (key == "ENDHDR") break;
       if (!Word(s, at, val)) return fail("PAM header key " + key + " has no value");
       bool ok = true;
-      if (key == "WIDTH") ok = Number(val, width);
-      else if (key == "HEIGHT") ok = Number(val, height);
-      else if (key == "DEPTH") ok = Number(val, depth);
-      else if (key == "MAXVAL") ok = Number(val, maxval);
-      else if (key != "TUPLTYPE") return fail("PAM header has unknown key " + key);
+      if (key == "WIDTH")
+        ok = Number(val, width);
+      else if (key == "HEIGHT")
+        ok = Number(val, height);
+      else if (key == "DEPTH")
+        ok = Number(val, depth);
+      else if (key == "MAXVAL")
+        ok = Number(val, maxval);
+      else if (key != "TUPLTYPE")
+        return fail("PAM header has unknown key " + key);
       if (!ok) return fail("PAM header key " + key + " has a bad value '" + val + "'");
     }
   }

@@ -3,7 +3,6 @@
 #pragma once
 #include <algorithm>
 #include <cstdint>
-
 #include <glm/gtc/quaternion.hpp>
 
 #include "app/desktop/SceneDraw.h"

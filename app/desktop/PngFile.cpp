@@ -42,7 +42,8 @@ std::string EncodePng(const Picture& p) {
   // kilobytes, and any reader can sample the rows straight after inflating.
   uLongf size = compressBound(uLong(raw.size()));
   std::string z(size, '\0');
-  if (compress2(reinterpret_cast<Bytef*>(z.data()), &size, reinterpret_cast<const Bytef*>(raw.data()), uLong(raw.size()), 6) != Z_OK)
+  if (compress2(reinterpret_cast<Bytef*>(z.data()), &size, reinterpret_cast<const Bytef*>(raw.data()),
+                uLong(raw.size()), 6) != Z_OK)
     return {};
   z.resize(size);
   Chunk(out, "IDAT", z);

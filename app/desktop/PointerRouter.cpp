@@ -114,8 +114,6 @@ void PointerRouter::Wheel(float notches, int w, int h) {
   bar->SetValue(bar->value() - notches * 0.1f);
 }
 
-GameObject* PointerRouter::Hovered(int w, int h) const {
-  return HitTest(CollectWidgets(engine_, w, h), x_, y_).target;
-}
+GameObject* PointerRouter::Hovered(int w, int h) const { return HitTest(CollectWidgets(engine_, w, h), x_, y_).target; }
 
 }  // namespace sky::desktop

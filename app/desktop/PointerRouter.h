@@ -39,7 +39,7 @@ class PointerRouter {
   Ref<GameObject> target_;
   Ref<GameObject> scrollView_;  // a strip under a pressed button: it takes the drag too
   float downX_ = 0, downY_ = 0;
-  bool dragged_ = false;        // moved far enough to be a drag, not a tap
+  bool dragged_ = false;  // moved far enough to be a drag, not a tap
   float x_ = 0, y_ = 0;
   float grabOffset_ = 0;  // where on a scroll bar's handle it was grabbed, in handle lengths
   bool grabbedHandle_ = false;

@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iostream>
-#include <vector>
-
 #include <glm/gtc/matrix_access.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <iostream>
+#include <vector>
 
 #include "app/desktop/Picture.h"
 #include "app/desktop/Shaders.h"
@@ -141,13 +140,17 @@ const Renderer::GpuMesh& Renderer::Upload(const MeshData& mesh) {
   glGenBuffers(1, &g.vbo);
   glBindVertexArray(g.vao);
   glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(mesh.vertices.size() * sizeof(MeshVertex)), mesh.vertices.data(), GL_STATIC_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(mesh.vertices.size() * sizeof(MeshVertex)), mesh.vertices.data(),
+               GL_STATIC_DRAW);
   glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                        reinterpret_cast<void*>(offsetof(MeshVertex, position)));
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                        reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
   glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, tint)));
+  glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                        reinterpret_cast<void*>(offsetof(MeshVertex, tint)));
   glBindVertexArray(0);
   g.count = GLsizei(mesh.vertices.size());
   return g;
@@ -313,7 +316,8 @@ void Renderer::DrawScene(const SceneFrame& f) {
   m.lightColor = f.lightColor;
   m.fog = fog;
   Color skyLight = sky.gradient ? sky.top : Color{0.6f, 0.7f, 0.85f, 1};
-  Color groundLight = sky.gradient ? Color{sky.bottom.r * 0.8f, sky.bottom.g * 0.8f, sky.bottom.b * 0.8f, 1} : Color{0.4f, 0.38f, 0.35f, 1};
+  Color groundLight = sky.gradient ? Color{sky.bottom.r * 0.8f, sky.bottom.g * 0.8f, sky.bottom.b * 0.8f, 1}
+                                   : Color{0.4f, 0.38f, 0.35f, 1};
   m.skyColor = {0.55f + 0.45f * skyLight.r, 0.55f + 0.45f * skyLight.g, 0.55f + 0.45f * skyLight.b, 1};
   m.groundColor = {0.35f + 0.4f * groundLight.r, 0.35f + 0.4f * groundLight.g, 0.35f + 0.4f * groundLight.b, 1};
   m.intensity = f.lightIntensity;
@@ -492,7 +496,8 @@ namespace {
 std::optional<Rect> Intersect(const Rect& a, const std::optional<Rect>& clip) {
   if (!clip) return a;
   const float x0 = std::max(a.x, clip->x), y0 = std::max(a.y, clip->y);
-  const float x1 = std::min(a.x + a.width, clip->x + clip->width), y1 = std::min(a.y + a.height, clip->y + clip->height);
+  const float x1 = std::min(a.x + a.width, clip->x + clip->width),
+              y1 = std::min(a.y + a.height, clip->y + clip->height);
   if (x1 <= x0 || y1 <= y0) return std::nullopt;
   return Rect{x0, y0, x1 - x0, y1 - y0};
 }
@@ -514,7 +519,8 @@ void Renderer::DrawText(const std::string& text, float pixelSize, const Rect& bo
   int size = std::clamp(int(std::lround(pixelSize)), 6, 400);
   const TextTexture* t = text_.Get(text, size, int(box.width), align);
   // Too tall or too wide for its box: a few steps smaller until it fits (or reaches 6 px).
-  for (int tries = 0; t && tries < 8 && size > 6 && (float(t->height) > box.height * 1.15f || float(t->width) > box.width + 1);
+  for (int tries = 0;
+       t && tries < 8 && size > 6 && (float(t->height) > box.height * 1.15f || float(t->width) > box.width + 1);
        ++tries) {
     size = std::max(6, int(float(size) * 0.85f));
     t = text_.Get(text, size, int(box.width), align);

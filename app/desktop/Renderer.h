@@ -1,14 +1,13 @@
 // OpenGL 3.3 core renderer: sky, sun-lit meshes with a shadow map and dressed surfaces, soft
 // puffs of smoke and dust, then widgets (rectangles, pictures and text) in window pixels.
 #pragma once
-#include <epoxy/gl.h>
-
 #include <cstdint>
+#include <epoxy/gl.h>
 #include <filesystem>
 #include <map>
 #include <optional>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "app/desktop/RenderQuality.h"
 #include "app/desktop/SceneDraw.h"

@@ -2,10 +2,9 @@
 
 #include <array>
 #include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
 #include <map>
 #include <string>
-
-#include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/Scene.h"
 #include "engine/media/Camera.h"
@@ -124,7 +123,9 @@ void AppendParticles(const GameObject& go, const ParticleSystem& ps, std::vector
     double age = std::fmod(t + life - offset, life);
     float k = float(age / life);
     auto n = std::uint32_t(i * 7919 + 17);
-    Vec3 p = origin + Vec3(Jitter(n) * 0.5f + Jitter(n + 3) * k * 1.2f, float(age) * 1.1f, Jitter(n + 1) * 0.5f + Jitter(n + 5) * k * 1.2f) * scale;
+    Vec3 p = origin + Vec3(Jitter(n) * 0.5f + Jitter(n + 3) * k * 1.2f, float(age) * 1.1f,
+                           Jitter(n + 1) * 0.5f + Jitter(n + 5) * k * 1.2f) *
+                          scale;
     Color c = ps.startColor;
     c.a = c.a * 0.55f * (1 - k) * std::min(1.f, k * 6);
     out.push_back({p, (0.35f + 0.9f * k) * scale, c});

@@ -1,10 +1,9 @@
 // What the renderer draws of the 3D scene this frame, read from the engine's models: the main
 // camera, the sky, the sun and one item per mesh. No GL here.
 #pragma once
+#include <glm/mat4x4.hpp>
 #include <string>
 #include <vector>
-
-#include <glm/mat4x4.hpp>
 
 #include "app/desktop/Meshes.h"
 #include "engine/core/Engine.h"
@@ -14,17 +13,17 @@ namespace sky::desktop {
 // How the fragment shader dresses a shape, beyond its flat colour.
 enum class Surface : int {
   Plain = 0,
-  Deck = 1,       // edge lines and a dashed centre line on top, darker sides
-  Ramp = 2,       // chevrons up the slope (rising along z)
-  Bank = 3,       // chevrons up a bank (rising along x)
-  Wheel = 4,      // tread grooves, rim and spoked hub that turn with the wheel
-  Billboard = 5,  // a picture on both faces, framed
-  Gate = 6,       // checkpoint gate: a two-row checker band
-  Finish = 7,     // the finish banner: a chequered flag
-  Ground = 8,     // mown stripes
-  Body = 9,       // car body: a light sheen
-  City = 10,      // building blocks: rows of windows, lit at night
-  Reflector = 11, // catches the light: never darker than its colour
+  Deck = 1,        // edge lines and a dashed centre line on top, darker sides
+  Ramp = 2,        // chevrons up the slope (rising along z)
+  Bank = 3,        // chevrons up a bank (rising along x)
+  Wheel = 4,       // tread grooves, rim and spoked hub that turn with the wheel
+  Billboard = 5,   // a picture on both faces, framed
+  Gate = 6,        // checkpoint gate: a two-row checker band
+  Finish = 7,      // the finish banner: a chequered flag
+  Ground = 8,      // mown stripes
+  Body = 9,        // car body: a light sheen
+  City = 10,       // building blocks: rows of windows, lit at night
+  Reflector = 11,  // catches the light: never darker than its colour
 };
 
 struct DrawItem {
@@ -32,10 +31,10 @@ struct DrawItem {
   glm::mat4 model{1};
   Color color;
   Surface surface = Surface::Plain;
-  Vec3 size{1};          // the unit mesh's scale, so patterns are laid out in metres
-  std::string picture;   // Billboard: the picture's name
+  Vec3 size{1};         // the unit mesh's scale, so patterns are laid out in metres
+  std::string picture;  // Billboard: the picture's name
   bool castsShadow = true;
-  float glow = 0;        // 0..1 brightened (a checkpoint gate just passed)
+  float glow = 0;  // 0..1 brightened (a checkpoint gate just passed)
   // A sphere round it in the world, for items worth leaving out when off screen (radius 0: always drawn).
   Vec3 boundsCentre{0};
   float boundsRadius = 0;
@@ -80,7 +79,7 @@ struct SceneFrame {
 struct PoseCorrection {
   const GameObject* root = nullptr;
   glm::mat4 transform{1};  // drawn pose x inverse(transform pose), for everything below root
-  Vec3 cameraShift{0};      // how far the root's drawn position is from its transform's
+  Vec3 cameraShift{0};     // how far the root's drawn position is from its transform's
 };
 
 // The engine's left-handed world (x right, y up, z forward) seen through GL's clip space.

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/Scene.h"
@@ -16,15 +15,15 @@ constexpr float kPi = 3.14159265358979f;
 
 // A deck, ramp or bank as drawn, flattened to what the scenery needs.
 struct Piece {
-  Vec3 base;            // middle of its underside
-  Vec3 top;             // middle of its driving surface (a wedge: half way up)
-  Vec3 along, across;   // unit axes along the road (may slope) and across it
+  Vec3 base;           // middle of its underside
+  Vec3 top;            // middle of its driving surface (a wedge: half way up)
+  Vec3 along, across;  // unit axes along the road (may slope) and across it
   Vec3 up;
   float length = 0, width = 0;
   bool wedge = false, banked = false, bend = false;
-  float yaw = 0;        // of `along`, folded into [0, pi)
+  float yaw = 0;                           // of `along`, folded into [0, pi)
   Vec2 flatAlong{0, 1}, flatAcross{1, 0};  // the same on the ground, unit length
-  float reach = 0;      // from the middle to the farthest corner, on the ground
+  float reach = 0;                         // from the middle to the farthest corner, on the ground
 };
 
 // Cheap repeatable hash of a grid cell and a channel, in [0, 1).
@@ -133,7 +132,9 @@ void Scenery::Build(const Engine& engine, const SceneFrame& frame) {
   const float far = 3500;
   Vec3 g(field->color.r * 0.93f, field->color.g * 0.93f, field->color.b * 0.93f);
   auto slab = [&](float x0, float x1, float z0, float z1) {
-    AppendTransformed(ground_, box, BoxAt(Vec3((x0 + x1) / 2, groundY - 0.5f, (z0 + z1) / 2), Vec3(0, 0, 1), up, Vec3(x1 - x0, 1, z1 - z0)), g);
+    AppendTransformed(
+        ground_, box,
+        BoxAt(Vec3((x0 + x1) / 2, groundY - 0.5f, (z0 + z1) / 2), Vec3(0, 0, 1), up, Vec3(x1 - x0, 1, z1 - z0)), g);
   };
   slab(fc.x - far, fc.x + far, fc.z + fz, fc.z + far);
   slab(fc.x - far, fc.x + far, fc.z - far, fc.z - fz);
@@ -156,13 +157,16 @@ void Scenery::Build(const Engine& engine, const SceneFrame& frame) {
       bool near = false;
       for (const Vec3& s : standing) near = near || glm::length(Vec3(s.x - at.x, 0, s.z - at.z)) < 14;
       for (const Piece& q : pieces)
-        near = near || (&q != &p && FootprintDistance(q, at.x, at.z) < 2 &&
-                        (q.top.y < at.y - 0.5f || std::abs(q.top.y - at.y) < 0.6f));  // a deck below, or one it rests on
+        near =
+            near || (&q != &p && FootprintDistance(q, at.x, at.z) < 2 &&
+                     (q.top.y < at.y - 0.5f || std::abs(q.top.y - at.y) < 0.6f));  // a deck below, or one it rests on
       if (near) continue;
       standing.push_back(at);
       Vec3 flat = glm::normalize(Vec3(p.along.x, 0, p.along.z));
-      AppendTransformed(pylons_, box, BoxAt(Vec3(at.x, groundY + height * 0.5f, at.z), flat, up, Vec3(2.4f, height, 2.4f)), concrete);
-      AppendTransformed(pylons_, box, BoxAt(at - Vec3(0, 0.7f, 0), flat, up, Vec3(p.width * 0.7f, 1.4f, 2.8f)), concrete * 0.92f);
+      AppendTransformed(pylons_, box,
+                        BoxAt(Vec3(at.x, groundY + height * 0.5f, at.z), flat, up, Vec3(2.4f, height, 2.4f)), concrete);
+      AppendTransformed(pylons_, box, BoxAt(at - Vec3(0, 0.7f, 0), flat, up, Vec3(p.width * 0.7f, 1.4f, 2.8f)),
+                        concrete * 0.92f);
       ++counts_.pylons;
     }
   }
@@ -172,7 +176,9 @@ void Scenery::Build(const Engine& engine, const SceneFrame& frame) {
   auto covered = [&](const Piece& p, Vec3 at) {
     for (const Piece& q : pieces) {
       float dx = q.base.x - at.x, dz = q.base.z - at.z, r = q.reach + 0.3f;
-      if (&q != &p && dx * dx + dz * dz < r * r && std::abs(q.top.y - at.y) < 4 && FootprintDistance(q, at.x, at.z) < 0.3f) return true;
+      if (&q != &p && dx * dx + dz * dz < r * r && std::abs(q.top.y - at.y) < 4 &&
+          FootprintDistance(q, at.x, at.z) < 0.3f)
+        return true;
     }
     return false;
   };
@@ -186,7 +192,8 @@ void Scenery::Build(const Engine& engine, const SceneFrame& frame) {
           Vec3 at = p.top + p.along * s + out * (p.width * 0.5f + 0.35f);
           if (covered(p, at)) continue;
           AppendTransformed(roadside_, box, BoxAt(at + up * 0.5f, p.along, up, Vec3(0.16f, 1.f, 0.16f)), white);
-          AppendTransformed(reflectors_, box, BoxAt(at + up * 0.82f - out * 0.09f, p.along, up, Vec3(0.04f, 0.16f, 0.12f)), amber);
+          AppendTransformed(reflectors_, box,
+                            BoxAt(at + up * 0.82f - out * 0.09f, p.along, up, Vec3(0.04f, 0.16f, 0.12f)), amber);
           ++counts_.posts;
           ++counts_.reflectors;
         }
@@ -196,7 +203,8 @@ void Scenery::Build(const Engine& engine, const SceneFrame& frame) {
       float stripe = p.length / float(stripes);
       for (int k = 0; k < stripes; ++k) {
         Vec3 at = p.top + p.along * ((float(k) + 0.5f) * stripe - p.length * 0.5f) + out * (p.width * 0.5f + 0.2f);
-        AppendTransformed(roadside_, box, BoxAt(at + p.up * 0.03f, p.along, p.up, Vec3(0.7f, 0.14f, stripe)), k % 2 ? white : red);
+        AppendTransformed(roadside_, box, BoxAt(at + p.up * 0.03f, p.along, p.up, Vec3(0.7f, 0.14f, stripe)),
+                          k % 2 ? white : red);
       }
       Vec3 rail = p.top + out * (p.width * 0.5f + 0.9f);
       AppendTransformed(roadside_, box, BoxAt(rail + up * 0.25f, p.along, up, Vec3(0.25f, 0.7f, p.length)), steel);
@@ -211,11 +219,13 @@ void Scenery::Build(const Engine& engine, const SceneFrame& frame) {
   // The city: blocks on a 40 m grid fixed to the world, so a course always gets the same one.
   // Under and near a deck they stay well below it; further out they may tower over it.
   float x0 = 1e9f, x1 = -1e9f, z0 = 1e9f, z1 = -1e9f;
-  for (const Piece& p : pieces) x0 = std::min(x0, p.base.x), x1 = std::max(x1, p.base.x), z0 = std::min(z0, p.base.z), z1 = std::max(z1, p.base.z);
+  for (const Piece& p : pieces)
+    x0 = std::min(x0, p.base.x), x1 = std::max(x1, p.base.x), z0 = std::min(z0, p.base.z), z1 = std::max(z1, p.base.z);
   const float cell = 40, reach = 500;
   const int blockCells = 8;
   std::map<std::pair<int, int>, size_t> blocks;
-  const Vec3 facades[] = {{0.78f, 0.74f, 0.66f}, {0.6f, 0.65f, 0.72f}, {0.7f, 0.55f, 0.47f}, {0.56f, 0.58f, 0.6f}, {0.85f, 0.84f, 0.8f}};
+  const Vec3 facades[] = {
+      {0.78f, 0.74f, 0.66f}, {0.6f, 0.65f, 0.72f}, {0.7f, 0.55f, 0.47f}, {0.56f, 0.58f, 0.6f}, {0.85f, 0.84f, 0.8f}};
   for (int i = int(std::floor((x0 - reach) / cell)); i <= int(std::floor((x1 + reach) / cell)); ++i)
     for (int j = int(std::floor((z0 - reach) / cell)); j <= int(std::floor((z1 + reach) / cell)); ++j) {
       float w = 12 + 14 * Hash(i, j, 1), d = 12 + 14 * Hash(i, j, 2);

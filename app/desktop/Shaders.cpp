@@ -272,8 +272,8 @@ void main() {
 
 const std::vector<ShaderPair>& AllShaders() {
   static const std::vector<ShaderPair> all = {
-      {"mesh", kMeshVs, kMeshFs}, {"shadow", kShadowVs, kShadowFs}, {"sky", kSkyVs, kSkyFs},
-      {"puff", kPuffVs, kPuffFs}, {"ui", kUiVs, kUiFs},
+      {"mesh", kMeshVs, kMeshFs}, {"shadow", kShadowVs, kShadowFs}, {"sky", kSkyVs, kSkyFs}, {"puff", kPuffVs, kPuffFs},
+      {"ui", kUiVs, kUiFs},
   };
   return all;
 }
@@ -285,8 +285,9 @@ const ShaderPair& ShaderNamed(const std::string& name) {
 }
 
 std::string ShaderSource(const char* body, bool es, const std::string& defines) {
-  std::string head = es ? "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2DShadow;\n"
-                        : "#version 330 core\n";
+  std::string head =
+      es ? "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2DShadow;\n"
+         : "#version 330 core\n";
   return head + defines + body;
 }
 

@@ -49,7 +49,9 @@ const TextTexture* TextCache::Get(const std::string& text, int pixelSize, int wr
   e.lastUsed = frame_;
   TTF_Font* font = Font(pixelSize);
   if (!font) return nullptr;
-  TTF_SetFontWrappedAlign(font, align == 1 ? TTF_WRAPPED_ALIGN_CENTER : align == 2 ? TTF_WRAPPED_ALIGN_RIGHT : TTF_WRAPPED_ALIGN_LEFT);
+  TTF_SetFontWrappedAlign(font, align == 1   ? TTF_WRAPPED_ALIGN_CENTER
+                                : align == 2 ? TTF_WRAPPED_ALIGN_RIGHT
+                                             : TTF_WRAPPED_ALIGN_LEFT);
   // Wrap between words only: a word wider than the box overflows it rather than breaking.
   if (wrapWidth > 0) {
     size_t start = 0;
@@ -57,7 +59,8 @@ const TextTexture* TextCache::Get(const std::string& text, int pixelSize, int wr
       size_t end = text.find_first_of(" \n", start);
       if (end == std::string::npos) end = text.size();
       int w = 0, h = 0;
-      if (end > start && TTF_SizeUTF8(font, text.substr(start, end - start).c_str(), &w, &h) == 0) wrapWidth = std::max(wrapWidth, w + 1);
+      if (end > start && TTF_SizeUTF8(font, text.substr(start, end - start).c_str(), &w, &h) == 0)
+        wrapWidth = std::max(wrapWidth, w + 1);
       start = end + 1;
     }
   }

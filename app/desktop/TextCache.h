@@ -2,7 +2,6 @@
 // wrap width and alignment); ones not drawn for a while are freed.
 #pragma once
 #include <epoxy/gl.h>
-
 #include <map>
 #include <string>
 #include <tuple>

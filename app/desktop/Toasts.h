@@ -8,9 +8,9 @@ namespace sky::desktop {
 
 class Toasts {
  public:
-  static constexpr double kSeconds = 3;   // on screen, fades included
-  static constexpr double kFade = 0.25;   // in and out
-  static constexpr size_t kMaxQueued = 8;  // a flood keeps the newest
+  static constexpr double kSeconds = 3;     // on screen, fades included
+  static constexpr double kFade = 0.25;     // in and out
+  static constexpr size_t kMaxQueued = 8;   // a flood keeps the newest
   static constexpr size_t kMaxChars = 160;  // the longest the box holds, wrapped and shrunk to fit
 
   // `text` cut to its first line and kMaxChars characters, with an ellipsis where it was cut.

@@ -106,8 +106,10 @@ void ToneMixer::Mix(float* out, int frames) {
   for (int i = 0; i < frames; ++i) {
     float bus[2] = {0, 0};
     for (Live& l : live_) {
-      if (l.gain < l.target) l.gain = std::min(l.target, l.gain + ramp);
-      else if (l.gain > l.target) l.gain = std::max(l.target, l.gain - ramp);
+      if (l.gain < l.target)
+        l.gain = std::min(l.target, l.gain + ramp);
+      else if (l.gain > l.target)
+        l.gain = std::max(l.target, l.gain - ramp);
       const float v = Next(l) * l.gain * (l.pcm ? kSampleGain : kMasterGain) * kBusGain;
       bus[0] += v * l.left;
       bus[1] += v * l.right;

@@ -16,12 +16,12 @@ namespace sky::desktop {
 struct ToneVoice {
   std::uint64_t id = 0;  // stable while the same source keeps playing, so its phase carries on
   float hz = 440;
-  float gain = 1;  // volume x mixer group gain x listener volume
+  float gain = 1;                  // volume x mixer group gain x listener volume
   std::shared_ptr<const Pcm> pcm;  // the clip's samples; null plays the tone
   float speed = 1;                 // the source's pitch: how fast the samples play
   bool loop = false;
-  double startAt = 0;              // seconds into the clip where a voice new to the mixer starts
-  float pan = 0;                   // -1 left .. 1 right
+  double startAt = 0;  // seconds into the clip where a voice new to the mixer starts
+  float pan = 0;       // -1 left .. 1 right
 };
 
 // What plays now: active, enabled, unmuted sources that are playing a clip. Nothing while the

@@ -27,8 +27,9 @@ void TouchControlsShown::PointerAt(const std::vector<Widget>& widgets, float x, 
 
 void TouchControlsShown::Filter(std::vector<Widget>& widgets) const {
   if (!aside_) return;
-  widgets.erase(std::remove_if(widgets.begin(), widgets.end(), [](const Widget& w) { return IsTouchControl(w.object); }),
-                widgets.end());
+  widgets.erase(
+      std::remove_if(widgets.begin(), widgets.end(), [](const Widget& w) { return IsTouchControl(w.object); }),
+      widgets.end());
 }
 
 }  // namespace sky::desktop

@@ -24,7 +24,8 @@ bool ParseWav(const std::string& s, const std::string& name, Pcm& out, std::stri
     error = name + ": " + why;
     return false;
   };
-  if (s.size() < 12 || s.compare(0, 4, "RIFF") != 0 || s.compare(8, 4, "WAVE") != 0) return fail("not a RIFF/WAVE file");
+  if (s.size() < 12 || s.compare(0, 4, "RIFF") != 0 || s.compare(8, 4, "WAVE") != 0)
+    return fail("not a RIFF/WAVE file");
   int channels = 0, rate = 0, bits = 0;
   bool haveFormat = false;
   for (size_t at = 12; at + 8 <= s.size();) {

@@ -21,7 +21,9 @@ int AlignOf(const Text& t) {
 
 Color Scaled(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
 
-Rect Inset(const Rect& r, float d) { return {r.x + d, r.y + d, std::max(0.f, r.width - 2 * d), std::max(0.f, r.height - 2 * d)}; }
+Rect Inset(const Rect& r, float d) {
+  return {r.x + d, r.y + d, std::max(0.f, r.width - 2 * d), std::max(0.f, r.height - 2 * d)};
+}
 
 // The maker's splash film, drawn rather than decoded: a night skyline rises, a car jumps a
 // ramp across it and the sky brightens towards the title.
@@ -36,11 +38,13 @@ void DrawSplashFilm(Renderer& r, const Rect& box, double t, double length) {
     float hgt = (140.f + float((i * 137) % 7) * 55.f) * rise;
     r.DrawRect({box.x + float(i) * 124 * u, box.y, 110 * u, hgt * u}, {0.05f, 0.07f, 0.13f, 1});
     for (int w = 0; w < int(hgt / 60); ++w)
-      r.DrawRect({box.x + (float(i) * 124 + 24) * u, box.y + (30 + float(w) * 60) * u, 14 * u, 18 * u}, {1, 0.85f, 0.4f, 0.8f});
+      r.DrawRect({box.x + (float(i) * 124 + 24) * u, box.y + (30 + float(w) * 60) * u, 14 * u, 18 * u},
+                 {1, 0.85f, 0.4f, 0.8f});
   }
   // The ramp and the car's arc over the skyline.
   for (int s = 0; s < 28; ++s)  // the kicker: thin slices rising to its lip
-    r.DrawRect({box.x + (200 + float(s) * 15) * u, box.y, 15.5f * u, (8 + float(s) * 4.2f) * u}, {0.85f, 0.45f, 0.12f, 1});
+    r.DrawRect({box.x + (200 + float(s) * 15) * u, box.y, 15.5f * u, (8 + float(s) * 4.2f) * u},
+               {0.85f, 0.45f, 0.12f, 1});
   float x = 250 + float(t) * 620;
   float y = 90 + std::max(0.f, std::sin(std::clamp(float(t) / 1.8f, 0.f, 1.f) * 3.14159f)) * 420;
   r.DrawRect({box.x + x * u, box.y + y * u, 150 * u, 48 * u}, {0.92f, 0.18f, 0.14f, 1});
@@ -115,14 +119,18 @@ void DrawWidgets(Renderer& r, const ShownVideos& videos, const std::vector<Widge
     if (wd.rawImage) {
       const RawImage& raw = *wd.rawImage;
       Color c = Looked(raw.color, wd.look);
-      if (const VideoPlayer* video = videos.Showing(raw.texture)) DrawSplashFilm(r, box, video->time(), video->length);
-      else if (raw.texture.empty()) r.DrawRect(box, c);
-      else if (!r.DrawPicture(raw.texture, box, c)) r.DrawGradient(box, Scaled(c, 0.06f), Scaled(c, 0.2f));
+      if (const VideoPlayer* video = videos.Showing(raw.texture))
+        DrawSplashFilm(r, box, video->time(), video->length);
+      else if (raw.texture.empty())
+        r.DrawRect(box, c);
+      else if (!r.DrawPicture(raw.texture, box, c))
+        r.DrawGradient(box, Scaled(c, 0.06f), Scaled(c, 0.2f));
     }
     if (wd.slider) DrawSlider(r, wd);
     if (wd.scrollbar) DrawScrollbar(r, wd);
     if (wd.text && !wd.text->text.empty())
-      r.DrawText(wd.text->text, float(wd.text->fontSize) * wd.map.scale, box, AlignOf(*wd.text), Looked(wd.text->color, wd.look));
+      r.DrawText(wd.text->text, float(wd.text->fontSize) * wd.map.scale, box, AlignOf(*wd.text),
+                 Looked(wd.text->color, wd.look));
   }
   if (clipping) r.Unclip();
 }

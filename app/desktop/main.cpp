@@ -1,6 +1,5 @@
 // skyline-stunts: the playable desktop build.
 #include <CLI/CLI.hpp>
-
 #include <string>
 
 #include "app/boot/ContentPath.h"
@@ -44,7 +43,8 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(0.5, 3600.0));
   cli.add_option("--idle", o.idle, "leave the main menu still for SECONDS and print the share of a core it used")
       ->check(CLI::Range(2.0, 3600.0));
-  auto* maxFps = cli.add_option("--max-fps", o.maxFps, "frame limiter where vsync does not pace the loop")->check(CLI::Range(10, 1000));
+  auto* maxFps = cli.add_option("--max-fps", o.maxFps, "frame limiter where vsync does not pace the loop")
+                     ->check(CLI::Range(10, 1000));
   std::string shadows;
   cli.add_option("--shadows", shadows, "shadow quality: off, low or high (default: low on a software renderer)")
       ->check(CLI::IsMember({"off", "low", "high"}, CLI::ignore_case));

@@ -46,19 +46,41 @@ struct MemberPath {
 // ---- Expressions and checks ----------------------------------------------------------------
 
 enum class ExprKind {
-  PrefInt, PrefFloat, PrefString, PrefHas,  // arg = KEY
-  Static, Field,                            // member
-  Active, Text, Interactable, Value, Color, Playing,  // arg = PATH (or TYPE, TYPE.FIELD)
-  TimeScale, AudioPaused, ListenerVolume,
+  PrefInt,
+  PrefFloat,
+  PrefString,
+  PrefHas,  // arg = KEY
+  Static,
+  Field,  // member
+  Active,
+  Text,
+  Interactable,
+  Value,
+  Color,
+  Playing,  // arg = PATH (or TYPE, TYPE.FIELD)
+  TimeScale,
+  AudioPaused,
+  ListenerVolume,
   Mixer,  // arg = PARAM
-  CameraMode, VehicleControl,
-  SceneIndex, SceneName,
-  VehiclePosition, VehicleRotation, CameraPosition,
+  CameraMode,
+  VehicleControl,
+  SceneIndex,
+  SceneName,
+  VehiclePosition,
+  VehicleRotation,
+  CameraPosition,
   Log,
   LogCount,  // arg = LINE
   Analytics,
   AnalyticsCount,  // arg = NAME
-  Urls, Notifications, Share, ShareCount, AdState, GhostActive, GhostPosition, Quit,
+  Urls,
+  Notifications,
+  Share,
+  ShareCount,
+  AdState,
+  GhostActive,
+  GhostPosition,
+  Quit,
 };
 
 // The word that introduces an expression: "pref.int", "vehicle.position", ...
@@ -86,7 +108,7 @@ struct Condition {
   CompareOp op = CompareOp::Equal;
   ValueWord value;
   double tolerance = DefaultTolerance;  // ~= only
-  std::string text;  // "EXPR OP VALUE" exactly as written, for FAIL lines
+  std::string text;                     // "EXPR OP VALUE" exactly as written, for FAIL lines
 
   bool operator==(const Condition&) const = default;
 };
@@ -122,7 +144,7 @@ struct PrefClearCmd {
   bool operator==(const PrefClearCmd&) const = default;
 };
 
-struct ClockCmd {  // clock 2026-12-23T10:00:00 [+01:00]
+struct ClockCmd {           // clock 2026-12-23T10:00:00 [+01:00]
   int64_t localTicks = 0;   // 100 ns since 0001-01-01 00:00, local time
   int64_t offsetTicks = 0;  // UTC offset; +00:00 when omitted
 
@@ -261,7 +283,7 @@ struct DriveCmd {
   bool operator==(const DriveCmd&) const = default;
 };
 
-struct CallCmd {  // call [PATH:]TYPE.OP [ARG]
+struct CallCmd {     // call [PATH:]TYPE.OP [ARG]
   std::string path;  // empty: the first instance of TYPE
   std::string type;
   std::string op;
@@ -319,11 +341,11 @@ struct ExpectCmd {
   bool operator==(const ExpectCmd&) const = default;
 };
 
-using CommandBody = std::variant<PrefsCmd, PrefSetCmd, PrefDeleteCmd, PrefClearCmd, ClockCmd, SeedCmd,
-                                 NetworkCmd, AdsFillCmd, AdsLoadDelayCmd, PlatformCmd, BuildCmd, SetCmd,
-                                 LaunchCmd, RelaunchCmd, FramesCmd, FrameTimeCmd, WaitCmd, WaitUntilCmd,
-                                 ShowCmd, PressCmd, HoldCmd, SlideCmd, KeyCmd, DriveCmd, CallCmd,
-                                 TriggerCmd, AdCmd, AppCmd, LetCmd, PrintCmd, DumpCmd, ExpectCmd>;
+using CommandBody =
+    std::variant<PrefsCmd, PrefSetCmd, PrefDeleteCmd, PrefClearCmd, ClockCmd, SeedCmd, NetworkCmd, AdsFillCmd,
+                 AdsLoadDelayCmd, PlatformCmd, BuildCmd, SetCmd, LaunchCmd, RelaunchCmd, FramesCmd, FrameTimeCmd,
+                 WaitCmd, WaitUntilCmd, ShowCmd, PressCmd, HoldCmd, SlideCmd, KeyCmd, DriveCmd, CallCmd, TriggerCmd,
+                 AdCmd, AppCmd, LetCmd, PrintCmd, DumpCmd, ExpectCmd>;
 
 struct Command {
   int line = 0;        // 1-based

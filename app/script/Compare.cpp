@@ -37,9 +37,7 @@ std::partial_ordering OrderNumbers(const Value& a, const Value& b) {
   return OrderNumbers(Wide(a), Wide(b), ka == NumKind::F32 || kb == NumKind::F32);
 }
 
-bool Near(long double a, long double b, double tolerance) {
-  return std::fabs(static_cast<double>(a - b)) <= tolerance;
-}
+bool Near(long double a, long double b, double tolerance) { return std::fabs(static_cast<double>(a - b)) <= tolerance; }
 
 bool OrderPasses(CompareOp op, std::partial_ordering order) {
   switch (op) {

@@ -25,7 +25,6 @@ CompareResult Compare(const Value& actual, CompareOp op, const ValueWord& expect
                       double tolerance = DefaultTolerance);
 
 // The same against a value held by a `let` variable.
-CompareResult Compare(const Value& actual, CompareOp op, const Value& expected,
-                      double tolerance = DefaultTolerance);
+CompareResult Compare(const Value& actual, CompareOp op, const Value& expected, double tolerance = DefaultTolerance);
 
 }  // namespace sky::script

@@ -95,9 +95,7 @@ std::string_view OpText(CompareOp op) { return Ops[static_cast<size_t>(op)].firs
 
 MemberPath ParseMemberPath(const Word& word, std::string_view command) {
   const std::string_view s = word.text;
-  const auto bad = [&]() {
-    Fail(Quote(command) + " needs TYPE.FIELD (with [N] for an element), got " + Quote(s));
-  };
+  const auto bad = [&]() { Fail(Quote(command) + " needs TYPE.FIELD (with [N] for an element), got " + Quote(s)); };
   MemberPath path;
   path.text = word.text;
   size_t dot = s.find('.');

@@ -44,8 +44,9 @@ double TakeSeconds(Args& a, std::string_view what, bool allowZero) {
 CommandBody ParsePrefs(Args& a) {
   a.SetCommand("prefs", "prefs memory | prefs file PATH");
   PrefsCmd cmd;
-  cmd.file = TakeChoice(a, "memory or file", std::array{std::pair{std::string_view("memory"), false},
-                                                        std::pair{std::string_view("file"), true}});
+  cmd.file =
+      TakeChoice(a, "memory or file",
+                 std::array{std::pair{std::string_view("memory"), false}, std::pair{std::string_view("file"), true}});
   if (cmd.file) cmd.path = a.Take("PATH").text;
   a.End();
   return cmd;
@@ -54,10 +55,10 @@ CommandBody ParsePrefs(Args& a) {
 CommandBody ParsePref(Args& a) {
   a.SetCommand("pref", "pref set int|float|string KEY V | pref delete KEY | pref clear");
   enum class Sub { Set, Delete, Clear };
-  const Sub sub = TakeChoice(a, "set, delete or clear",
-                             std::array{std::pair{std::string_view("set"), Sub::Set},
-                                        std::pair{std::string_view("delete"), Sub::Delete},
-                                        std::pair{std::string_view("clear"), Sub::Clear}});
+  const Sub sub = TakeChoice(
+      a, "set, delete or clear",
+      std::array{std::pair{std::string_view("set"), Sub::Set}, std::pair{std::string_view("delete"), Sub::Delete},
+                 std::pair{std::string_view("clear"), Sub::Clear}});
   if (sub == Sub::Clear) {
     a.SetCommand("pref clear", "pref clear");
     a.End();
@@ -130,8 +131,9 @@ CommandBody ParseNetwork(Args& a) {
 
 CommandBody ParseAds(Args& a) {
   a.SetCommand("ads", "ads fill on|off | ads load-delay S");
-  const bool fill = TakeChoice(a, "fill or load-delay", std::array{std::pair{std::string_view("fill"), true},
-                                                                   std::pair{std::string_view("load-delay"), false}});
+  const bool fill = TakeChoice(
+      a, "fill or load-delay",
+      std::array{std::pair{std::string_view("fill"), true}, std::pair{std::string_view("load-delay"), false}});
   if (fill) {
     a.SetCommand("ads fill", "ads fill on|off");
     AdsFillCmd cmd{a.TakeOnOff("on or off")};
@@ -156,9 +158,9 @@ CommandBody ParsePlatform(Args& a) {
 
 CommandBody ParseBuild(Args& a) {
   a.SetCommand("build", "build release|development");
-  BuildCmd cmd{TakeChoice(a, "release or development",
-                          std::array{std::pair{std::string_view("release"), false},
-                                     std::pair{std::string_view("development"), true}})};
+  BuildCmd cmd{TakeChoice(
+      a, "release or development",
+      std::array{std::pair{std::string_view("release"), false}, std::pair{std::string_view("development"), true}})};
   a.End();
   return cmd;
 }
@@ -181,7 +183,8 @@ CommandBody ParseLaunch(Args& a) {
     const Word& scene = a.Take("SCENE");
     const auto index = scene.quoted ? std::nullopt : ParseWhole(scene.text);
     if (index) {
-      if (*index < 0 || *index > INT32_MAX) Fail("'launch' needs a scene index from 0 or a name, got " + Quote(scene.text));
+      if (*index < 0 || *index > INT32_MAX)
+        Fail("'launch' needs a scene index from 0 or a name, got " + Quote(scene.text));
       cmd.sceneIndex = static_cast<int>(*index);
     } else if (scene.text.empty()) {
       Fail("'launch' needs a scene index or name, got ''");
@@ -246,7 +249,6 @@ CommandBody ParseExpect(Args& a) {
   return cmd;
 }
 
-
 CommandBody ParseShowHide(Args& a, bool show) {
   a.SetCommand(show ? "show" : "hide", show ? "show PATH" : "hide PATH");
   ShowCmd cmd{a.Take("PATH").text, show};
@@ -298,10 +300,10 @@ std::string KeyName(const Word& word) {
 CommandBody ParseKey(Args& a) {
   a.SetCommand("key", "key down|up|tap NAME");
   KeyCmd cmd;
-  cmd.action = TakeChoice(a, "down, up or tap",
-                          std::array{std::pair{std::string_view("down"), KeyAction::Down},
-                                     std::pair{std::string_view("up"), KeyAction::Up},
-                                     std::pair{std::string_view("tap"), KeyAction::Tap}});
+  cmd.action = TakeChoice(
+      a, "down, up or tap",
+      std::array{std::pair{std::string_view("down"), KeyAction::Down}, std::pair{std::string_view("up"), KeyAction::Up},
+                 std::pair{std::string_view("tap"), KeyAction::Tap}});
   cmd.key = KeyName(a.Take("NAME"));
   a.End();
   return cmd;
@@ -370,8 +372,9 @@ CommandBody ParseTrigger(Args& a) {
 
 CommandBody ParseAd(Args& a) {
   a.SetCommand("ad", "ad earn|close");
-  AdCmd cmd{TakeChoice(a, "earn or close", std::array{std::pair{std::string_view("earn"), AdOutcome::Earn},
-                                                      std::pair{std::string_view("close"), AdOutcome::Close}})};
+  AdCmd cmd{TakeChoice(a, "earn or close",
+                       std::array{std::pair{std::string_view("earn"), AdOutcome::Earn},
+                                  std::pair{std::string_view("close"), AdOutcome::Close}})};
   a.End();
   return cmd;
 }
@@ -379,11 +382,10 @@ CommandBody ParseAd(Args& a) {
 CommandBody ParseApp(Args& a) {
   a.SetCommand("app", "app pause|resume|quit | app focus on|off");
   enum class Sub { Pause, Resume, Focus, Quit };
-  const Sub sub = TakeChoice(a, "pause, resume, focus or quit",
-                             std::array{std::pair{std::string_view("pause"), Sub::Pause},
-                                        std::pair{std::string_view("resume"), Sub::Resume},
-                                        std::pair{std::string_view("focus"), Sub::Focus},
-                                        std::pair{std::string_view("quit"), Sub::Quit}});
+  const Sub sub = TakeChoice(
+      a, "pause, resume, focus or quit",
+      std::array{std::pair{std::string_view("pause"), Sub::Pause}, std::pair{std::string_view("resume"), Sub::Resume},
+                 std::pair{std::string_view("focus"), Sub::Focus}, std::pair{std::string_view("quit"), Sub::Quit}});
   AppCmd cmd;
   switch (sub) {
     case Sub::Pause: cmd.event = AppEvent::Pause; break;
@@ -426,16 +428,36 @@ CommandBody ParseDump(Args& a) {
 using CommandParser = CommandBody (*)(Args&);
 
 constexpr std::array<std::pair<std::string_view, CommandParser>, 30> Commands{{
-    {"prefs", ParsePrefs},         {"pref", ParsePref},         {"clock", ParseClock},
-    {"seed", ParseSeed},           {"network", ParseNetwork},   {"ads", ParseAds},
-    {"platform", ParsePlatform},   {"build", ParseBuild},       {"set", ParseSet},
-    {"launch", ParseLaunch},       {"relaunch", ParseRelaunch}, {"frames", ParseFrames},
-    {"frame-time", ParseFrameTime}, {"wait", ParseWait},        {"wait-until", ParseWaitUntil},
-    {"show", ParseShow},           {"hide", ParseHide},         {"press", ParsePress},
-    {"hold", ParseHold},           {"slide", ParseSlide},       {"key", ParseKey},
-    {"drive", ParseDrive},         {"call", ParseCall},         {"trigger", ParseTrigger},
-    {"ad", ParseAd},               {"app", ParseApp},           {"let", ParseLet},
-    {"print", ParsePrint},         {"dump", ParseDump},         {"expect", ParseExpect},
+    {"prefs", ParsePrefs},
+    {"pref", ParsePref},
+    {"clock", ParseClock},
+    {"seed", ParseSeed},
+    {"network", ParseNetwork},
+    {"ads", ParseAds},
+    {"platform", ParsePlatform},
+    {"build", ParseBuild},
+    {"set", ParseSet},
+    {"launch", ParseLaunch},
+    {"relaunch", ParseRelaunch},
+    {"frames", ParseFrames},
+    {"frame-time", ParseFrameTime},
+    {"wait", ParseWait},
+    {"wait-until", ParseWaitUntil},
+    {"show", ParseShow},
+    {"hide", ParseHide},
+    {"press", ParsePress},
+    {"hold", ParseHold},
+    {"slide", ParseSlide},
+    {"key", ParseKey},
+    {"drive", ParseDrive},
+    {"call", ParseCall},
+    {"trigger", ParseTrigger},
+    {"ad", ParseAd},
+    {"app", ParseApp},
+    {"let", ParseLet},
+    {"print", ParsePrint},
+    {"dump", ParseDump},
+    {"expect", ParseExpect},
 }};
 
 }  // namespace

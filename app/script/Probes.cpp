@@ -96,7 +96,8 @@ constexpr ProbeEntry kProbes[] = {
     {K::Static, [](const sc::Expr& x, ProbeHost& h) { return ToScript(h.StaticValue(x.member.text)); }},
     {K::Field, [](const sc::Expr& x, ProbeHost& h) { return ToScript(h.FieldValue(x.member)); }},
     {K::Active, [](const sc::Expr& x, ProbeHost& h) -> sc::Value { return h.Object(x.arg)->activeInHierarchy(); }},
-    {K::Text, [](const sc::Expr& x, ProbeHost& h) { return ToScript(Read(*h.Object(x.arg), {"Text"}, "text", "Text")); }},
+    {K::Text,
+     [](const sc::Expr& x, ProbeHost& h) { return ToScript(Read(*h.Object(x.arg), {"Text"}, "text", "Text")); }},
     {K::Interactable,
      [](const sc::Expr& x, ProbeHost& h) {
        return ToScript(Read(*h.Object(x.arg), {"Button"}, "interactable", "Button"));
@@ -159,7 +160,8 @@ constexpr ProbeEntry kProbes[] = {
        for (auto& l : h.RunServices().log->Lines()) all += l + "\n";
        return all;
      }},
-    {K::LogCount, [](const sc::Expr& x, ProbeHost& h) -> sc::Value { return int64_t(h.RunServices().log->Count(x.arg)); }},
+    {K::LogCount,
+     [](const sc::Expr& x, ProbeHost& h) -> sc::Value { return int64_t(h.RunServices().log->Count(x.arg)); }},
     {K::Analytics, [](const sc::Expr&, ProbeHost& h) -> sc::Value { return JoinComma(h.AnalyticsNames()); }},
     {K::AnalyticsCount,
      [](const sc::Expr& x, ProbeHost& h) -> sc::Value {

@@ -9,9 +9,12 @@ std::string OneLine(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (const char c : text) {
-    if (c == '\n') out += "\\n";
-    else if (c == '\r') out += "\\r";
-    else out += c;
+    if (c == '\n')
+      out += "\\n";
+    else if (c == '\r')
+      out += "\\r";
+    else
+      out += c;
   }
   return out;
 }
@@ -29,9 +32,7 @@ std::string FormatFailure(std::string_view file, int line, const Condition& cond
 
 std::string FormatError(const ScriptError& error) { return "ERROR " + OneLine(Describe(error)); }
 
-std::string Tally::Summary() const {
-  return std::to_string(passed) + " passed, " + std::to_string(failed) + " failed";
-}
+std::string Tally::Summary() const { return std::to_string(passed) + " passed, " + std::to_string(failed) + " failed"; }
 
 int Tally::ExitCode() const {
   if (error) return 2;

@@ -1,11 +1,10 @@
 #include "app/script/Runner.h"
 
-#include <csignal>
-
 #include <stdlib.h>
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <map>
 #include <ostream>
 #include <sstream>
@@ -32,11 +31,16 @@ Value FromScript(const sc::Value& v) {
   return std::visit(
       [](const auto& x) -> Value {
         using T = std::decay_t<decltype(x)>;
-        if constexpr (std::is_same_v<T, bool>) return Value::Bool(x);
-        else if constexpr (std::is_same_v<T, int64_t>) return Value::Int(x);
-        else if constexpr (std::is_same_v<T, float>) return Value::Float(x, true);
-        else if constexpr (std::is_same_v<T, double>) return Value::Float(x);
-        else if constexpr (std::is_same_v<T, std::string>) return Value::Str(x);
+        if constexpr (std::is_same_v<T, bool>)
+          return Value::Bool(x);
+        else if constexpr (std::is_same_v<T, int64_t>)
+          return Value::Int(x);
+        else if constexpr (std::is_same_v<T, float>)
+          return Value::Float(x, true);
+        else if constexpr (std::is_same_v<T, double>)
+          return Value::Float(x);
+        else if constexpr (std::is_same_v<T, std::string>)
+          return Value::Str(x);
         else if constexpr (std::is_same_v<T, sc::Vec>) {
           Vec4 out(0);
           for (int k = 0; k < x.size; ++k) out[k] = float(x.c[size_t(k)]);
@@ -57,7 +61,9 @@ class SwitchablePrefStore final : public PrefStore {
 
   int32_t GetInt(const std::string& key, int32_t def = 0) override { return backend_->GetInt(key, def); }
   float GetFloat(const std::string& key, float def = 0.f) override { return backend_->GetFloat(key, def); }
-  std::string GetString(const std::string& key, const std::string& def = "") override { return backend_->GetString(key, def); }
+  std::string GetString(const std::string& key, const std::string& def = "") override {
+    return backend_->GetString(key, def);
+  }
   void SetInt(const std::string& key, int32_t v) override { backend_->SetInt(key, v); }
   void SetFloat(const std::string& key, float v) override { backend_->SetFloat(key, v); }
   void SetString(const std::string& key, const std::string& v) override { backend_->SetString(key, v); }
@@ -77,11 +83,16 @@ class SwitchablePrefStore final : public PrefStore {
 class FileRun final : public ProbeHost {
  public:
   FileRun(const std::string& file, const RunnerOptions& opt, sc::Tally& tally, std::ostream& out)
-      : file_(file), opt_(opt), tally_(tally), out_(out), services_(MakeSimServices()),
+      : file_(file),
+        opt_(opt),
+        tally_(tally),
+        out_(out),
+        services_(MakeSimServices()),
         prefs_(std::make_unique<SwitchablePrefStore>(MakeMemoryPrefStore())) {
     RegisterAllTypes();  // statics can be set before launch
     Registry::Get().ResetStatics();
-    LoadSettingsInto(services_, opt.contentRoot, [this](const std::string& error) { out_ << "warning: " << error << "\n"; });
+    LoadSettingsInto(services_, opt.contentRoot,
+                     [this](const std::string& error) { out_ << "warning: " << error << "\n"; });
     if (opt.verbose) services_.log->SetObserver([this](const std::string& line) { out_ << "log: " << line << "\n"; });
     services_.userDataDir = freshDataDir_ = MakeFreshFolder();
   }
@@ -222,7 +233,8 @@ class FileRun final : public ProbeHost {
 
   void Frames(int64_t n) {
     if (n > kMaxFramesPerLine)
-      Fail("too many frames in one line: " + std::to_string(n) + " (at most " + std::to_string(kMaxFramesPerLine) + ")");
+      Fail("too many frames in one line: " + std::to_string(n) + " (at most " + std::to_string(kMaxFramesPerLine) +
+           ")");
     for (int64_t i = 0; i < n; ++i) Frame();
   }
 
@@ -266,7 +278,8 @@ class FileRun final : public ProbeHost {
       for (size_t idx : m.steps[s].indices) {
         if (v.kind != Value::Kind::List) Fail("'" + m.text + "' is not a list");
         if (idx >= v.list.size())
-          Fail("'" + m.text + "': index " + std::to_string(idx) + " is past the end (" + std::to_string(v.list.size()) + " elements)");
+          Fail("'" + m.text + "': index " + std::to_string(idx) + " is past the end (" + std::to_string(v.list.size()) +
+               " elements)");
         Value e = v.list[idx];
         v = std::move(e);
       }
@@ -339,9 +352,11 @@ class FileRun final : public ProbeHost {
   }
   GameObject* CourseTrigger(const std::vector<std::string>& list, int n, const char* what) {
     if (n < 1 || size_t(n) > list.size())
-      Fail(std::string("the course has no ") + what + " " + std::to_string(n) + " (it has " + std::to_string(list.size()) + ")");
+      Fail(std::string("the course has no ") + what + " " + std::to_string(n) + " (it has " +
+           std::to_string(list.size()) + ")");
     GameObject* go = ActiveCourse().Resolve(list[size_t(n - 1)]);
-    if (!go) Fail(std::string(what) + " " + std::to_string(n) + ": no object '" + list[size_t(n - 1)] + "' in the course");
+    if (!go)
+      Fail(std::string(what) + " " + std::to_string(n) + ": no object '" + list[size_t(n - 1)] + "' in the course");
     return go;
   }
 
@@ -387,9 +402,7 @@ class FileRun final : public ProbeHost {
   void Do(const sc::PrefSetCmd& c) {
     switch (c.type) {
       case sc::PrefType::Int: prefs_->SetInt(c.key, int32_t(c.intValue)); break;
-      case sc::PrefType::Float:
-        prefs_->SetFloat(c.key, float(c.floatValue));
-        break;
+      case sc::PrefType::Float: prefs_->SetFloat(c.key, float(c.floatValue)); break;
       case sc::PrefType::String: prefs_->SetString(c.key, c.stringValue); break;
     }
   }
@@ -398,7 +411,8 @@ class FileRun final : public ProbeHost {
   void Do(const sc::ClockCmd& c) { services_.simClock->SetTicks(c.localTicks, c.offsetTicks); }
   void Do(const sc::SeedCmd& c) { services_.random.Seed(c.seed); }
   void Do(const sc::NetworkCmd& c) {
-    services_.simNetwork->SetReachability(c.on ? Reachability::ReachableViaLocalAreaNetwork : Reachability::NotReachable);
+    services_.simNetwork->SetReachability(c.on ? Reachability::ReachableViaLocalAreaNetwork
+                                               : Reachability::NotReachable);
   }
   void Do(const sc::AdsFillCmd& c) {
     adsFill_ = c.on;
@@ -411,7 +425,7 @@ class FileRun final : public ProbeHost {
     ApplyAdsSetup();
   }
   void Do(const sc::PlatformCmd& c) {
-    services_.appInfo.platform = c.platform == sc::Platform::Ios       ? Platform::IPhonePlayer
+    services_.appInfo.platform = c.platform == sc::Platform::Ios      ? Platform::IPhonePlayer
                                  : c.platform == sc::Platform::Editor ? Platform::Editor
                                                                       : Platform::Android;
   }
@@ -448,7 +462,8 @@ class FileRun final : public ProbeHost {
       for (size_t i = 0; i < list.size(); ++i)
         if (list[i].name == c.sceneName) index = int(i);
     }
-    if (index < 0 || index >= int(GameBuildList().size())) Fail("no scene '" + (c.sceneName.empty() ? std::to_string(index) : c.sceneName) + "'");
+    if (index < 0 || index >= int(GameBuildList().size()))
+      Fail("no scene '" + (c.sceneName.empty() ? std::to_string(index) : c.sceneName) + "'");
     Launch(index, true);
   }
   void Do(const sc::RelaunchCmd&) { Launch(0, false); }
@@ -544,7 +559,9 @@ class FileRun final : public ProbeHost {
         if (!target) Fail("the course's finish '" + line.finish + "' is missing");
         break;
       }
-      case sc::TriggerKind::Checkpoint: target = CourseTrigger(ActiveCourse().checkpoints, c.index, "checkpoint"); break;
+      case sc::TriggerKind::Checkpoint:
+        target = CourseTrigger(ActiveCourse().checkpoints, c.index, "checkpoint");
+        break;
       case sc::TriggerKind::Obstacle: target = CourseTrigger(ActiveCourse().obstacles, c.index, "obstacle"); break;
       case sc::TriggerKind::SlowMo: target = CourseTrigger(ActiveCourse().slowmos, c.index, "slowmo"); break;
       case sc::TriggerKind::Path: target = Object(c.path); break;
@@ -609,7 +626,7 @@ class FileRun final : public ProbeHost {
   int64_t frameNs_ = 16'666'667;
   int line_ = 0;
   std::map<std::string, sc::Value> vars_;
-  std::string sceneFailure_;                // first scene file that failed to load
+  std::string sceneFailure_;               // first scene file that failed to load
   std::map<std::string, Value> runState_;  // static run state the script set, for the next launch
   std::vector<std::string> pendingKeyUps_;
   bool adsFill_ = true;

@@ -62,8 +62,8 @@ std::string TemplateName(const std::filesystem::path& file, std::string& error) 
 std::string KeysFigures(int level, const AutoplayResult& r) {
   char buf[160];
   std::snprintf(buf, sizeof buf, "course%02d keys: %s %.2f s, resets %d, checkpoints %d/%d", level + 1,
-                r.finished ? "finished" : "not finished", r.finished ? r.finishTime : r.simulated, r.resets, r.checkpoints,
-                r.checkpointCount);
+                r.finished ? "finished" : "not finished", r.finished ? r.finishTime : r.simulated, r.resets,
+                r.checkpoints, r.checkpointCount);
   return buf;
 }
 
@@ -85,7 +85,8 @@ AutoplayResult RunAutoplay(const AutoplayOptions& opt, std::ostream& out) {
   const std::string templ = TemplateName(opt.contentRoot / (vehicle + ".json"), error);
   if (templ.empty()) return fail(error);
   // The game's reset logic rides along, so checkpoints count only as the game registers them.
-  Json scene = {{"objects", Json::array({{{"include", course}}, {{"include", vehicle}},
+  Json scene = {{"objects", Json::array({{{"include", course}},
+                                         {{"include", vehicle}},
                                          {{"name", "ResetMechanic"}, {"components", {{{"type", "ResetMechanic"}}}}},
                                          {{"template", templ}, {"name", "PlayerCar"}}})}};
 
@@ -121,8 +122,10 @@ AutoplayResult RunAutoplay(const AutoplayOptions& opt, std::ostream& out) {
   const Quat facing = glm::length(dir) > 1e-3f ? LookRotation(glm::normalize(dir)) : Quat(1, 0, 0, 0);
   car->Teleport(line->WorldStart(), facing);
   std::optional<KeyPilot> keys;
-  if (opt.keys) keys.emplace(*line, opt.reaction, float(Engine::kFixedStepNs) * 1e-9f);
-  else car->EnableAutopilot(*line);
+  if (opt.keys)
+    keys.emplace(*line, opt.reaction, float(Engine::kFixedStepNs) * 1e-9f);
+  else
+    car->EnableAutopilot(*line);
   const Autopilot& pilot = keys ? keys->autopilot() : *car->autopilot();
 
   std::vector<Ref<GameObject>> checkpoints;
@@ -143,7 +146,8 @@ AutoplayResult RunAutoplay(const AutoplayOptions& opt, std::ostream& out) {
     for (size_t i = 0; i < obstacles.size(); ++i)
       if (obstacles[i].Get() == hit) {
         crashed = true;
-        if (!opt.quiet) out << "note: touched obstacle " << (i + 1) << " (" << hit->GetName() << ") at " << Seconds(now()) << "\n";
+        if (!opt.quiet)
+          out << "note: touched obstacle " << (i + 1) << " (" << hit->GetName() << ") at " << Seconds(now()) << "\n";
       }
     if (hit == finish.Get()) atFinish = true;
   };
@@ -155,7 +159,8 @@ AutoplayResult RunAutoplay(const AutoplayOptions& opt, std::ostream& out) {
       if (GameObject* g = checkpoints[i].Get(); g && point == g->transform() && !reached[i]) {
         reached[i] = true;
         ++result.checkpoints;
-        if (!opt.quiet) out << "checkpoint " << (i + 1) << "/" << checkpoints.size() << " at " << Seconds(now()) << "\n";
+        if (!opt.quiet)
+          out << "checkpoint " << (i + 1) << "/" << checkpoints.size() << " at " << Seconds(now()) << "\n";
       }
   };
   // Falling below every waypoint by this much is off the course.
@@ -164,8 +169,8 @@ AutoplayResult RunAutoplay(const AutoplayOptions& opt, std::ostream& out) {
   const float killY = lowest - 15.0f;
   auto where = [&] {
     const Vec3 p = car->transform()->position();
-    return "near (" + std::to_string(p.x) + ", " + std::to_string(p.y) + ", " + std::to_string(p.z) + "), after waypoint " +
-           std::to_string(pilot.Segment());
+    return "near (" + std::to_string(p.x) + ", " + std::to_string(p.y) + ", " + std::to_string(p.z) +
+           "), after waypoint " + std::to_string(pilot.Segment());
   };
 
   // Keys are pressed and let go the way the front ends queue them, between two frames.

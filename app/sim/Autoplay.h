@@ -11,21 +11,21 @@ namespace sky {
 
 struct AutoplayOptions {
   std::filesystem::path contentRoot;
-  int level = 0;    // course file courseNN, NN = level + 1
-  int vehicle = 0;  // vehicle file vehicleNN, NN = vehicle + 1
-  bool quiet = false;  // no progress lines (benchmarks)
-  bool keys = false;   // on/off keys with a reaction delay instead of the autopilot's analog input
+  int level = 0;           // course file courseNN, NN = level + 1
+  int vehicle = 0;         // vehicle file vehicleNN, NN = vehicle + 1
+  bool quiet = false;      // no progress lines (benchmarks)
+  bool keys = false;       // on/off keys with a reaction delay instead of the autopilot's analog input
   float reaction = 0.15f;  // seconds, with `keys`
 };
 
 struct AutoplayResult {
-  bool finished = false;    // reached the finish within the time budget
-  double finishTime = 0;    // seconds of game time
-  double simulated = 0;     // seconds of game time run
-  int checkpoints = 0;      // reached, of `checkpointCount`
+  bool finished = false;  // reached the finish within the time budget
+  double finishTime = 0;  // seconds of game time
+  double simulated = 0;   // seconds of game time run
+  int checkpoints = 0;    // reached, of `checkpointCount`
   int checkpointCount = 0;
-  int resets = 0;           // crashes put back on the last checkpoint (or the start), with `keys`
-  std::string failure;      // why the run failed (bad files, fell off, out of time)
+  int resets = 0;       // crashes put back on the last checkpoint (or the start), with `keys`
+  std::string failure;  // why the run failed (bad files, fell off, out of time)
 };
 
 AutoplayResult RunAutoplay(const AutoplayOptions& options, std::ostream& out);

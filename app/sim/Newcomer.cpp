@@ -33,12 +33,12 @@ constexpr float kWarnedSpeed = 15.0f;   // m/s
 constexpr float kWarnedFor = 3.0f;      // s it stays careful after the last board went by
 constexpr float kMemoryAhead = 120.0f;  // metres before a remembered crash where it slows
 constexpr float kLessEachCrash = 0.8f;
-constexpr float kRunUpMemory = 80.0f;   // metres before a jump it fell short of where it holds on
-constexpr double kStuckFor = 4.0;       // seconds at a standstill before it gives up on the spot
-constexpr double kWayMemory = 8.0;      // seconds over which it keeps the way it has been going
-constexpr double kWrongWayFor = 3.0;    // seconds going back the way it came before it resets
-constexpr float kBendSpan = 16.0f;      // metres of road either side over which it reads a bend
-constexpr float kNearRoad = 30.0f;      // metres of road close ahead whose line it takes as straight
+constexpr float kRunUpMemory = 80.0f;  // metres before a jump it fell short of where it holds on
+constexpr double kStuckFor = 4.0;      // seconds at a standstill before it gives up on the spot
+constexpr double kWayMemory = 8.0;     // seconds over which it keeps the way it has been going
+constexpr double kWrongWayFor = 3.0;   // seconds going back the way it came before it resets
+constexpr float kBendSpan = 16.0f;     // metres of road either side over which it reads a bend
+constexpr float kNearRoad = 30.0f;     // metres of road close ahead whose line it takes as straight
 
 std::string Seconds(double s) {
   char buf[32];
@@ -90,7 +90,8 @@ class Driver {
 
   // The keys to hold this frame, from the latest picture; what it decides now reaches the keys
   // a reaction time later.
-  DriveKeys Decide(const RoadPicture& pic, float speed, const VehicleController& car, const std::vector<Memory>& memory) {
+  DriveKeys Decide(const RoadPicture& pic, float speed, const VehicleController& car,
+                   const std::vector<Memory>& memory) {
     pending_.push_back(Judge(pic, speed, car, memory));
     if (pending_.size() <= delay_) return {};
     const DriveKeys now = pending_.front();
@@ -104,7 +105,8 @@ class Driver {
   float target() const { return target_; }
 
  private:
-  DriveKeys Judge(const RoadPicture& pic, float speed, const VehicleController& car, const std::vector<Memory>& memory) {
+  DriveKeys Judge(const RoadPicture& pic, float speed, const VehicleController& car,
+                  const std::vector<Memory>& memory) {
     DriveKeys keys;
     if (!pic.seen || speed < 0) return keys;
     // Speed: as fast as the car goes, unless a bend it can see, a warning board, or the memory of
@@ -174,8 +176,10 @@ class Driver {
       const Vec3 to = m.spot - pos;
       const float away = glm::length(Vec3(to.x, 0, to.z));
       if (away > kMemoryAhead || std::abs(to.y) > 20.0f) continue;
-      if (!m.faster) target = std::min(target, std::max(8.0f, m.speed * std::pow(kLessEachCrash, float(m.crashes))));
-      else if (away < kRunUpMemory) target = std::max(target, m.speed * (1.0f + 0.12f * float(m.crashes)));
+      if (!m.faster)
+        target = std::min(target, std::max(8.0f, m.speed * std::pow(kLessEachCrash, float(m.crashes))));
+      else if (away < kRunUpMemory)
+        target = std::max(target, m.speed * (1.0f + 0.12f * float(m.crashes)));
     }
     target_ = target;
     keys.up = speed < target - 0.5f;
@@ -249,9 +253,12 @@ class Run {
         Press(e, "Canvas/WatchAdToResetPopUp/NoThanks");
         return Fail("out of resets");
       }
-      if (Showing(e, "Canvas/ResetCheckpointPopUp")) CrashScreen(e);
-      else if (Showing(e, "Canvas/GameplayGUI")) Drive(e);
-      else Hold({});  // the countdown or a loading screen
+      if (Showing(e, "Canvas/ResetCheckpointPopUp"))
+        CrashScreen(e);
+      else if (Showing(e, "Canvas/GameplayGUI"))
+        Drive(e);
+      else
+        Hold({});  // the countdown or a loading screen
       app_->Tick(kFrameNs);
     }
     result_.total = Now();
@@ -274,7 +281,8 @@ class Run {
     result_.total = Now();
     if (GameObject* t = app_->engine().Find("Canvas/VictoryHUD/TimerText"))
       if (auto* text = t->GetComponent<Text>()) result_.runTime = text->text;
-    Note("finish at " + Seconds(Now()) + ", run time " + result_.runTime + ", resets " + std::to_string(result_.resets));
+    Note("finish at " + Seconds(Now()) + ", run time " + result_.runTime + ", resets " +
+         std::to_string(result_.resets));
     return result_;
   }
 

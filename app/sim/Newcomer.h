@@ -26,17 +26,17 @@ struct NewcomerOptions {
 
 struct NewcomerCrash {
   std::string what = "crash";  // "crash" (the pop-up), or "stuck" or "wrong way" (reset by hand)
-  double at = 0;       // seconds since launch
-  Vec3 where{0};       // where the car was when the pop-up came up
-  float fromStart = 0;  // metres from the start, as the crow flies
-  std::string checkpoints;  // the HUD's count then, "1/3"
+  double at = 0;               // seconds since launch
+  Vec3 where{0};               // where the car was when the pop-up came up
+  float fromStart = 0;         // metres from the start, as the crow flies
+  std::string checkpoints;     // the HUD's count then, "1/3"
 };
 
 struct NewcomerResult {
   bool finished = false;
-  int resets = 0;        // reset presses (before any checkpoint a reset restarts the level)
-  double total = 0;      // seconds from launch to the finish (or to giving up), countdowns included
-  std::string runTime;   // the HUD timer of the finishing attempt, "01:12:34"
+  int resets = 0;       // reset presses (before any checkpoint a reset restarts the level)
+  double total = 0;     // seconds from launch to the finish (or to giving up), countdowns included
+  std::string runTime;  // the HUD timer of the finishing attempt, "01:12:34"
   std::vector<NewcomerCrash> crashes;
   std::string failure;
 };

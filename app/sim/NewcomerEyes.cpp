@@ -28,7 +28,8 @@ void NewcomerEyes::Gather(Engine& engine) {
   gathered_ = true;
   engine.ForEachObject([&](GameObject& g) {
     if (auto* m = g.GetComponent<MeshRenderer>(); m && m->GetMesh() == "billboard")
-      boards_.push_back({Ref<GameObject>(&g), 0.5f * std::min(m->GetSize().x, m->GetSize().y), IsChevronColour(m->EffectiveColor())});
+      boards_.push_back(
+          {Ref<GameObject>(&g), 0.5f * std::min(m->GetSize().x, m->GetSize().y), IsChevronColour(m->EffectiveColor())});
   });
 }
 

@@ -28,7 +28,7 @@ struct RoadPicture {
   static constexpr int kBins = 50;  // 200 m ahead
   std::array<RoadBin, kBins> road;  // bin k: from k * kBinLength to (k + 1) * kBinLength ahead
   float chevronAhead = std::numeric_limits<float>::infinity();  // metres to the nearest bend board seen
-  bool seen = false;  // false without a camera
+  bool seen = false;                                            // false without a camera
 };
 
 class NewcomerEyes {

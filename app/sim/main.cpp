@@ -3,8 +3,8 @@
 #include <iostream>
 
 #include "app/boot/ContentPath.h"
-#include "app/sim/Autoplay.h"
 #include "app/script/Runner.h"
+#include "app/sim/Autoplay.h"
 #include "app/sim/Newcomer.h"
 
 #ifndef SKY_CONTENT_DIR
@@ -25,18 +25,22 @@ int main(int argc, char** argv) {
   cli.set_version_flag("--version", "skyline-sim " SKY_VERSION);
   cli.add_option("files", files, "scenario scripts to play");
   int autoplay = -1, vehicle = 0;
-  cli.add_option("--autoplay", autoplay, "let the autopilot drive level LEVEL (0 = course01) and report")->check(CLI::Range(0, 98));
+  cli.add_option("--autoplay", autoplay, "let the autopilot drive level LEVEL (0 = course01) and report")
+      ->check(CLI::Range(0, 98));
   cli.add_option("--vehicle", vehicle, "vehicle for --autoplay (0 = vehicle01)")->check(CLI::Range(0, 98));
   bool keys = false;
   int maxResets = -1;
-  cli.add_flag("--keys", keys, "with --autoplay: drive with on/off keys and a 0.15 s reaction delay, resetting after crashes");
+  cli.add_flag("--keys", keys,
+               "with --autoplay: drive with on/off keys and a 0.15 s reaction delay, resetting after crashes");
   bool newcomer = false;
   cli.add_flag("--newcomer", newcomer,
                "with --autoplay: a first-time player who sees only the screen plays the level, resetting after crashes")
       ->excludes("--keys");
-  cli.add_option("--max-resets", maxResets, "with --autoplay --keys or --newcomer: fail when the run needs more resets")->check(CLI::Range(0, 99));
+  cli.add_option("--max-resets", maxResets, "with --autoplay --keys or --newcomer: fail when the run needs more resets")
+      ->check(CLI::Range(0, 99));
   cli.add_option("--content", content, "content folder (default: the installed one, else the source tree's)");
-  cli.add_flag("--verbose", options.verbose, "echo the game's log lines; with --newcomer, what it does every half second");
+  cli.add_flag("--verbose", options.verbose,
+               "echo the game's log lines; with --newcomer, what it does every half second");
   // A bad command line is an error like a bad script line: exit 2 (help is not an error).
   try {
     cli.parse(argc, argv);

@@ -3,8 +3,6 @@
 // opened on the first touch, the saved state in IndexedDB, the share sheet, links in a new tab.
 #include <SDL.h>
 #include <emscripten.h>
-#include <emscripten/html5.h>
-
 #include <spawn.h>
 
 #include <algorithm>
@@ -12,13 +10,13 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <emscripten/html5.h>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "app/boot/GameApp.h"
 #include "app/desktop/AdOverlay.h"
@@ -32,8 +30,8 @@
 #include "app/desktop/Toasts.h"
 #include "app/desktop/ToneMixer.h"
 #include "app/desktop/WidgetDraw.h"
-#include "app/web/WebStore.h"
 #include "app/web/WebInput.h"
+#include "app/web/WebStore.h"
 #include "engine/app/UrlOpener.h"
 #include "game/state/GameData.h"
 #include "platform/notifications/PendingFile.h"
@@ -57,43 +55,53 @@ EM_JS(void, JsMountStorage, (), {
   var dir = '/home/web_user/.local/share';
   FS.mkdirTree(dir);
   FS.mount(IDBFS, {}, dir);
-  FS.syncfs(true, function(err) {
-    if (err) console.warn('Saved games could not be read: ' + err);
-    Module._sky_web_storage_ready(err ? 0 : 1);
-  });
+  FS.syncfs(
+      true, function(err) {
+        if (err) console.warn('Saved games could not be read: ' + err);
+        Module._sky_web_storage_ready(err ? 0 : 1);
+      });
 });
 
 EM_JS(void, JsFlushStorage, (), {
   // One write to IndexedDB at a time; a flush asked for meanwhile runs right after.
-  if (Module.skyFlushing) { Module.skyFlushAgain = true; return; }
+  if (Module.skyFlushing) {
+    Module.skyFlushAgain = true;
+    return;
+  }
   Module.skyFlushing = true;
-  FS.syncfs(false, function(err) {
-    Module.skyFlushing = false;
-    Module.skyFlushes = (Module.skyFlushes || 0) + 1;
-    if (err) console.warn('Progress could not be saved: ' + err);
-    if (Module.skyFlushAgain) { Module.skyFlushAgain = false; _sky_web_flush(); }
-  });
+  FS.syncfs(
+      false, function(err) {
+        Module.skyFlushing = false;
+        Module.skyFlushes = (Module.skyFlushes || 0) + 1;
+        if (err) console.warn('Progress could not be saved: ' + err);
+        if (Module.skyFlushAgain) {
+          Module.skyFlushAgain = false;
+          _sky_web_flush();
+        }
+      });
 });
 
-EM_JS(void, JsOpenLink, (const char* url), {
-  window.open(UTF8ToString(url), '_blank', 'noopener');
-});
+EM_JS(void, JsOpenLink, (const char* url), { window.open(UTF8ToString(url), '_blank', 'noopener'); });
 
 // 1 when the share sheet took it; 0 when the page copied it instead (then the game says so).
 EM_JS(int, JsShare, (const char* title, const char* text), {
   var t = UTF8ToString(text);
   var copy = function() {
-    if (navigator.clipboard && navigator.clipboard.writeText) return navigator.clipboard.writeText(t).catch(function() {});
+    if (navigator.clipboard && navigator.clipboard.writeText)
+      return navigator.clipboard.writeText(t).catch(function(){});
     var area = document.createElement('textarea');
     area.value = t;
     document.body.appendChild(area);
     area.select();
-    try { document.execCommand('copy'); } catch (e) {}
+    try {
+      document.execCommand('copy');
+    } catch (e) {
+    }
     area.remove();
   };
   if (navigator.share) {
-    navigator.share({title: UTF8ToString(title), text: t}).catch(function(e) {
-      if (e && e.name === 'AbortError') return;  // the player closed the sheet
+    navigator.share({title : UTF8ToString(title), text : t}).catch(function(e) {
+      if (e&& e.name == = 'AbortError') return;  // the player closed the sheet
       copy();
       Module.ccall('sky_web_toast', null, ['string'], ['Invitation copied: paste it to a friend']);
     });
@@ -104,7 +112,7 @@ EM_JS(int, JsShare, (const char* title, const char* text), {
 });
 
 EM_JS(void, JsFirstMenuFrame, (), {
-  if (Module.skyFirstMenuMs === undefined) Module.skyFirstMenuMs = performance.now();
+  if (Module.skyFirstMenuMs == = undefined) Module.skyFirstMenuMs = performance.now();
   var loading = document.getElementById('loading');
   if (loading) loading.style.display = 'none';
 });
@@ -113,8 +121,8 @@ EM_JS(void, JsFirstMenuFrame, (), {
 EM_JS(int, JsTilt, (double* out), {
   var t = Module.skyTilt;
   if (!t) return 0;
-  var angle = (screen.orientation && typeof screen.orientation.angle === 'number') ? screen.orientation.angle
-                                                                                 : (window.orientation || 0);
+  var angle = (screen.orientation&& typeof screen.orientation.angle == = 'number') ? screen.orientation.angle
+                                                                                   : (window.orientation || 0);
   HEAPF64[out >> 3] = t.beta || 0;
   HEAPF64[(out >> 3) + 1] = t.gamma || 0;
   HEAPF64[(out >> 3) + 2] = angle;
@@ -123,10 +131,10 @@ EM_JS(int, JsTilt, (double* out), {
 
 EM_JS(void, JsFirstTouch, (), {
   // iOS asks before it reports the device's orientation, and only from a tap.
-  if (typeof DeviceOrientationEvent !== 'undefined' && typeof DeviceOrientationEvent.requestPermission === 'function')
-    DeviceOrientationEvent.requestPermission().catch(function() {});
+  if (typeof DeviceOrientationEvent != = 'undefined' && typeof DeviceOrientationEvent.requestPermission == = 'function')
+    DeviceOrientationEvent.requestPermission().catch(function(){});
   var ctx = Module.SDL2 && Module.SDL2.audioContext;
-  if (ctx && ctx.state === 'suspended') ctx.resume();
+  if (ctx&& ctx.state == = 'suspended') ctx.resume();
 });
 
 // SDL's audio driver needs two of the page's helpers (library.js pulls them in).
@@ -381,8 +389,13 @@ class WebGame {
     if (VehicleController* car = VehicleController::activePlayer.Get()) {
       Vec3 p = car->transform()->position();
       Vec3 fwd = car->transform()->rotation() * Vec3(0, 0, 1);
-      j["car"] = {{"x", p.x}, {"y", p.y}, {"z", p.z}, {"heading", std::atan2(fwd.x, fwd.z) * 57.29578f},
-                  {"speed", car->Speed()}, {"steer", car->LastInput().steer}, {"throttle", car->LastInput().throttle},
+      j["car"] = {{"x", p.x},
+                  {"y", p.y},
+                  {"z", p.z},
+                  {"heading", std::atan2(fwd.x, fwd.z) * 57.29578f},
+                  {"speed", car->Speed()},
+                  {"steer", car->LastInput().steer},
+                  {"throttle", car->LastInput().throttle},
                   {"controlEnabled", car->controlEnabled}};
     }
     return j.dump();
@@ -395,8 +408,11 @@ class WebGame {
       if (w.object->Path() != path) continue;
       float sx = cssW_ > 0 ? float(cssW_) / float(w_) : 1, sy = cssH_ > 0 ? float(cssH_) / float(h_) : 1;
       Rect b = w.clipped ? Intersect(w.box, w.clip) : w.box;
-      nlohmann::json j = {{"x", b.x * sx}, {"y", (float(h_) - b.y - b.height) * sy}, {"w", b.width * sx},
-                          {"h", b.height * sy}, {"active", w.object->activeInHierarchy()}};
+      nlohmann::json j = {{"x", b.x * sx},
+                          {"y", (float(h_) - b.y - b.height) * sy},
+                          {"w", b.width * sx},
+                          {"h", b.height * sy},
+                          {"active", w.object->activeInHierarchy()}};
       return j.dump();
     }
     return "null";
@@ -637,7 +653,9 @@ EMSCRIPTEN_KEEPALIVE const char* sky_web_state() { return (sky::web::reply = sky
 EMSCRIPTEN_KEEPALIVE const char* sky_web_widget(const char* path) {
   return (sky::web::reply = sky::web::game->WidgetBox(path)).c_str();
 }
-EMSCRIPTEN_KEEPALIVE void sky_web_fixed_step(double seconds, int steps) { sky::web::game->SetFixedStep(seconds, steps); }
+EMSCRIPTEN_KEEPALIVE void sky_web_fixed_step(double seconds, int steps) {
+  sky::web::game->SetFixedStep(seconds, steps);
+}
 EMSCRIPTEN_KEEPALIVE void sky_web_run_until(double frame) { sky::web::game->RunUntil(long(frame)); }
 EMSCRIPTEN_KEEPALIVE void sky_web_launch(int scene, int level, int vehicle) {
   sky::web::game->Relaunch(scene, level, vehicle);
@@ -648,7 +666,9 @@ EMSCRIPTEN_KEEPALIVE void sky_web_drive(double throttle, double steer, int on) {
 EMSCRIPTEN_KEEPALIVE void sky_web_set_coins(int coins) { GameData::SetTotalCoins(coins); }
 EMSCRIPTEN_KEEPALIVE void sky_web_autopilot(int on) { sky::web::game->SetAutopilot(on != 0); }
 EMSCRIPTEN_KEEPALIVE void sky_web_bench_begin() { sky::web::game->BenchBegin(); }
-EMSCRIPTEN_KEEPALIVE const char* sky_web_bench_report() { return (sky::web::reply = sky::web::game->BenchReport()).c_str(); }
+EMSCRIPTEN_KEEPALIVE const char* sky_web_bench_report() {
+  return (sky::web::reply = sky::web::game->BenchReport()).c_str();
+}
 }
 
 int main() {

@@ -23,9 +23,12 @@ inline to_chars_result Shortest(char* first, char* last, F v, int maxDigits) {
     std::memcpy(out + n, s, len);
     n += len;
   };
-  if (std::isnan(v)) put("nan", 3);
-  else if (std::isinf(v)) v < 0 ? put("-inf", 4) : put("inf", 3);
-  else if (v == 0) std::signbit(v) ? put("-0", 2) : put("0", 1);
+  if (std::isnan(v))
+    put("nan", 3);
+  else if (std::isinf(v))
+    v < 0 ? put("-inf", 4) : put("inf", 3);
+  else if (v == 0)
+    std::signbit(v) ? put("-0", 2) : put("0", 1);
   else {
     char sci[48];
     for (int d = 1; d <= maxDigits; ++d) {
@@ -43,8 +46,10 @@ inline to_chars_result Shortest(char* first, char* last, F v, int maxDigits) {
     std::string fixed, scientific;
     if (exp >= 0) {
       fixed = digits.substr(0, std::min<size_t>(digits.size(), size_t(exp) + 1));
-      if (digits.size() > size_t(exp) + 1) fixed += "." + digits.substr(size_t(exp) + 1);
-      else fixed.append(size_t(exp) + 1 - digits.size(), '0');
+      if (digits.size() > size_t(exp) + 1)
+        fixed += "." + digits.substr(size_t(exp) + 1);
+      else
+        fixed.append(size_t(exp) + 1 - digits.size(), '0');
     } else {
       fixed = "0." + std::string(size_t(-exp - 1), '0') + digits;
     }
@@ -65,7 +70,8 @@ inline to_chars_result Shortest(char* first, char* last, F v, int maxDigits) {
 template <class F>
 inline from_chars_result Parse(const char* first, const char* last, F& value) {
   std::string text(first, last);
-  if (text.empty() || std::isspace(static_cast<unsigned char>(text[0])) || text[0] == '+') return {first, errc::invalid_argument};
+  if (text.empty() || std::isspace(static_cast<unsigned char>(text[0])) || text[0] == '+')
+    return {first, errc::invalid_argument};
   if (text.size() > 1 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
     value = F(0);  // the standard's general format reads only the 0
     return {first + 1, errc()};

@@ -70,8 +70,8 @@ CivilDateTime CivilFromTicks(int64_t ticks) {
 }
 
 int64_t TicksFromCivil(const CivilDateTime& c) {
-  return DaysFromCivil(c.year, c.month, c.day) * TicksPerDay + c.hour * TicksPerHour +
-         c.minute * TicksPerMinute + c.second * TicksPerSecond + c.subSecondTicks;
+  return DaysFromCivil(c.year, c.month, c.day) * TicksPerDay + c.hour * TicksPerHour + c.minute * TicksPerMinute +
+         c.second * TicksPerSecond + c.subSecondTicks;
 }
 
 TicksParse ParseIsoLocal(std::string_view text) {
@@ -81,8 +81,7 @@ TicksParse ParseIsoLocal(std::string_view text) {
     return result;
   };
   // YYYY-MM-DDTHH:MM:SS is 19 characters; separators are fixed.
-  if (text.size() < 19 || text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':' ||
-      text[16] != ':')
+  if (text.size() < 19 || text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':' || text[16] != ':')
     return fail("expected YYYY-MM-DDTHH:MM:SS");
   CivilDateTime c;
   c.year = ReadDigits(text, 0, 4);
@@ -132,8 +131,8 @@ TicksParse ParseUtcOffset(std::string_view text) {
 std::string FormatIsoLocal(int64_t ticks) {
   CivilDateTime c = CivilFromTicks(ticks);
   char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02dT%02d:%02d:%02d", c.year, c.month, c.day, c.hour,
-                c.minute, c.second);
+  std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02dT%02d:%02d:%02d", c.year, c.month, c.day, c.hour, c.minute,
+                c.second);
   return buffer;
 }
 

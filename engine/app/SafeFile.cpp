@@ -91,8 +91,7 @@ std::string WriteFileSafely(const std::filesystem::path& file, std::string_view 
 // A hard link refuses to replace an existing name, so nothing moved aside earlier is ever overwritten,
 // even by another process taking the same N between the check and the move.
 std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& file,
-                                               std::initializer_list<std::string_view> companions,
-                                               std::string& error) {
+                                               std::initializer_list<std::string_view> companions, std::string& error) {
   namespace fs = std::filesystem;
   const std::string base = file.string();
   std::vector<std::string_view> suffixes{""};  // the file itself, then its companions

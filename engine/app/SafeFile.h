@@ -29,7 +29,6 @@ std::filesystem::path TemporaryFor(const std::filesystem::path& file);
 // "<file><companion>" (e.g. "-wal") moves along to "<file>.damaged-<N><companion>"; N is free only
 // when none of those names is taken. On failure returns nothing and says why in `error`.
 std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& file,
-                                               std::initializer_list<std::string_view> companions,
-                                               std::string& error);
+                                               std::initializer_list<std::string_view> companions, std::string& error);
 
 }  // namespace sky

@@ -163,9 +163,8 @@ void ReadAds(Reader& r, const json& root, AdSettings& ads) {
   r.Array(*o, "ads", "testDeviceIds", 3, 0,
           [&](const json& v, const std::string& p) { ads.testDeviceIds.push_back(r.StringElement(v, p)); });
   ads.rewardedKeyword = r.String(*o, "ads", "rewardedKeyword");
-  r.Array(*o, "ads", "rewardedUnitIds", 7, 0, [&](const json& v, const std::string& p) {
-    ads.rewardedUnitIds.push_back(r.StringElement(v, p, AdUnitId));
-  });
+  r.Array(*o, "ads", "rewardedUnitIds", 7, 0,
+          [&](const json& v, const std::string& p) { ads.rewardedUnitIds.push_back(r.StringElement(v, p, AdUnitId)); });
   r.Array(*o, "ads", "interstitialSlots", 0, 1, [&](const json& v, const std::string& p) {
     if (!r.IsObject(v, p)) return;
     ads.interstitialSlots.push_back({r.String(v, p, "name"), r.String(v, p, "unitId", AdUnitId)});

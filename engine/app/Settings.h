@@ -64,7 +64,7 @@ struct AdSettings {
 struct Settings {
   ProductInfo product;
   StoreLinks store;
-  StoreLinks maker;  // the maker's developer page in each store
+  StoreLinks maker;                  // the maker's developer page in each store
   std::vector<OtherGame> moreGames;  // exactly 4
   SocialLinks social;
   std::vector<CrossPromotion> crossPromotion;

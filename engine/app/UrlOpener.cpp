@@ -1,8 +1,9 @@
 #include "engine/app/UrlOpener.h"
 
+#include <spawn.h>
+
 #include <cerrno>
 #include <cstring>
-#include <spawn.h>
 #include <sys/wait.h>
 
 #include "engine/app/DebugLog.h"
@@ -56,8 +57,7 @@ bool UrlOpener::Open(std::string_view url) {
   return Hand(std::string(url));
 }
 
-SystemUrlOpener::SystemUrlOpener(DebugLog* log, std::string program)
-    : UrlOpener(log), program_(std::move(program)) {}
+SystemUrlOpener::SystemUrlOpener(DebugLog* log, std::string program) : UrlOpener(log), program_(std::move(program)) {}
 
 SystemUrlOpener::~SystemUrlOpener() { ReapFinished(); }
 

@@ -26,9 +26,7 @@ void Component::SetEnabled(bool on) {
   Engine::Get().SetComponentEnabled(*this, on);
 }
 
-bool Component::IsActiveAndEnabled() const {
-  return IsAlive() && enabled_ && owner_ && owner_->activeInHierarchy();
-}
+bool Component::IsActiveAndEnabled() const { return IsAlive() && enabled_ && owner_ && owner_->activeInHierarchy(); }
 
 void Component::StartCoroutine(Routine routine) { Engine::Get().StartRoutine(*this, std::move(routine)); }
 void Component::StopAllCoroutines() { Engine::Get().StopRoutines(*this); }

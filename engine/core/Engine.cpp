@@ -516,8 +516,8 @@ void Engine::StartRoutine(Component& owner, Routine routine) {
   Routine::Handle h = routine.Release();
   if (!h) return;
   if (!Routable(owner)) {
-    Log("Coroutine couldn't be started because the game object '" + (owner.owner_ ? owner.owner_->GetName() : std::string("?")) +
-        "' is inactive!");
+    Log("Coroutine couldn't be started because the game object '" +
+        (owner.owner_ ? owner.owner_->GetName() : std::string("?")) + "' is inactive!");
     h.destroy();
     return;
   }
@@ -566,7 +566,9 @@ void Engine::ResumeRoutines(bool endOfFrame) {
       case WaitRule::Kind::EndOfFrame: ready = endOfFrame; break;
       case WaitRule::Kind::None:
       case WaitRule::Kind::NextFrame: ready = !endOfFrame && frameCount_ > e->waitFrame; break;
-      case WaitRule::Kind::Scaled: ready = !endOfFrame && frameCount_ > e->waitFrame && timeNs_ >= e->waitStart + w.durationNs; break;
+      case WaitRule::Kind::Scaled:
+        ready = !endOfFrame && frameCount_ > e->waitFrame && timeNs_ >= e->waitStart + w.durationNs;
+        break;
       case WaitRule::Kind::Realtime:
         ready = !endOfFrame && frameCount_ > e->waitFrame && unscaledTimeNs_ >= e->waitStart + w.durationNs;
         break;
@@ -603,8 +605,9 @@ void Engine::InvokeLater(Component& target, const std::string& operation, double
 }
 
 void Engine::CancelInvokes(Component& target) {
-  delayed_.erase(std::remove_if(delayed_.begin(), delayed_.end(), [&](const DelayedCall& d) { return d.target.Get() == &target; }),
-                 delayed_.end());
+  delayed_.erase(
+      std::remove_if(delayed_.begin(), delayed_.end(), [&](const DelayedCall& d) { return d.target.Get() == &target; }),
+      delayed_.end());
 }
 
 void Engine::RunDelayedCalls() {
@@ -619,9 +622,8 @@ void Engine::RunDelayedCalls() {
       ++it;
     }
   }
-  std::sort(due.begin(), due.end(), [](const DelayedCall& a, const DelayedCall& b) {
-    return a.due != b.due ? a.due < b.due : a.seq < b.seq;
-  });
+  std::sort(due.begin(), due.end(),
+            [](const DelayedCall& a, const DelayedCall& b) { return a.due != b.due ? a.due < b.due : a.seq < b.seq; });
   for (auto& d : due) {
     Component* c = d.target.Get();
     if (!c) continue;
@@ -735,7 +737,9 @@ void Engine::SendPointer(GameObject& target, void (Component::*handler)(const Po
     if (Component* c = r.Get(); c && c->enabledNow_) (c->*handler)(e);
 }
 
-void Engine::PointerDown(GameObject& target, const PointerEvent& e) { SendPointer(target, &Component::OnPointerDown, e); }
+void Engine::PointerDown(GameObject& target, const PointerEvent& e) {
+  SendPointer(target, &Component::OnPointerDown, e);
+}
 
 void Engine::PointerDrag(GameObject& target, const PointerEvent& e) { SendPointer(target, &Component::OnDrag, e); }
 

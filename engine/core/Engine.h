@@ -20,9 +20,9 @@ class Asset;
 class EngineModule {
  public:
   virtual ~EngineModule() = default;
-  virtual void OnInputPhase() {}                 // end of the input phase (main-thread executors)
-  virtual void OnFixedStep(double dt) {}         // the physics step and its trigger callbacks
-  virtual void OnFrameEnd() {}                   // after LateUpdate, before destroys
+  virtual void OnInputPhase() {}          // end of the input phase (main-thread executors)
+  virtual void OnFixedStep(double dt) {}  // the physics step and its trigger callbacks
+  virtual void OnFrameEnd() {}            // after LateUpdate, before destroys
   virtual void OnObjectActivated(GameObject&) {}
   virtual void OnObjectDeactivated(GameObject&) {}
   virtual void OnSceneUnloading(Scene&) {}
@@ -65,7 +65,7 @@ class Engine {
   void SetSceneBuilder(SceneBuilder b) { builder_ = std::move(b); }
   // Replaces the active scene at once (app start). Outside a frame only.
   void StartScene(int buildIndex);
-  void LoadScene(int buildIndex);            // at the end of the frame
+  void LoadScene(int buildIndex);  // at the end of the frame
   void LoadScene(const std::string& name);
   std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex);
   // Headless async progress per frame since the request; default 0.3 per frame up to 0.9.
@@ -95,8 +95,7 @@ class Engine {
   GameObject* CreateObject(const std::string& name);
   // Copies `prototype` with its subtree and reflected fields; handles inside the copy are
   // remapped to the copy. The copy's active components wake before this returns.
-  GameObject* Instantiate(GameObject* prototype, const Vec3& position, const Quat& rotation,
-                          Scene* into = nullptr);
+  GameObject* Instantiate(GameObject* prototype, const Vec3& position, const Quat& rotation, Scene* into = nullptr);
   // The same, made the last child of `parent` at `pose` (local to it); it wakes if the parent is
   // active in the hierarchy. A null parent makes a root in the active scene.
   GameObject* Instantiate(GameObject* prototype, GameObject* parent, const LocalPose& pose);

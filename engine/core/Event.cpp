@@ -14,8 +14,8 @@ Value JsonToValue(const Json& j) {
 }
 }  // namespace
 
-bool CallOperation(GameObject& target, const std::string& component, const std::string& op,
-                   const Value* arg, std::string* error) {
+bool CallOperation(GameObject& target, const std::string& component, const std::string& op, const Value* arg,
+                   std::string* error) {
   auto fail = [&](std::string why) {
     if (error) *error = std::move(why);
     return false;
@@ -81,7 +81,8 @@ void FieldTraits<SceneEvent>::Load(SceneEvent& x, const Json& j, LoadContext& ct
       if (!t) throw FieldError(at + ": unknown component type '" + l.component + "'");
       const OpInfo* op = t->Op(l.operation);
       if (!op) throw FieldError(at + ": " + l.component + " has no operation '" + l.operation + "'");
-      if (op->arity == 1 && !e.contains("arg") && !x.passesValue) throw FieldError(at + ": " + l.component + "." + l.operation + " needs an 'arg'");
+      if (op->arity == 1 && !e.contains("arg") && !x.passesValue)
+        throw FieldError(at + ": " + l.component + "." + l.operation + " needs an 'arg'");
     } else if (l.operation != "SetActive") {
       throw FieldError(at + ": GameObject has no operation '" + l.operation + "'");
     }

@@ -31,8 +31,8 @@ class SceneEvent {
 };
 
 // Calls one listener-style operation: GameObject built-ins or a reflected component operation.
-bool CallOperation(GameObject& target, const std::string& component, const std::string& op,
-                   const Value* arg, std::string* error = nullptr);
+bool CallOperation(GameObject& target, const std::string& component, const std::string& op, const Value* arg,
+                   std::string* error = nullptr);
 
 template <>
 struct FieldTraits<SceneEvent> {

@@ -25,7 +25,9 @@ struct Debug {
 struct SceneManager {
   static void LoadScene(int buildIndex) { Engine::Get().LoadScene(buildIndex); }
   static void LoadScene(const std::string& name) { Engine::Get().LoadScene(name); }
-  static std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex) { return Engine::Get().LoadSceneAsync(buildIndex); }
+  static std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex) {
+    return Engine::Get().LoadSceneAsync(buildIndex);
+  }
   static Scene* GetActiveScene() { return Engine::Get().ActiveScene(); }
 };
 

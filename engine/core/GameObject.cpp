@@ -106,7 +106,8 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
   Vec3 pos = transform_->position();
   Quat rot = transform_->rotation();
   bool wasActive = activeInHierarchy_;
-  std::unique_ptr<GameObject> self = parent_ ? parent_->DetachChild(this) : (scene_ ? scene_->DetachRoot(this) : nullptr);
+  std::unique_ptr<GameObject> self =
+      parent_ ? parent_->DetachChild(this) : (scene_ ? scene_->DetachRoot(this) : nullptr);
   if (!self) return;
   Scene* sc = scene_;
   if (newParent)

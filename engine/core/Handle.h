@@ -1,7 +1,7 @@
 // Generation-checked weak handles: a Ref reads empty once its target is destroyed.
 #pragma once
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <type_traits>
 #include <vector>
 
@@ -18,8 +18,8 @@ class HandleTable {
     uint32_t generation = 1;
   };
   static HandleTable& Get();
-  uint32_t Acquire(Object* obj);          // returns the slot index; generation in slots_[i]
-  void Release(uint32_t index);           // invalidates every handle to the slot
+  uint32_t Acquire(Object* obj);  // returns the slot index; generation in slots_[i]
+  void Release(uint32_t index);   // invalidates every handle to the slot
   Object* Resolve(uint32_t index, uint32_t generation) const {
     if (index >= slots_.size()) return nullptr;
     const Slot& s = slots_[index];

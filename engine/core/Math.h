@@ -14,9 +14,7 @@ using Quat = glm::quat;
 struct Color {
   float r = 1, g = 1, b = 1, a = 1;
   bool operator==(const Color&) const = default;
-  static Color FromBytes(int r, int g, int b, int a = 255) {
-    return Color{r / 255.f, g / 255.f, b / 255.f, a / 255.f};
-  }
+  static Color FromBytes(int r, int g, int b, int a = 255) { return Color{r / 255.f, g / 255.f, b / 255.f, a / 255.f}; }
 };
 
 Quat QuatFromEuler(const Vec3& degrees);

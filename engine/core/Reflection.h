@@ -4,12 +4,12 @@
 #pragma once
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
-#include <limits>
-#include <stdexcept>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <tuple>
 #include <type_traits>
@@ -99,7 +99,9 @@ template <class T, class = void>
 struct FieldTraits;  // specialised below for every field type the game uses
 
 template <class T>
-concept Record = requires { T::reflectRecord; };
+concept Record = requires {
+  T::reflectRecord;
+};
 
 namespace detail {
 [[noreturn]] void BadType(const char* want, const Json& j);
@@ -225,9 +227,12 @@ struct FieldTraits<Quat> {
   static Value Get(const Quat& q) { return Value::Vector(Vec4(q.x, q.y, q.z, q.w), 4); }
   static bool Set(Quat& x, const Value& v) {
     if (v.kind != Value::Kind::Vec) return false;
-    if (v.dims == 3) x = QuatFromEuler(Vec3(v.v));
-    else if (v.dims == 4) x = Quat(v.v.w, v.v.x, v.v.y, v.v.z);
-    else return false;
+    if (v.dims == 3)
+      x = QuatFromEuler(Vec3(v.v));
+    else if (v.dims == 4)
+      x = Quat(v.v.w, v.v.x, v.v.y, v.v.z);
+    else
+      return false;
     return true;
   }
   static void Copy(Quat& d, const Quat& s, const CloneMap&) { d = s; }
@@ -380,7 +385,9 @@ class RecordFields {
   RecordFields& field(const std::string& name, F S::*member) {
     FieldInfo fi;
     fi.name = name;
-    fi.load = [member](void* o, const Json& j, LoadContext& c) { FieldTraits<F>::Load(static_cast<S*>(o)->*member, j, c); };
+    fi.load = [member](void* o, const Json& j, LoadContext& c) {
+      FieldTraits<F>::Load(static_cast<S*>(o)->*member, j, c);
+    };
     fi.get = [member](const void* o) { return FieldTraits<F>::Get(static_cast<const S*>(o)->*member); };
     fi.set = [member](void* o, const Value& v) { return FieldTraits<F>::Set(static_cast<S*>(o)->*member, v); };
     fi.copy = [member](void* d, const void* s, const CloneMap& m) {
@@ -459,9 +466,15 @@ class TypeBuilder {
   TypeBuilder& field(const std::string& name, F T::*member) {
     FieldInfo fi;
     fi.name = name;
-    fi.load = [member](void* o, const Json& j, LoadContext& c) { FieldTraits<F>::Load(static_cast<T*>(static_cast<Component*>(o))->*member, j, c); };
-    fi.get = [member](const void* o) { return FieldTraits<F>::Get(static_cast<const T*>(static_cast<const Component*>(o))->*member); };
-    fi.set = [member](void* o, const Value& v) { return FieldTraits<F>::Set(static_cast<T*>(static_cast<Component*>(o))->*member, v); };
+    fi.load = [member](void* o, const Json& j, LoadContext& c) {
+      FieldTraits<F>::Load(static_cast<T*>(static_cast<Component*>(o))->*member, j, c);
+    };
+    fi.get = [member](const void* o) {
+      return FieldTraits<F>::Get(static_cast<const T*>(static_cast<const Component*>(o))->*member);
+    };
+    fi.set = [member](void* o, const Value& v) {
+      return FieldTraits<F>::Set(static_cast<T*>(static_cast<Component*>(o))->*member, v);
+    };
     fi.copy = [member](void* d, const void* s, const CloneMap& m) {
       FieldTraits<F>::Copy(static_cast<T*>(static_cast<Component*>(d))->*member,
                            static_cast<const T*>(static_cast<const Component*>(s))->*member, m);
@@ -482,8 +495,8 @@ class TypeBuilder {
       F v{};
       FieldTraits<F>::Load(v, j, c);
       if (!check(double(v)))
-        throw FieldError(FormatValue(FieldTraits<F>::Get(v)) + " is out of range (" + FormatValue(Value::Float(range.min)) + " to " +
-                         FormatValue(Value::Float(range.max)) + ")");
+        throw FieldError(FormatValue(FieldTraits<F>::Get(v)) + " is out of range (" +
+                         FormatValue(Value::Float(range.min)) + " to " + FormatValue(Value::Float(range.max)) + ")");
       static_cast<T*>(static_cast<Component*>(o))->*member = v;
     };
     fi->set = [member, check](void* o, const Value& val) {
@@ -505,7 +518,9 @@ class TypeBuilder {
       FieldTraits<std::decay_t<F>>::Load(v, j, c);
       (t->*setter)(v);
     };
-    fi.get = [getter](const void* o) { return FieldTraits<std::decay_t<F>>::Get((static_cast<const T*>(static_cast<const Component*>(o))->*getter)()); };
+    fi.get = [getter](const void* o) {
+      return FieldTraits<std::decay_t<F>>::Get((static_cast<const T*>(static_cast<const Component*>(o))->*getter)());
+    };
     fi.set = [getter, setter](void* o, const Value& val) {
       auto* t = static_cast<T*>(static_cast<Component*>(o));
       std::decay_t<F> v = (t->*getter)();
@@ -514,7 +529,8 @@ class TypeBuilder {
       return true;
     };
     fi.copy = [getter, setter](void* d, const void* s, const CloneMap&) {
-      (static_cast<T*>(static_cast<Component*>(d))->*setter)((static_cast<const T*>(static_cast<const Component*>(s))->*getter)());
+      (static_cast<T*>(static_cast<Component*>(d))->*setter)(
+          (static_cast<const T*>(static_cast<const Component*>(s))->*getter)());
     };
     Replace(info_.fields, std::move(fi));
     return *this;
@@ -618,14 +634,15 @@ class Registry {
   const TypeInfo* Find(const std::string& name) const;
   const TypeInfo* Find(const std::type_info& t) const;
   template <class T>
-  const TypeInfo* Find() const { return Find(typeid(T)); }
+  const TypeInfo* Find() const {
+    return Find(typeid(T));
+  }
   const TypeInfo* TypeOf(const Component& c) const;
 
   template <class F>
   void staticField(const std::string& qualifiedName, F* var) {
-    statics_[qualifiedName] = StaticField{
-        [var] { return FieldTraits<F>::Get(*var); },
-        [var](const Value& v) { return FieldTraits<F>::Set(*var, v); }};
+    statics_[qualifiedName] = StaticField{[var] { return FieldTraits<F>::Get(*var); },
+                                          [var](const Value& v) { return FieldTraits<F>::Set(*var, v); }};
   }
   // A static value behind a getter and a setter ("Time.timeScale").
   void staticProperty(const std::string& qualifiedName, StaticField f) { statics_[qualifiedName] = std::move(f); }

@@ -66,6 +66,8 @@ inline detail::WaitAwaiter WaitForSeconds(double s) { return {{WaitRule::Kind::S
 inline detail::WaitAwaiter WaitForSecondsRealtime(double s) { return {{WaitRule::Kind::Realtime, SecondsToNs(s), {}}}; }
 inline detail::WaitAwaiter NextFrame() { return {{WaitRule::Kind::NextFrame, 0, {}}}; }
 inline detail::WaitAwaiter EndOfFrame() { return {{WaitRule::Kind::EndOfFrame, 0, {}}}; }
-inline detail::WaitAwaiter WaitUntil(std::function<bool()> pred) { return {{WaitRule::Kind::Until, 0, std::move(pred)}}; }
+inline detail::WaitAwaiter WaitUntil(std::function<bool()> pred) {
+  return {{WaitRule::Kind::Until, 0, std::move(pred)}};
+}
 
 }  // namespace sky

@@ -22,13 +22,50 @@ struct Value {
   ObjectRef obj;
   std::vector<Value> list;
 
-  static Value Bool(bool x) { Value r; r.kind = Kind::Bool; r.b = x; return r; }
-  static Value Int(int64_t x) { Value r; r.kind = Kind::Int; r.i = x; return r; }
-  static Value Float(double x, bool f32 = false) { Value r; r.kind = Kind::Float; r.f = x; r.isFloat32 = f32; return r; }
-  static Value Str(std::string x) { Value r; r.kind = Kind::String; r.s = std::move(x); return r; }
-  static Value Vector(Vec4 x, int n) { Value r; r.kind = Kind::Vec; r.v = x; r.dims = n; return r; }
-  static Value Obj(ObjectRef x) { Value r; r.kind = Kind::Object; r.obj = x; return r; }
-  static Value List(std::vector<Value> x) { Value r; r.kind = Kind::List; r.list = std::move(x); return r; }
+  static Value Bool(bool x) {
+    Value r;
+    r.kind = Kind::Bool;
+    r.b = x;
+    return r;
+  }
+  static Value Int(int64_t x) {
+    Value r;
+    r.kind = Kind::Int;
+    r.i = x;
+    return r;
+  }
+  static Value Float(double x, bool f32 = false) {
+    Value r;
+    r.kind = Kind::Float;
+    r.f = x;
+    r.isFloat32 = f32;
+    return r;
+  }
+  static Value Str(std::string x) {
+    Value r;
+    r.kind = Kind::String;
+    r.s = std::move(x);
+    return r;
+  }
+  static Value Vector(Vec4 x, int n) {
+    Value r;
+    r.kind = Kind::Vec;
+    r.v = x;
+    r.dims = n;
+    return r;
+  }
+  static Value Obj(ObjectRef x) {
+    Value r;
+    r.kind = Kind::Object;
+    r.obj = x;
+    return r;
+  }
+  static Value List(std::vector<Value> x) {
+    Value r;
+    r.kind = Kind::List;
+    r.list = std::move(x);
+    return r;
+  }
 
   bool IsNumber() const { return kind == Kind::Int || kind == Kind::Float || kind == Kind::Bool; }
   double AsDouble() const { return kind == Kind::Int ? double(i) : kind == Kind::Bool ? (b ? 1 : 0) : f; }

@@ -26,7 +26,9 @@ class AssetJson {
     if (!data_.contains(key)) return;
     struct NoRefs : LoadContext {
       GameObject* ResolvePath(const std::string&) override { throw FieldError("assets can't name objects"); }
-      Asset* ResolveAsset(const std::string&, const std::string&) override { throw FieldError("assets can't name assets"); }
+      Asset* ResolveAsset(const std::string&, const std::string&) override {
+        throw FieldError("assets can't name assets");
+      }
       GameObject* ResolveTemplate(const std::string&) override { throw FieldError("assets can't name templates"); }
     } ctx;
     try {

@@ -24,7 +24,7 @@ class AudioSource : public Component {
   float volume() const { return volume_; }
   void SetVolume(float v);  // clamped to 0..1
   float pitch() const { return pitch_; }
-  void SetPitch(float p);   // playback speed, clamped to 0..3
+  void SetPitch(float p);  // playback speed, clamped to 0..3
 
   // From the start; does nothing without a clip.
   void Play();

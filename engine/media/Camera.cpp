@@ -28,7 +28,10 @@ void Camera::reflect(Registry& r) {
 }
 
 void Light::reflect(Registry& r) {
-  r.type<Light>("Light").field("type", &Light::type).field("color", &Light::color).field("intensity", &Light::intensity);
+  r.type<Light>("Light")
+      .field("type", &Light::type)
+      .field("color", &Light::color)
+      .field("intensity", &Light::intensity);
 }
 
 }  // namespace sky

@@ -16,7 +16,8 @@ std::unique_ptr<Material> Material::FromJson(const Json& data) {
 }
 
 std::unique_ptr<SkyMaterial> SkyMaterial::FromJson(const Json& data) {
-  detail::AssetJson in(data, {"color", "texture", "shader", "top", "horizon", "bottom", "sun", "sunDirection", "sunColor", "sunSize"});
+  detail::AssetJson in(
+      data, {"color", "texture", "shader", "top", "horizon", "bottom", "sun", "sunDirection", "sunColor", "sunSize"});
   auto m = std::make_unique<SkyMaterial>();
   in.Read("color", m->color);
   in.Read("texture", m->texture);

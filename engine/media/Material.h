@@ -35,7 +35,7 @@ class SkyMaterial : public Material {
   bool sun = false;
   Vec3 sunDirection{0, 0.5f, 1};  // towards the sun
   Color sunColor{1, 0.95f, 0.8f, 1};
-  float sunSize = 0.05f;          // angular radius, radians
+  float sunSize = 0.05f;  // angular radius, radians
 
   // Material's keys plus "top", "horizon", "bottom", "sun", "sunDirection", "sunColor", "sunSize".
   static std::unique_ptr<SkyMaterial> FromJson(const Json& data);

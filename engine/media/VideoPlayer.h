@@ -10,8 +10,8 @@ namespace sky {
 
 class VideoPlayer : public Component {
  public:
-  std::string clip;      // content name of the video
-  double length = 0;     // seconds
+  std::string clip;   // content name of the video
+  double length = 0;  // seconds
   bool playOnAwake = true;
   bool isLooping = false;
   SceneEvent loopPointReached;  // the end of the clip, looping or not

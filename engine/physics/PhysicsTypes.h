@@ -2,11 +2,10 @@
 #pragma once
 
 #include <cstdint>
-#include <variant>
-#include <vector>
-
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <variant>
+#include <vector>
 
 namespace sky {
 

@@ -1,18 +1,18 @@
 // Bullet behind ids: body bookkeeping, motion types, fixed sub-steps and trigger tracking.
 #include "engine/physics/PhysicsWorld.h"
 
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <LinearMath/btAabbUtil2.h>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <optional>
 #include <set>
 #include <sstream>
-
-#include <btBulletCollisionCommon.h>
-#include <btBulletDynamicsCommon.h>
-#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
-#include <LinearMath/btAabbUtil2.h>
-#include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 
 #include "engine/physics/BulletConvert.h"
 
@@ -47,16 +47,21 @@ bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y
 // not a body it already touches (the contact solver has that pair in hand).
 class CentreSweep : public btCollisionWorld::ClosestConvexResultCallback {
 public:
-    CentreSweep(const btCollisionObject* self, const btVector3& from, const btVector3& to, btOverlappingPairCache& pairs,
-                btDispatcher& dispatcher, btScalar allowedPenetration)
-        : ClosestConvexResultCallback(from, to), self_(self), pairs_(pairs), dispatcher_(dispatcher),
+    CentreSweep(const btCollisionObject* self, const btVector3& from, const btVector3& to,
+                btOverlappingPairCache& pairs, btDispatcher& dispatcher, btScalar allowedPenetration)
+        : ClosestConvexResultCallback(from, to),
+          self_(self),
+          pairs_(pairs),
+          dispatcher_(dispatcher),
           allowedPenetration_(allowedPenetration) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const auto* other = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         if (other == self_ || !ClosestConvexResultCallback::needsCollision(proxy)) return false;
         if (!dispatcher_.needsResponse(self_, other)) return false;
-        if (btBroadphasePair* pair = pairs_.findPair(const_cast<btCollisionObject*>(self_)->getBroadphaseHandle(), proxy); pair && pair->m_algorithm) {
+        if (btBroadphasePair* pair =
+                pairs_.findPair(const_cast<btCollisionObject*>(self_)->getBroadphaseHandle(), proxy);
+            pair && pair->m_algorithm) {
             btManifoldArray manifolds;
             pair->m_algorithm->getAllContactManifolds(manifolds);
             for (int i = 0; i < manifolds.size(); ++i)
@@ -66,9 +71,9 @@ public:
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override {
-        const btVector3 normal = normalInWorldSpace
-                                     ? result.m_hitNormalLocal
-                                     : result.m_hitCollisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
+        const btVector3 normal =
+            normalInWorldSpace ? result.m_hitNormalLocal
+                               : result.m_hitCollisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
         if (normal.dot(m_convexToWorld - m_convexFromWorld) >= -allowedPenetration_) return 1.0f;  // moving away
         return ClosestConvexResultCallback::addSingleResult(result, normalInWorldSpace);
     }
@@ -88,7 +93,7 @@ struct PhysicsWorld::Body {
     bool trigger = false;
     bool inWorld = false;
     bool mesh = false;
-    btCollisionWorld* home = nullptr;  // the world holding it while in the world
+    btCollisionWorld* home = nullptr;          // the world holding it while in the world
     btVector3 boxLo{0, 0, 0}, boxHi{0, 0, 0};  // a still trigger's box, widened; set when it moves
     // A moving body's box never leaves a cube of this half size about its mass centre, whatever
     // its turn; the trigger test skips it while its centre stays within triggerGap of
@@ -134,7 +139,8 @@ struct PhysicsWorld::Bullets {
     // speculative contact before the solver, and a clamp of the motion after it.
     class World : public btDiscreteDynamicsWorld {
     public:
-        World(PhysicsWorld& owner, btDispatcher* d, btBroadphaseInterface* b, btConstraintSolver* s, btCollisionConfiguration* c)
+        World(PhysicsWorld& owner, btDispatcher* d, btBroadphaseInterface* b, btConstraintSolver* s,
+              btCollisionConfiguration* c)
             : btDiscreteDynamicsWorld(d, b, s, c), owner_(owner) {}
 
     protected:
@@ -153,8 +159,9 @@ struct PhysicsWorld::Bullets {
                 const btVector3 touch = from + travel;
                 btPersistentManifold* manifold = m_dispatcher1->getNewManifold(&rb, hit->object);
                 m_predictiveManifolds.push_back(manifold);
-                btManifoldPoint point(rb.getWorldTransform().inverse() * from, hit->object->getWorldTransform().inverse() * touch,
-                                      hit->normal, travel.dot(-hit->normal));
+                btManifoldPoint point(rb.getWorldTransform().inverse() * from,
+                                      hit->object->getWorldTransform().inverse() * touch, hit->normal,
+                                      travel.dot(-hit->normal));
                 btManifoldPoint& added = manifold->getContactPoint(manifold->addManifoldPoint(point, true));
                 added.m_combinedRestitution = 0;
                 added.m_combinedFriction = gCalculateCombinedFrictionCallback(&rb, hit->object);
@@ -202,7 +209,8 @@ struct PhysicsWorld::Bullets {
             const Body* body = owner_.FromObject(&rb);
             if (!body || !body->compound) return nullptr;
             const btScalar reach = (rb.getLinearVelocity().length() +
-                                    rb.getAngularVelocity().length() * body->comOffset.getOrigin().length()) * timeStep;
+                                    rb.getAngularVelocity().length() * body->comOffset.getOrigin().length()) *
+                                   timeStep;
             if (reach * reach * btScalar(1.05) + btScalar(1e-6) < rb.getCcdSquareMotionThreshold()) return nullptr;
             return body;
         }
@@ -219,8 +227,8 @@ struct PhysicsWorld::Bullets {
             sweep.m_collisionFilterGroup = rb.getBroadphaseProxy()->m_collisionFilterGroup;
             sweep.m_collisionFilterMask = rb.getBroadphaseProxy()->m_collisionFilterMask;
             btSphereShape sphere(rb.getCcdSweptSphereRadius());
-            convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), from), btTransform(btQuaternion::getIdentity(), to),
-                            sweep);
+            convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), from),
+                            btTransform(btQuaternion::getIdentity(), to), sweep);
             if (!sweep.hasHit() || sweep.m_closestHitFraction >= 1.0f) return std::nullopt;
             return Hit{sweep.m_hitCollisionObject, sweep.m_hitNormalWorld, sweep.m_closestHitFraction};
         }
@@ -255,8 +263,7 @@ struct PhysicsWorld::Overlap {
     BodyId other;
 
     friend bool operator<(const Overlap& a, const Overlap& b) {
-        return a.triggerSerial != b.triggerSerial ? a.triggerSerial < b.triggerSerial
-                                                  : a.otherSerial < b.otherSerial;
+        return a.triggerSerial != b.triggerSerial ? a.triggerSerial < b.triggerSerial : a.otherSerial < b.otherSerial;
     }
     friend bool operator==(const Overlap& a, const Overlap& b) {
         return a.triggerSerial == b.triggerSerial && a.otherSerial == b.otherSerial;
@@ -291,7 +298,8 @@ private:
     const Body& trigger_;
 };
 
-PhysicsWorld::PhysicsWorld(const PhysicsSettings& settings) : settings_(settings), bt_(std::make_unique<Bullets>(*this)) {
+PhysicsWorld::PhysicsWorld(const PhysicsSettings& settings)
+    : settings_(settings), bt_(std::make_unique<Bullets>(*this)) {
     settings_.subSteps = std::max(1, settings_.subSteps);
     bt_->world.setGravity(ToBt(settings_.gravity));
     bt_->world.setForceUpdateAllAabbs(false);  // static bodies update their box when moved
@@ -313,8 +321,7 @@ namespace {
 std::string DescribeShapeError(const ShapeDesc& shape, float mass, bool kinematic) {
     std::ostringstream err;
     if (const auto* box = std::get_if<BoxShape>(&shape)) {
-        if (!Finite(box->halfExtents) || box->halfExtents.x <= 0 || box->halfExtents.y <= 0 ||
-            box->halfExtents.z <= 0)
+        if (!Finite(box->halfExtents) || box->halfExtents.x <= 0 || box->halfExtents.y <= 0 || box->halfExtents.z <= 0)
             err << "box half extents must be positive";
     } else if (const auto* sphere = std::get_if<SphereShape>(&shape)) {
         if (!std::isfinite(sphere->radius) || sphere->radius <= 0) err << "sphere radius must be positive";
@@ -323,7 +330,8 @@ std::string DescribeShapeError(const ShapeDesc& shape, float mass, bool kinemati
         for (std::size_t i = 0; i < hull->points.size() && err.tellp() == 0; ++i)
             if (!Finite(hull->points[i])) err << "convex hull point " << i << " is not finite";
     } else if (const auto* mesh = std::get_if<TriangleMeshShape>(&shape)) {
-        if (mass != 0.0f && !kinematic) err << "a triangle mesh must be static or kinematic";
+        if (mass != 0.0f && !kinematic)
+            err << "a triangle mesh must be static or kinematic";
         else if (mesh->indices.empty() || mesh->indices.size() % 3 != 0)
             err << "triangle mesh needs a multiple of 3 indices, got " << mesh->indices.size();
         for (std::size_t i = 0; i < mesh->vertices.size() && err.tellp() == 0; ++i)
@@ -347,8 +355,8 @@ std::string DescribeBodyError(const BodyDesc& d) {
     if (!std::isfinite(d.linearDamping) || !std::isfinite(d.angularDamping) || d.linearDamping < 0 ||
         d.angularDamping < 0)
         return "damping must be 0 or more";
-    if (!std::isfinite(d.ccd.motionThreshold) || !std::isfinite(d.ccd.sweptSphereRadius) ||
-        d.ccd.motionThreshold < 0 || d.ccd.sweptSphereRadius < 0)
+    if (!std::isfinite(d.ccd.motionThreshold) || !std::isfinite(d.ccd.sweptSphereRadius) || d.ccd.motionThreshold < 0 ||
+        d.ccd.sweptSphereRadius < 0)
         return "ccd values must be 0 or more";
     return DescribeShapeError(d.shape, d.mass, d.kinematic);
 }
@@ -482,9 +490,7 @@ PhysicsWorld::Body* PhysicsWorld::Find(BodyId id) {
     return slot.generation == id.generation ? slot.body.get() : nullptr;
 }
 
-const PhysicsWorld::Body* PhysicsWorld::Find(BodyId id) const {
-    return const_cast<PhysicsWorld*>(this)->Find(id);
-}
+const PhysicsWorld::Body* PhysicsWorld::Find(BodyId id) const { return const_cast<PhysicsWorld*>(this)->Find(id); }
 
 const PhysicsWorld::Body* PhysicsWorld::FromObject(const btCollisionObject* object) const {
     const int index = object ? object->getUserIndex() : -1;
@@ -525,8 +531,10 @@ void PhysicsWorld::AddToBullet(Body& body) {
 }
 
 void PhysicsWorld::RemoveFromBullet(Body& body) {
-    if (body.home == &bt_->world) bt_->world.removeRigidBody(body.rigid.get());
-    else if (body.home) body.home->removeCollisionObject(body.rigid.get());
+    if (body.home == &bt_->world)
+        bt_->world.removeRigidBody(body.rigid.get());
+    else if (body.home)
+        body.home->removeCollisionObject(body.rigid.get());
     body.home = nullptr;
     body.inWorld = false;
     triggerListsStale_ = true;
@@ -551,7 +559,8 @@ void PhysicsWorld::Moved(Body& body) {
 
 void PhysicsWorld::ApplyMotionType(Body& body) {
     btRigidBody& rb = *body.rigid;
-    int flags = rb.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
+    int flags =
+        rb.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
     if (body.kinematic || body.mass == 0.0f) {
         rb.setMassProps(0.0f, btVector3(0, 0, 0));
         flags |= body.kinematic ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
@@ -665,7 +674,7 @@ void PhysicsWorld::Teleport(BodyId id, const glm::vec3& position, const glm::qua
         Moved(*body);
         // Old contact points belong to the old place.
         body->home->getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(rb.getBroadphaseHandle(),
-                                                                                  &bt_->dispatcher);
+                                                                                    &bt_->dispatcher);
     }
     if (body->resetHook) body->resetHook();
 }
@@ -742,7 +751,8 @@ void PhysicsWorld::Step(double dt) {
     for (Slot& slot : slots_) {
         Body* b = slot.body.get();
         if (b && b->inWorld && b->kinematic)
-            paths.push_back({b->rigid.get(), b->rigid->getInterpolationWorldTransform(), b->rigid->getWorldTransform()});
+            paths.push_back(
+                {b->rigid.get(), b->rigid->getInterpolationWorldTransform(), b->rigid->getWorldTransform()});
     }
 
     for (int k = 0; k < n; ++k) {
@@ -800,8 +810,10 @@ void PhysicsWorld::DetectTriggers() {
         for (std::uint32_t index : triggers_) {
             const Body* trigger = slots_[index].body.get();
             if (!trigger->inWorld) continue;
-            if (trigger->IsStatic()) stillBoxes_.push_back({trigger, trigger->boxLo, trigger->boxHi});
-            else movingTriggers_.push_back(trigger);
+            if (trigger->IsStatic())
+                stillBoxes_.push_back({trigger, trigger->boxLo, trigger->boxHi});
+            else
+                movingTriggers_.push_back(trigger);
         }
         for (Slot& slot : slots_) {
             Body* b = slot.body.get();
@@ -856,7 +868,8 @@ void PhysicsWorld::DetectTriggers() {
         collect(*trigger, callback);
     }
     std::sort(current.begin(), current.end());
-    std::set_difference(current.begin(), current.end(), overlaps_.begin(), overlaps_.end(), std::back_inserter(entered_));
+    std::set_difference(current.begin(), current.end(), overlaps_.begin(), overlaps_.end(),
+                        std::back_inserter(entered_));
     overlaps_.swap(current);
 }
 

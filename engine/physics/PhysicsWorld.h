@@ -117,11 +117,11 @@ private:
     std::unique_ptr<Bullets> bt_;
     std::vector<Slot> slots_;
     std::vector<std::uint32_t> freeSlots_;
-    std::vector<std::uint32_t> triggers_;  // slot indices in creation order
+    std::vector<std::uint32_t> triggers_;                      // slot indices in creation order
     std::vector<std::shared_ptr<const PreparedMesh>> meshes_;  // the last few built, most recent last
     std::size_t meshesBuilt_ = 0;
-    std::vector<Overlap> overlaps_;        // sorted, as of the last sub-step
-    std::vector<Overlap> entered_;         // during the current Step
+    std::vector<Overlap> overlaps_;  // sorted, as of the last sub-step
+    std::vector<Overlap> entered_;   // during the current Step
     // The bodies as the trigger test walks them, remade when a body comes or goes or a still
     // trigger moves: still triggers with their boxes and moving ones, in creation order, and
     // every moving body.

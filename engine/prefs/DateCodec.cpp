@@ -28,10 +28,9 @@ std::string FormatCivil(int64_t ticks) {
 }  // namespace
 
 std::optional<int64_t> ToTicks(const CivilTime& t) {
-  if (t.year < 1 || t.year > 9999 || t.month < 1 || t.month > 12 || t.day < 1 ||
-      t.day > DaysInMonth(t.year, t.month) || t.hour < 0 || t.hour > 23 || t.minute < 0 ||
-      t.minute > 59 || t.second < 0 || t.second > 59 || t.subSecondTicks < 0 ||
-      t.subSecondTicks >= TicksPerSecond) {
+  if (t.year < 1 || t.year > 9999 || t.month < 1 || t.month > 12 || t.day < 1 || t.day > DaysInMonth(t.year, t.month) ||
+      t.hour < 0 || t.hour > 23 || t.minute < 0 || t.minute > 59 || t.second < 0 || t.second > 59 ||
+      t.subSecondTicks < 0 || t.subSecondTicks >= TicksPerSecond) {
     return std::nullopt;
   }
   return sky::TicksFromCivil(t);

@@ -14,11 +14,11 @@
 
 namespace sky::date {
 
+using sky::DaysInMonth;
+using sky::IsLeapYear;
 using sky::TicksPerDay;
 using sky::TicksPerSecond;
 using sky::UnixEpochTicks;
-using sky::IsLeapYear;
-using sky::DaysInMonth;
 using CivilTime = sky::CivilDateTime;
 
 using sky::MaxTicks;
@@ -27,7 +27,8 @@ using sky::MaxTicks;
 // 2: stored as UTC, shown in local time. 3 has the local bit set and is read as Local.
 enum class Kind : uint8_t { NoZone = 0, Utc = 1, Local = 2 };
 
-// The checked calendar of saved dates. nullopt when a field is out of range (year 1..9999, no 2023-02-29, no 24:00, ...).
+// The checked calendar of saved dates. nullopt when a field is out of range (year 1..9999, no 2023-02-29, no 24:00,
+// ...).
 std::optional<int64_t> ToTicks(const CivilTime& t);
 // `ticks` is clamped to 0..MaxTicks.
 CivilTime ToCivil(int64_t ticks);

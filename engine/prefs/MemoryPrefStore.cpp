@@ -1,10 +1,10 @@
 // Memory backend: for focused tests and as the fallback when no store file can be used.
-#include "engine/prefs/PrefStore.h"
-
 #include <cmath>
 #include <map>
 #include <utility>
 #include <variant>
+
+#include "engine/prefs/PrefStore.h"
 
 namespace sky {
 namespace {
@@ -17,14 +17,13 @@ class MemoryPrefStore final : public PrefStore {
     // A whole number saved as a float reads as that number.
     auto it = values_.find(key);
     if (it != values_.end())
-      if (const float* f = std::get_if<float>(&it->second); f && *f >= -2147483648.f && *f < 2147483648.f && *f == std::trunc(*f))
+      if (const float* f = std::get_if<float>(&it->second);
+          f && *f >= -2147483648.f && *f < 2147483648.f && *f == std::trunc(*f))
         return static_cast<int32_t>(*f);
     return Get<int32_t>(key, def);
   }
   float GetFloat(const std::string& key, float def) override { return Get<float>(key, def); }
-  std::string GetString(const std::string& key, const std::string& def) override {
-    return Get<std::string>(key, def);
-  }
+  std::string GetString(const std::string& key, const std::string& def) override { return Get<std::string>(key, def); }
   void SetInt(const std::string& key, int32_t v) override { values_[key] = v; }
   void SetFloat(const std::string& key, float v) override { values_[key] = v; }
   void SetString(const std::string& key, const std::string& v) override { values_[key] = v; }

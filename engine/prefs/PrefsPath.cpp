@@ -1,7 +1,7 @@
 // Where the game keeps its preference file on a desktop/simulator build.
-#include "engine/prefs/PrefStore.h"
-
 #include <cstdlib>
+
+#include "engine/prefs/PrefStore.h"
 
 namespace sky {
 namespace {

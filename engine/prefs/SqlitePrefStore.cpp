@@ -5,8 +5,8 @@
 #include <cstring>
 #include <deque>
 #include <map>
-#include <random>
 #include <optional>
+#include <random>
 #include <set>
 #include <system_error>
 #include <utility>
@@ -35,7 +35,8 @@ using Value = std::variant<int32_t, float, std::string>;
 
 // A float that is a whole number in int32's range, as that int.
 std::optional<int32_t> IntFromFloat(double d) {
-  if (!(d >= -2147483648.0 && d <= 2147483647.0) || d != static_cast<double>(static_cast<int64_t>(d))) return std::nullopt;
+  if (!(d >= -2147483648.0 && d <= 2147483647.0) || d != static_cast<double>(static_cast<int64_t>(d)))
+    return std::nullopt;
   return static_cast<int32_t>(d);
 }
 
@@ -121,8 +122,7 @@ std::optional<OpenProblem> CheckFile(sqlite3* db, bool& fresh) {
     return p;
   }
   int version = -1;
-  if (auto p = ForEachRow(db, "PRAGMA user_version",
-                          [&](sqlite3_stmt* s) { version = sqlite3_column_int(s, 0); })) {
+  if (auto p = ForEachRow(db, "PRAGMA user_version", [&](sqlite3_stmt* s) { version = sqlite3_column_int(s, 0); })) {
     return p;
   }
   fresh = objects.empty() && version == 0;
@@ -139,8 +139,8 @@ std::optional<OpenProblem> CheckFile(sqlite3* db, bool& fresh) {
   // A later build may add columns, tables or indexes; what it keeps under key/kind/value is still
   // the player's progress, so it is read, never set aside.
   if (version > SchemaVersion && names.count("key") && names.count("kind") && names.count("value")) {
-    return OpenProblem{false, "format " + std::to_string(version) + ", this build knows " + std::to_string(SchemaVersion),
-                       true};
+    return OpenProblem{
+        false, "format " + std::to_string(version) + ", this build knows " + std::to_string(SchemaVersion), true};
   }
   const bool ours = version == SchemaVersion && objects == std::vector<std::string>{"table prefs"} &&
                     columns == "key:TEXT:1:1,kind:INTEGER:1:0,value::0:0,";
@@ -153,11 +153,10 @@ std::optional<OpenProblem> CheckFile(sqlite3* db, bool& fresh) {
 struct Connection {
   DbPtr db;
   StmtPtr get, upsert, del, delAll, keys;
-  fs::path file;        // empty for a connection to memory or one that takes no writes
-  uint32_t session = 0;  // this open's id, in page 1 as the application_id
+  fs::path file;                 // empty for a connection to memory or one that takes no writes
+  uint32_t session = 0;          // this open's id, in page 1 as the application_id
   std::optional<WalHeader> wal;  // the log header last recorded in the mark
 };
-
 
 // Records the log the store writes now, so the next start can tell it from another's.
 void NoteWal(Connection& c, const PrefLog& log) {
@@ -182,12 +181,13 @@ bool SetAsideForeignLog(const fs::path& file, const PrefLog& log, std::string& n
   if (WalBelongs(*wal, mark)) return true;
   std::string error;
   const auto aside = MoveAside(walPath, {}, error);
-  const std::string what = Quote(walPath) + " is not the journal of this save (" + std::to_string(wal->committedFrames) +
-                           " page(s) of another store, journal " + std::to_string(wal->header.salt1) + "/" +
-                           std::to_string(wal->header.salt2) + ", expected " +
-                           (mark->session == 0 ? std::string("none after a clean close")
-                                               : std::to_string(mark->wal.salt1) + "/" + std::to_string(mark->wal.salt2)) +
-                           ")";
+  const std::string what =
+      Quote(walPath) + " is not the journal of this save (" + std::to_string(wal->committedFrames) +
+      " page(s) of another store, journal " + std::to_string(wal->header.salt1) + "/" +
+      std::to_string(wal->header.salt2) + ", expected " +
+      (mark->session == 0 ? std::string("none after a clean close")
+                          : std::to_string(mark->wal.salt1) + "/" + std::to_string(mark->wal.salt2)) +
+      ")";
   if (!aside) {
     if (log) log("prefs: " + what + " and cannot be moved aside: " + error);
     return false;
@@ -341,8 +341,8 @@ class SqlitePrefStore final : public PrefStore {
 
   ~SqlitePrefStore() override {
     if (Unsaved() && !TryFlush(Retry::Now))
-      Log("prefs: closing with " + std::to_string(pending_.size() + (cleared_ ? 1 : 0)) + " change(s) of this session not saved to " +
-          Quote(file_) + " (" + why_ + ")");
+      Log("prefs: closing with " + std::to_string(pending_.size() + (cleared_ ? 1 : 0)) +
+          " change(s) of this session not saved to " + Quote(file_) + " (" + why_ + ")");
     // Closing checkpoints the log into the file and deletes it; a log found here later is not ours.
     const fs::path marked = c_.file;
     c_ = Connection{};
@@ -365,7 +365,7 @@ class SqlitePrefStore final : public PrefStore {
   void StartKept(std::unique_ptr<PrefStore> values, bool read, const OpenProblem& problem) {
     c_ = Connection{};
     kept_ = std::move(values);
-    why_ = problem.foreignLog ? "a journal that is not this save's own lies beside it"
+    why_ = problem.foreignLog        ? "a journal that is not this save's own lies beside it"
            : problem.rc != SQLITE_OK ? WriteFailureReason(problem.rc)
                                      : "the save file can't be written";
     Log("prefs: cannot open " + Quote(file_) + " for writing (" + problem.reason + "); " +
@@ -463,8 +463,8 @@ class SqlitePrefStore final : public PrefStore {
   }
 
   void LogError(const char* op, const std::string& key, int rc) {
-    Log("prefs: " + std::string(op) + (key.empty() ? "" : " '" + key + "'") + " failed in " +
-        Quote(file_) + ": " + sqlite3_errmsg(c_.db.get()) + " (" + sqlite3_errstr(rc) + ")");
+    Log("prefs: " + std::string(op) + (key.empty() ? "" : " '" + key + "'") + " failed in " + Quote(file_) + ": " +
+        sqlite3_errmsg(c_.db.get()) + " (" + sqlite3_errstr(rc) + ")");
   }
 
   static int BindKey(sqlite3_stmt* s, const std::string& key) {
@@ -525,8 +525,9 @@ class SqlitePrefStore final : public PrefStore {
       if (!taken) aside = name;
     }
     sqlite3_stmt* raw = nullptr;
-    sqlite3_prepare_v2(c_.db.get(), "INSERT INTO prefs(key, kind, value) SELECT ?2, kind, value FROM prefs WHERE key = ?1",
-                       -1, &raw, nullptr);
+    sqlite3_prepare_v2(c_.db.get(),
+                       "INSERT INTO prefs(key, kind, value) SELECT ?2, kind, value FROM prefs WHERE key = ?1", -1, &raw,
+                       nullptr);
     StmtPtr copy(raw);
     if (!raw || !Step(raw, [&](sqlite3_stmt* st) {
           int rc = BindKey(st, key);
@@ -553,7 +554,8 @@ class SqlitePrefStore final : public PrefStore {
           if (auto i = f ? IntFromFloat(*f) : std::nullopt) {
             out = *i;
           } else if (f) {
-            Unreadable(key, "holds the float " + std::to_string(*f) + ", which is not an int; " + op + " uses the default");
+            Unreadable(key,
+                       "holds the float " + std::to_string(*f) + ", which is not an int; " + op + " uses the default");
           } else if (kindWarned_.insert(key).second) {
             Log("prefs: key '" + key + "' in " + Quote(file_) + " holds " + KindName(v->index()) + ", not " +
                 KindName(Value(T{}).index()) + "; " + op + " uses the default");
@@ -643,7 +645,8 @@ class SqlitePrefStore final : public PrefStore {
   void Detach(const std::string& why) {
     kept_ = MakeMemoryPrefStore();
     why_ = why;
-    if (!LoadRows(c_.db.get(), *kept_)) Log("prefs: cannot read " + Quote(file_) + " either; this session starts from defaults");
+    if (!LoadRows(c_.db.get(), *kept_))
+      Log("prefs: cannot read " + Quote(file_) + " either; this session starts from defaults");
     Log("prefs: cannot write " + Quote(file_) + " (" + why +
         "); keeping this session's changes in memory until the file takes writes again");
     if (!toldCannot_) Tell(CannotSaveNotice(why));
@@ -712,8 +715,8 @@ class SqlitePrefStore final : public PrefStore {
     if (!ok) return Backoff();
     NoteWal(c_, log_);
     const bool hadChanges = Unsaved();
-    Log("prefs: " + Quote(file_) + " takes writes again; saved the " + std::to_string(pending_.size() + (cleared_ ? 1 : 0)) +
-        " change(s) kept in memory");
+    Log("prefs: " + Quote(file_) + " takes writes again; saved the " +
+        std::to_string(pending_.size() + (cleared_ ? 1 : 0)) + " change(s) kept in memory");
     kept_.reset();
     pending_.clear();
     cleared_ = false;
@@ -736,8 +739,8 @@ class SqlitePrefStore final : public PrefStore {
   void RestoreIfMoved(const char* op, const std::string& key) {
     int moved = 0;
     if (sqlite3_file_control(c_.db.get(), "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK || !moved) return;
-    Log("prefs: " + Quote(file_) + " was deleted or moved (noticed at " + op +
-        (key.empty() ? "" : " '" + key + "'") + "); writing the store there again");
+    Log("prefs: " + Quote(file_) + " was deleted or moved (noticed at " + op + (key.empty() ? "" : " '" + key + "'") +
+        "); writing the store there again");
     const fs::path copy = file_.string() + ".restore";
     std::error_code ec;
     fs::remove(copy, ec);
@@ -765,7 +768,8 @@ class SqlitePrefStore final : public PrefStore {
       }
     }
     if (clear) fs::rename(copy, file_, ec);
-    if (!clear || ec) Log("prefs: cannot move " + Quote(copy) + " to " + Quote(file_) + (ec ? ": " + ec.message() : ""));
+    if (!clear || ec)
+      Log("prefs: cannot move " + Quote(copy) + " to " + Quote(file_) + (ec ? ": " + ec.message() : ""));
     const bool renamed = clear && !ec;
     if (auto p = OpenConnection(renamed ? file_ : copy, c_, log_)) {
       Log("prefs: cannot reopen " + Quote(file_) + ": " + p->reason + "; keeping settings in memory");
@@ -776,7 +780,7 @@ class SqlitePrefStore final : public PrefStore {
 
   fs::path file_;
   PrefLog log_;
-  std::set<std::string> kindWarned_;  // keys already reported as read with the wrong getter
+  std::set<std::string> kindWarned_;    // keys already reported as read with the wrong getter
   std::set<std::string> unreadWarned_;  // keys already reported as holding a value that cannot be read
   bool toldUnreadable_ = false;
   Connection c_;
@@ -792,7 +796,6 @@ class SqlitePrefStore final : public PrefStore {
   std::set<std::string> toldTexts_;
   std::deque<std::string> notices_;
 };
-
 
 constexpr const char* NoFileNotice =
     "Your progress can't be loaded or saved on this device; this session starts fresh and won't be kept.";
@@ -892,8 +895,8 @@ std::unique_ptr<PrefStore> OpenSqlitePrefStore(const std::filesystem::path& file
       return Fallback(log, Quote(file) + " is damaged (" + problem->reason + ") and " + error);
     }
     if (log) {
-      log("prefs: " + Quote(file) + " is damaged (" + problem->reason + "); moved it to " +
-          Quote(*aside) + " and started on defaults");
+      log("prefs: " + Quote(file) + " is damaged (" + problem->reason + "); moved it to " + Quote(*aside) +
+          " and started on defaults");
     }
     store = std::make_unique<SqlitePrefStore>(file, log);
     if (auto again = store->Open()) {

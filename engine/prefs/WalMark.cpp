@@ -103,7 +103,8 @@ std::optional<WalMark> ReadWalMark(const fs::path& db) {
   std::istringstream in(ReadAll(WalMarkPath(db)));
   std::string tag;
   WalMark m;
-  if (!(in >> tag >> m.session >> m.wal.checkpoint >> m.wal.salt1 >> m.wal.salt2) || tag != "walmark1") return std::nullopt;
+  if (!(in >> tag >> m.session >> m.wal.checkpoint >> m.wal.salt1 >> m.wal.salt2) || tag != "walmark1")
+    return std::nullopt;
   return m;
 }
 

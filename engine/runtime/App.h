@@ -20,7 +20,9 @@ AppContext& App();
 struct PlayerPrefs {
   static int32_t GetInt(const std::string& key, int32_t def = 0) { return App().prefs->GetInt(key, def); }
   static float GetFloat(const std::string& key, float def = 0) { return App().prefs->GetFloat(key, def); }
-  static std::string GetString(const std::string& key, const std::string& def = "") { return App().prefs->GetString(key, def); }
+  static std::string GetString(const std::string& key, const std::string& def = "") {
+    return App().prefs->GetString(key, def);
+  }
   static void SetInt(const std::string& key, int32_t v) { App().prefs->SetInt(key, v); }
   static void SetFloat(const std::string& key, float v) { App().prefs->SetFloat(key, v); }
   static void SetString(const std::string& key, const std::string& v) { App().prefs->SetString(key, v); }
@@ -50,8 +52,12 @@ struct Application {
 };
 
 struct RandomRange {
-  static int Range(int minInclusive, int maxExclusive) { return App().services->random.Range(minInclusive, maxExclusive); }
-  static float Range(float minInclusive, float maxInclusive) { return App().services->random.Range(minInclusive, maxInclusive); }
+  static int Range(int minInclusive, int maxExclusive) {
+    return App().services->random.Range(minInclusive, maxExclusive);
+  }
+  static float Range(float minInclusive, float maxInclusive) {
+    return App().services->random.Range(minInclusive, maxInclusive);
+  }
 };
 
 struct DeviceClock {

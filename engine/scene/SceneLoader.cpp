@@ -1,7 +1,7 @@
 #include "SceneLoader.h"
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -58,8 +58,10 @@ std::string StringKey(const Json& obj, const char* key, const std::string& def, 
   return it->get<std::string>();
 }
 
-const std::set<std::string> kObjectKeys = {"name", "active", "tag", "position", "rotation", "scale", "components", "children"};
-const std::set<std::string> kInstanceKeys = {"template", "name", "active", "tag", "position", "rotation", "scale", "overrides"};
+const std::set<std::string> kObjectKeys = {"name",     "active", "tag",        "position",
+                                           "rotation", "scale",  "components", "children"};
+const std::set<std::string> kInstanceKeys = {"template", "name",     "active", "tag",
+                                             "position", "rotation", "scale",  "overrides"};
 
 }  // namespace
 
@@ -67,8 +69,9 @@ void RegisterAssetKind(const std::string& kind, AssetFactory factory) { AssetKin
 
 bool ResolveContentPath(const std::filesystem::path& root, const std::string& name, std::filesystem::path& out,
                         std::string& error) {
-  bool ok = !name.empty() && name.size() < 200 && name.front() != '/' && name.find("..") == std::string::npos &&
-            name.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-./") == std::string::npos;
+  bool ok =
+      !name.empty() && name.size() < 200 && name.front() != '/' && name.find("..") == std::string::npos &&
+      name.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-./") == std::string::npos;
   if (!ok) {
     error = "'" + name + "' is not a content name (letters, digits, _ - . / only, inside content/)";
     return false;
@@ -230,7 +233,8 @@ class SceneBuild : public LoadContext {
     for (size_t k = 0; k < list.size(); ++k) {
       const Json& a = list[k];
       std::string at = label + ": assets[" + std::to_string(k) + "]";
-      if (!a.is_object() || !a.contains("kind") || !a["kind"].is_string() || !a.contains("name") || !a["name"].is_string())
+      if (!a.is_object() || !a.contains("kind") || !a["kind"].is_string() || !a.contains("name") ||
+          !a["name"].is_string())
         Fail(at, "an asset needs \"kind\" and \"name\" strings");
       std::string kind = a["kind"].get<std::string>(), name = a["name"].get<std::string>();
       if (engine_.FindAsset(kind, name)) continue;  // shared for the whole run
@@ -272,7 +276,8 @@ class SceneBuild : public LoadContext {
           if (std::abs(p[k]) > kMaxCoordinate)
             Fail(where, "position: " + desc["position"].dump() + " lies more than 100 km from the origin");
       }
-      if (desc.contains("rotation")) FieldTraits<LocalValue<Quat>>::Load(go.transform()->localRotation, desc["rotation"], none);
+      if (desc.contains("rotation"))
+        FieldTraits<LocalValue<Quat>>::Load(go.transform()->localRotation, desc["rotation"], none);
       if (desc.contains("scale")) FieldTraits<LocalValue<Vec3>>::Load(go.transform()->localScale, desc["scale"], none);
     } catch (const FieldError& e) {
       Fail(where, std::string("transform: ") + e.what());
@@ -294,7 +299,8 @@ class SceneBuild : public LoadContext {
     for (size_t k = 0; k < ov.size(); ++k) {
       std::string at = where + ": overrides[" + std::to_string(k) + "]";
       const Json& o = ov[k];
-      if (!o.is_object() || !o.contains("type") || !o["type"].is_string() || !o.contains("fields") || !o["fields"].is_object())
+      if (!o.is_object() || !o.contains("type") || !o["type"].is_string() || !o.contains("fields") ||
+          !o["fields"].is_object())
         Fail(at, "needs \"type\" and \"fields\" (\"path\" optional)");
       Json* node = &desc;
       std::string path = StringKey(o, "path", "", at);
@@ -314,7 +320,8 @@ class SceneBuild : public LoadContext {
       Json* comp = nullptr;
       if (node->contains("components") && (*node)["components"].is_array())
         for (auto& c : (*node)["components"])
-          if (c.is_object() && StringKey(c, "type", "", at + ": template '" + t->first + "'") == o["type"].get<std::string>())
+          if (c.is_object() &&
+              StringKey(c, "type", "", at + ": template '" + t->first + "'") == o["type"].get<std::string>())
             comp = &c;
       if (!comp) Fail(at, "the template object has no " + o["type"].get<std::string>());
       for (auto it = o["fields"].begin(); it != o["fields"].end(); ++it) (*comp)[it.key()] = it.value();
@@ -325,7 +332,8 @@ class SceneBuild : public LoadContext {
   // {"include": "name"}: the named file's objects take the entry's place.
   void ExpandInclude(const Json& entry, const std::string& label, GameObject* parent,
                      std::vector<std::unique_ptr<GameObject>>* rootsOut, const std::string& base, int depth) {
-    if (entry.size() != 1 || !entry["include"].is_string()) Fail(label + ": " + base, "an include entry is {\"include\": \"name\"}");
+    if (entry.size() != 1 || !entry["include"].is_string())
+      Fail(label + ": " + base, "an include entry is {\"include\": \"name\"}");
     const std::string include = entry["include"].get<std::string>();
     if (std::find(includeStack_.begin(), includeStack_.end(), include) != includeStack_.end()) {
       std::string chain;
@@ -333,8 +341,8 @@ class SceneBuild : public LoadContext {
       Fail(label, "includes nested too deep: an include loop (" + chain + include + ")");
     }
     if (depth >= kMaxIncludeDepth)
-      Fail(label, "includes nested too deep: '" + include + "' would be the " + std::to_string(depth + 1) + "th (at most " +
-                      std::to_string(kMaxIncludeDepth) + ")");
+      Fail(label, "includes nested too deep: '" + include + "' would be the " + std::to_string(depth + 1) +
+                      "th (at most " + std::to_string(kMaxIncludeDepth) + ")");
     std::string fileLabel;
     std::shared_ptr<const Json> doc = LoadInclude(include, label, fileLabel);
     docs_.push_back(doc);
@@ -376,7 +384,8 @@ class SceneBuild : public LoadContext {
 
   void BuildObject(const Json& descIn, const std::string& label, GameObject* parent,
                    std::vector<std::unique_ptr<GameObject>>* rootsOut, const std::string& base, int depth) {
-    if (!descIn.is_object()) Fail(label + ": " + (base.empty() ? "<root>" : base), "an object entry must be a JSON object");
+    if (!descIn.is_object())
+      Fail(label + ": " + (base.empty() ? "<root>" : base), "an object entry must be a JSON object");
     if (descIn.contains("include")) {
       ExpandInclude(descIn, label, parent, rootsOut, base, depth);
       return;
@@ -389,9 +398,11 @@ class SceneBuild : public LoadContext {
       if (depth >= kMaxIncludeDepth) Fail(label, "templates nested too deep (a loop?)");
       // Unnamed, the copy takes the template's name: say that in messages too.
       if (!descIn.contains("name") && descIn["template"].is_string()) name = descIn["template"].get<std::string>();
-      expansions_.push_back(std::make_unique<const Json>(ExpandTemplate(descIn, label + ": " + base + (base.empty() ? "" : "/") + name)));
+      expansions_.push_back(
+          std::make_unique<const Json>(ExpandTemplate(descIn, label + ": " + base + (base.empty() ? "" : "/") + name)));
       desc = expansions_.back().get();
-      name = StringKey(*desc, "name", "GameObject", label + ": template '" + descIn["template"].get<std::string>() + "'");
+      name =
+          StringKey(*desc, "name", "GameObject", label + ": template '" + descIn["template"].get<std::string>() + "'");
     }
     std::string path = base.empty() ? name : base + "/" + name;
     std::string where = label + ": " + path;
@@ -400,7 +411,8 @@ class SceneBuild : public LoadContext {
     if (name.empty() || name.find('/') != std::string::npos) Fail(where, "object names can't be empty or contain '/'");
 
     if (++objectCount_ > kMaxObjects)
-      Fail(where, "more than " + std::to_string(kMaxObjects) + " objects in one scene (includes or templates repeated too often?)");
+      Fail(where, "more than " + std::to_string(kMaxObjects) +
+                      " objects in one scene (includes or templates repeated too often?)");
     auto owned = std::make_unique<GameObject>(name);
     GameObject* go = owned.get();
     auto& file = fileNames_[label];
@@ -451,7 +463,9 @@ class SceneBuild : public LoadContext {
 
   struct NullContext : LoadContext {
     GameObject* ResolvePath(const std::string& p) override { throw FieldError("no object at path '" + p + "'"); }
-    Asset* ResolveAsset(const std::string& k, const std::string& n) override { throw FieldError("no " + k + " '" + n + "'"); }
+    Asset* ResolveAsset(const std::string& k, const std::string& n) override {
+      throw FieldError("no " + k + " '" + n + "'");
+    }
     GameObject* ResolveTemplate(const std::string& n) override { throw FieldError("no template '" + n + "'"); }
   };
 
@@ -460,7 +474,7 @@ class SceneBuild : public LoadContext {
   std::map<std::string, TemplateEntry> templates_;
   std::set<std::string> building_;
   std::vector<Pending> pending_;
-  std::vector<std::shared_ptr<const Json>> docs_;       // included files, kept for the pointers above
+  std::vector<std::shared_ptr<const Json>> docs_;        // included files, kept for the pointers above
   std::vector<std::unique_ptr<const Json>> expansions_;  // template instances as built
   std::vector<std::string> includeStack_;
   std::map<std::string, std::shared_ptr<const std::string>> fileNames_;  // one string per file
@@ -578,7 +592,8 @@ Engine::TemplateLoader SceneLoader::MakeTemplateLoader() {
     // A course or vehicle built on demand is part of the scene that asked for it.
     if (!made && onLoadFailure) {
       const Scene* scene = engine.ActiveScene();
-      onLoadFailure("Scene '" + (scene ? scene->name() : std::string("?")) + "' failed to load: " + (error ? *error : file));
+      onLoadFailure("Scene '" + (scene ? scene->name() : std::string("?")) +
+                    "' failed to load: " + (error ? *error : file));
     }
     return made;
   };

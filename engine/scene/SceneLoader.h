@@ -27,7 +27,8 @@
 namespace sky {
 
 // Makes a shared asset of `kind` from its JSON; returns null and fills `error` when it can't.
-using AssetFactory = std::function<std::unique_ptr<Asset>(const std::string& name, const Json& data, std::string& error)>;
+using AssetFactory =
+    std::function<std::unique_ptr<Asset>(const std::string& name, const Json& data, std::string& error)>;
 void RegisterAssetKind(const std::string& kind, AssetFactory factory);
 
 class SceneLoader {

@@ -38,7 +38,8 @@ Rect RectTransform::LaidOutIn(const Rect& canvas) const {
 bool RectTransform::Contains(Vec2 canvasPoint) const {
   Rect r = WorldRect();
   // Edges count as inside, so a full-screen panel takes a click on the last pixel row.
-  return canvasPoint.x >= r.x && canvasPoint.x <= r.x + r.width && canvasPoint.y >= r.y && canvasPoint.y <= r.y + r.height;
+  return canvasPoint.x >= r.x && canvasPoint.x <= r.x + r.width && canvasPoint.y >= r.y &&
+         canvasPoint.y <= r.y + r.height;
 }
 
 Canvas* RectTransform::FindCanvas() const {
@@ -47,7 +48,9 @@ Canvas* RectTransform::FindCanvas() const {
   return nullptr;
 }
 
-void Canvas::reflect(Registry& r) { r.type<Canvas>("Canvas").field("referenceResolution", &Canvas::referenceResolution); }
+void Canvas::reflect(Registry& r) {
+  r.type<Canvas>("Canvas").field("referenceResolution", &Canvas::referenceResolution);
+}
 
 void RectTransform::reflect(Registry& r) {
   r.type<RectTransform>("RectTransform")

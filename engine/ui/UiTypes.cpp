@@ -21,7 +21,9 @@ bool IsTouchControl(const GameObject* go) {
   return false;
 }
 
-void Rigidbody2D::reflect(Registry& r) { r.type<Rigidbody2D>("Rigidbody2D").field("simulated", &Rigidbody2D::simulated); }
+void Rigidbody2D::reflect(Registry& r) {
+  r.type<Rigidbody2D>("Rigidbody2D").field("simulated", &Rigidbody2D::simulated);
+}
 
 bool PointerAllowed(GameObject& go) {
   Rigidbody2D* body = go.GetComponent<Rigidbody2D>();

@@ -45,9 +45,7 @@ void AdMobCallBack::RewardedAdClosed1() {
   ads->rewardEarned = false;
   if (!ads->commonIDs) return;
   switch (ads->rewardAdIndex) {
-    case RewardKind::Coins:
-      GameData::SetTotalCoins(GameData::AddCoins(GameData::GetTotalCoins(), 500));
-      break;
+    case RewardKind::Coins: GameData::SetTotalCoins(GameData::AddCoins(GameData::GetTotalCoins(), 500)); break;
     case RewardKind::DailyReward:
       if (MainMenu* menu = MainMenu::Agent.Get()) menu->OnDailyReward_C();
       break;
@@ -73,8 +71,7 @@ void AdMobCallBack::RewardedAdClosed1() {
     case RewardKind::ExtraResets:
       if (GameManger* gm = GameManger::Agent.Get()) gm->OnGetExtraResets_C();
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 enum class RewardKind : int32_t {
-  None = 0,  // no request yet
+  None = 0,           // no request yet
   Coins = 1,          // the currency display's watch-for-coins: 500 coins
   DailyReward = 2,    // the main menu's daily reward
   TryCar = 3,         // the garage's trial of a locked vehicle

@@ -24,7 +24,9 @@ struct sky::FieldTraits<std::shared_ptr<sky::ads::RewardedAd>> {
   }
   static bool Set(std::shared_ptr<ads::RewardedAd>&, const Value&) { return false; }
   // A copy loads its own ads.
-  static void Copy(std::shared_ptr<ads::RewardedAd>& d, const std::shared_ptr<ads::RewardedAd>&, const CloneMap&) { d = nullptr; }
+  static void Copy(std::shared_ptr<ads::RewardedAd>& d, const std::shared_ptr<ads::RewardedAd>&, const CloneMap&) {
+    d = nullptr;
+  }
 };
 
 class GoogleAdMobController : public sky::Component {

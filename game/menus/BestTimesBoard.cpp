@@ -24,8 +24,8 @@ void BestTimesBoard::Refresh() {
     const std::string key = BestTimes::BestTimeKey(int(l));
     const float best = sky::PlayerPrefs::HasKey(key) ? sky::PlayerPrefs::GetFloat(key, -1) : -1;
     const bool won = std::isfinite(best) && best >= 0;
-    const Medal medal = won ? CourseMedals::MedalFor(best, At(goldTimes, l), At(silverTimes, l), At(bronzeTimes, l))
-                            : Medal::None;
+    const Medal medal =
+        won ? CourseMedals::MedalFor(best, At(goldTimes, l), At(silverTimes, l), At(bronzeTimes, l)) : Medal::None;
     ++counts[size_t(medal)];
     if (sky::Text* t = l < bestTimeTexts.size() ? bestTimeTexts[l].Get() : nullptr) {
       t->text = won ? FormatRaceTime(best) : "";
@@ -37,8 +37,9 @@ void BestTimesBoard::Refresh() {
       m->gameObject()->SetActive(medal != Medal::None);
     }
   }
-  const std::array<std::pair<sky::Text*, Medal>, 3> shown{
-      {{goldCountText.Get(), Medal::Gold}, {silverCountText.Get(), Medal::Silver}, {bronzeCountText.Get(), Medal::Bronze}}};
+  const std::array<std::pair<sky::Text*, Medal>, 3> shown{{{goldCountText.Get(), Medal::Gold},
+                                                           {silverCountText.Get(), Medal::Silver},
+                                                           {bronzeCountText.Get(), Medal::Bronze}}};
   for (auto [text, medal] : shown)
     if (text) text->text = std::to_string(counts[size_t(medal)]);
 }

@@ -14,8 +14,8 @@ class Registry;
 
 class BestTimesBoard : public sky::Component {
  public:
-  std::vector<sky::Ref<sky::Text>> bestTimeTexts;  // per level; hidden until the level is won
-  std::vector<sky::Ref<sky::Image>> medalImages;   // per level; its child text names the medal
+  std::vector<sky::Ref<sky::Text>> bestTimeTexts;          // per level; hidden until the level is won
+  std::vector<sky::Ref<sky::Image>> medalImages;           // per level; its child text names the medal
   std::vector<float> goldTimes, silverTimes, bronzeTimes;  // per level
   sky::Ref<sky::Text> goldCountText, silverCountText, bronzeCountText;
 

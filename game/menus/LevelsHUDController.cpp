@@ -65,7 +65,8 @@ void LevelsHUDController::OnNext(int index) {
 }
 
 void LevelsHUDController::UnlockMission() {
-  if (GoogleAdMobController* ads = GoogleAdMobController::instance.Get()) ads->ShowRewardedAd(RewardKind::UnlockMission);
+  if (GoogleAdMobController* ads = GoogleAdMobController::instance.Get())
+    ads->ShowRewardedAd(RewardKind::UnlockMission);
 }
 
 void LevelsHUDController::UnlockMission_C() {
@@ -89,7 +90,9 @@ void LevelsHUDController::UpdateUI() { CheckLevelUnlockStatus(); }
 
 void LevelsHUDController::LoadGameScene() { StartCoroutine(LoadAsyncScene(2)); }
 
-sky::Routine LevelsHUDController::LoadAsyncScene(int sceneIndex) { return LoadAsyncSceneRoutine(LoadingBG, sceneIndex); }
+sky::Routine LevelsHUDController::LoadAsyncScene(int sceneIndex) {
+  return LoadAsyncSceneRoutine(LoadingBG, sceneIndex);
+}
 
 void LevelsHUDController::reflect(sky::Registry& r) {
   r.type<LevelsHUDController>("LevelsHUDController")

@@ -35,7 +35,8 @@ void MainMenu::Start() {
   if (SessionCount == 1 && !GameData::GameRunning) game_ui::Show(WelcomeBonusPopup, true);
   if (SessionCount >= 4 && !GameData::GameRunning) {
     sky::Debug::Log("App Open ad");
-    if (GoogleAdMobController* ads = GoogleAdMobController::instance.Get()) ads->ShowInterstitial(InterstitialSlot::AppOpen);
+    if (GoogleAdMobController* ads = GoogleAdMobController::instance.Get())
+      ads->ShowInterstitial(InterstitialSlot::AppOpen);
   }
   GameData::GameRunning = true;
 
@@ -67,7 +68,8 @@ bool MainMenu::DailyRewardDue() {
   // A clock set back waits out the day; a stamp more than a day ahead (year 9999) is no real
   // collection and would keep the reward away for good: treated like a damaged one.
   if (hours < -24.0) {
-    sky::Debug::Log("MainMenu: saved \"Timestamp\" lies more than a day ahead (" + saved + "); the daily reward is available");
+    sky::Debug::Log("MainMenu: saved \"Timestamp\" lies more than a day ahead (" + saved +
+                    "); the daily reward is available");
     return true;
   }
   return hours >= 24.0;
@@ -89,7 +91,8 @@ void MainMenu::OnDailyReward() {
 void MainMenu::OnDailyReward_C() {
   int draw = sky::RandomRange::Range(500, 2000);
   GameData::SetTotalCoins(GameData::AddCoins(GameData::GetTotalCoins(), draw));
-  if (std::optional<int64_t> now = sky::date::Encode(sky::DeviceClock::NowLocalTicks(), sky::DeviceClock::UtcOffsetTicks()))
+  if (std::optional<int64_t> now =
+          sky::date::Encode(sky::DeviceClock::NowLocalTicks(), sky::DeviceClock::UtcOffsetTicks()))
     sky::PlayerPrefs::SetString("Timestamp", std::to_string(*now));
   SetDailyRewardAvailable(false);
   game_ui::SetText(dailyRewardToastText, "+" + std::to_string(draw) + " COINS");
@@ -100,9 +103,7 @@ void MainMenu::OnRateGame() { sky::Application::OpenPlatformSetting("store"); }
 
 void MainMenu::OnMoreGames() { sky::Application::OpenPlatformSetting("maker"); }
 
-void MainMenu::OnOtherGame(int index) {
-  sky::Application::OpenPlatformSetting("moreGames." + std::to_string(index));
-}
+void MainMenu::OnOtherGame(int index) { sky::Application::OpenPlatformSetting("moreGames." + std::to_string(index)); }
 
 void MainMenu::OnExit() { sky::Application::Quit(); }
 

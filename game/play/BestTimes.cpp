@@ -97,8 +97,9 @@ void BestTimes::Start() {
     if (!std::isfinite(best) || best < 0) {
       sky::Debug::Log(key + ": not a time, ignored");
     } else if (best < fastest) {
-      sky::Debug::Log(key + ": " + sky::FormatFloat(best) + " s is faster than " + course_ + " can be driven (one physics step, " +
-                      sky::FormatFloat(fastest) + " s, at the least); ignored with its ghost, the next finish is the best");
+      sky::Debug::Log(key + ": " + sky::FormatFloat(best) + " s is faster than " + course_ +
+                      " can be driven (one physics step, " + sky::FormatFloat(fastest) +
+                      " s, at the least); ignored with its ghost, the next finish is the best");
     } else {
       best_ = best;
     }
@@ -192,7 +193,8 @@ void BestTimes::OnFinished() {
   recording_ = false;
   // The pose the finish was reached in: the ghost's last (its only one for a finish reached
   // before the hand-over).
-  if (sky::GameObject* car = car_.Get()) recorded_.push_back({car->transform()->position(), car->transform()->rotation()});
+  if (sky::GameObject* car = car_.Get())
+    recorded_.push_back({car->transform()->position(), car->transform()->rotation()});
   const float time = TimerNow();
   const bool beaten = best_ && time < *best_;
   if (!best_ || beaten) SaveBest(time);

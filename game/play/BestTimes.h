@@ -25,13 +25,13 @@ class BestTimes : public sky::Component {
  public:
   static sky::Ref<BestTimes> Agent;
 
-  sky::Ref<sky::Text> splitText;         // on the gameplay screen, shown for splitSeconds
-  sky::Ref<sky::Text> victoryTimeText;   // "TIME 00:41.20"
-  sky::Ref<sky::Text> victoryBestText;   // "BEST 00:41.20"
+  sky::Ref<sky::Text> splitText;          // on the gameplay screen, shown for splitSeconds
+  sky::Ref<sky::Text> victoryTimeText;    // "TIME 00:41.20"
+  sky::Ref<sky::Text> victoryBestText;    // "BEST 00:41.20"
   sky::Ref<sky::GameObject> newBestSign;  // "NEW BEST!", shown when the old best was beaten
-  sky::Ref<sky::Image> medalImage;       // tinted by the medal won; hidden without one
-  sky::Ref<sky::Text> medalText;         // "GOLD", "SILVER", "BRONZE"
-  float splitSeconds = 2;                // real seconds
+  sky::Ref<sky::Image> medalImage;        // tinted by the medal won; hidden without one
+  sky::Ref<sky::Text> medalText;          // "GOLD", "SILVER", "BRONZE"
+  float splitSeconds = 2;                 // real seconds
 
   static constexpr sky::Color kFaster{0.2f, 0.9f, 0.3f, 1}, kSlower{1, 0.3f, 0.25f, 1};
 

@@ -12,8 +12,10 @@ void CarCollisions::OnTriggerEnter(sky::Collider& other) {
   const std::string& tag = other.tag();
   GameManger* gm = GameManger::Agent.Get();
   if (!gm) return;
-  if (tag == "Destination") gm->OnVictory();
-  else if (tag == "Obstacle") gm->EnableCheckPointResetPanel();
+  if (tag == "Destination")
+    gm->OnVictory();
+  else if (tag == "Obstacle")
+    gm->EnableCheckPointResetPanel();
 }
 
 void CarCollisions::reflect(sky::Registry& r) {

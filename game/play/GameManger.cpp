@@ -143,8 +143,10 @@ sky::Routine GameManger::SwitchCamera() {
 void GameManger::EnableCheckPointResetPanel() {
   sky::Time::SetTimeScale(0);
   ResetMechanic* rm = ResetMechanic::instance.Get();
-  if (rm && rm->resetTries <= 0) Show(WatchAdToResetPopUp, true);
-  else Show(ResetCheckpointPopUp, true);
+  if (rm && rm->resetTries <= 0)
+    Show(WatchAdToResetPopUp, true);
+  else
+    Show(ResetCheckpointPopUp, true);
 }
 
 void GameManger::OnGetExtraResets() {
@@ -188,8 +190,10 @@ void GameManger::OnVictory() {
   // Records: best time, splits, medal and ghost of this level.
   if (BestTimes* records = BestTimes::Agent.Get()) records->OnFinished();
 
-  if (GameData::Get2XRewards() != 0) OnTwoXRewards_C();
-  else Show(twoXPopUp, true);
+  if (GameData::Get2XRewards() != 0)
+    OnTwoXRewards_C();
+  else
+    Show(twoXPopUp, true);
 
   int32_t level = CurrentLevelIndex();
   GameData::SetNumberOfTimesLevelPLayed(level, Wrap(int64_t(GameData::GetNumberOfTimesLevelPlayed(level)) + 1));
@@ -284,12 +288,14 @@ void GameManger::OnHome() {
 }
 
 void GameManger::OnRestart() {
-  if (GoogleAdMobController* ads = GoogleAdMobController::instance.Get()) ads->ShowInterstitial(InterstitialSlot::Restart);
+  if (GoogleAdMobController* ads = GoogleAdMobController::instance.Get())
+    ads->ShowInterstitial(InterstitialSlot::Restart);
   GameData::Set2XRewards(0);
 }
 
 void GameManger::OnLevels() {
-  if (GoogleAdMobController* ads = GoogleAdMobController::instance.Get()) ads->ShowInterstitial(InterstitialSlot::Levels);
+  if (GoogleAdMobController* ads = GoogleAdMobController::instance.Get())
+    ads->ShowInterstitial(InterstitialSlot::Levels);
   GameData::Set2XRewards(0);
 }
 

@@ -42,7 +42,8 @@ GhostCar* GhostCar::Create(const sky::GameObject& model, std::vector<GhostPose> 
   CopyVisuals(model, *root);
   auto* ghost = root->AddComponent<GhostCar>();
   ghost->poses = std::move(poses);
-  if (!ghost->poses.empty()) root->transform()->SetPositionAndRotation(ghost->poses[0].position, ghost->poses[0].rotation);
+  if (!ghost->poses.empty())
+    root->transform()->SetPositionAndRotation(ghost->poses[0].position, ghost->poses[0].rotation);
   root->SetActive(true);
   return ghost;
 }

@@ -18,8 +18,8 @@ namespace ghost {
 namespace {
 
 constexpr char kMagic[8] = {'S', 'K', 'Y', 'G', 'H', 'O', 'S', 'T'};
-constexpr int kChannels = 7;        // x, y, z, qx, qy, qz, qw
-constexpr uint32_t kEscape = 24;    // a quotient this long is followed by the raw value
+constexpr int kChannels = 7;                  // x, y, z, qx, qy, qz, qw
+constexpr uint32_t kEscape = 24;              // a quotient this long is followed by the raw value
 constexpr int64_t kLimit = int64_t(1) << 40;  // grid units; far beyond any course
 
 using sky::Crc32;
@@ -128,8 +128,9 @@ std::array<int64_t, kChannels> Grid(const GhostPose& p, const sky::Quat* previou
   sky::Quat q = p.rotation;
   if (previous && q.x * previous->x + q.y * previous->y + q.z * previous->z + q.w * previous->w < 0) q = -q;
   return {Quantize(p.position.x, kPositionStep), Quantize(p.position.y, kPositionStep),
-          Quantize(p.position.z, kPositionStep), Quantize(q.x, kRotationStep), Quantize(q.y, kRotationStep),
-          Quantize(q.z, kRotationStep), Quantize(q.w, kRotationStep)};
+          Quantize(p.position.z, kPositionStep), Quantize(q.x, kRotationStep),
+          Quantize(q.y, kRotationStep),          Quantize(q.z, kRotationStep),
+          Quantize(q.w, kRotationStep)};
 }
 
 int64_t Predict(const std::vector<std::array<int64_t, kChannels>>& g, size_t i, int c) {
@@ -195,7 +196,8 @@ std::vector<uint8_t> Encode(const GhostRun& run) {
   for (size_t i = 0; i < count; ++i) {
     // The sign reference is the previous pose as stored, so the decoder sees the same values.
     sky::Quat prev;
-    if (i > 0) prev = sky::Quat(float(grid[i - 1][6]), float(grid[i - 1][3]), float(grid[i - 1][4]), float(grid[i - 1][5]));
+    if (i > 0)
+      prev = sky::Quat(float(grid[i - 1][6]), float(grid[i - 1][3]), float(grid[i - 1][4]), float(grid[i - 1][5]));
     grid.push_back(Grid(run.poses[i], i > 0 ? &prev : nullptr));
   }
   std::vector<uint8_t> payload;
@@ -219,8 +221,8 @@ GhostDecoded Decode(std::span<const uint8_t> bytes) {
   if (version != kFormatVersion)
     return Refuse("format version " + std::to_string(version) + ", this game reads " + std::to_string(kFormatVersion));
   GhostDecoded d;
-  if (!cur.U32(stepNs) || !cur.U32(timeBits) || !cur.U32(count) || !cur.Name(d.run.course) || !cur.Name(d.run.vehicle) ||
-      !cur.U32(payloadSize))
+  if (!cur.U32(stepNs) || !cur.U32(timeBits) || !cur.U32(count) || !cur.Name(d.run.course) ||
+      !cur.Name(d.run.vehicle) || !cur.U32(payloadSize))
     return Refuse("damaged (cut short)");
   if (bytes.size() - cur.at < size_t(payloadSize) + 4) return Refuse("damaged (cut short)");
   const size_t crcAt = cur.at + payloadSize;

@@ -32,7 +32,7 @@ struct GhostDecoded {
 namespace ghost {
 
 inline constexpr uint32_t kFormatVersion = 1;
-inline constexpr float kPositionStep = 1.0f / 256.0f;   // metres
+inline constexpr float kPositionStep = 1.0f / 256.0f;    // metres
 inline constexpr float kRotationStep = 1.0f / 16384.0f;  // per quaternion component
 // Ten hours of steps: more is not a run of this game.
 inline constexpr uint32_t kMaxPoses = 1'800'000;

@@ -48,11 +48,16 @@ Loaded Load(const std::filesystem::path& file, const std::string& course, const 
     return out;
   }
   GhostDecoded d = Decode(bytes);
-  if (!d.ok) out.problem = d.problem;
-  else if (d.run.course != course) out.problem = "recorded on " + d.run.course + ", not " + course;
-  else if (d.run.vehicle != vehicle) out.problem = "recorded with " + d.run.vehicle + ", not " + vehicle;
-  else if (d.run.poses.empty()) out.problem = "holds no poses";
-  else out.run = std::move(d.run);
+  if (!d.ok)
+    out.problem = d.problem;
+  else if (d.run.course != course)
+    out.problem = "recorded on " + d.run.course + ", not " + course;
+  else if (d.run.vehicle != vehicle)
+    out.problem = "recorded with " + d.run.vehicle + ", not " + vehicle;
+  else if (d.run.poses.empty())
+    out.problem = "holds no poses";
+  else
+    out.run = std::move(d.run);
   out.damaged = !out.run && !d.ok;
   return out;
 }

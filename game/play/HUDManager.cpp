@@ -9,8 +9,10 @@ void HUDManager::Awake() { Agent = this; }
 void HUDManager::SetControlType(int index) {
   sky::GameObject* buttons = ButtonsGUI.Get();
   if (!buttons) return;
-  if (index == 1) buttons->SetActive(true);
-  else if (index == 0) buttons->SetActive(false);
+  if (index == 1)
+    buttons->SetActive(true);
+  else if (index == 0)
+    buttons->SetActive(false);
 }
 
 void HUDManager::reflect(sky::Registry& r) {

@@ -36,7 +36,7 @@ class LevelManager : public sky::Component {
  private:
   sky::GameObject* BuildCourse(size_t level);
   void HandOverCameraPoints(sky::GameObject* course);
- public:
 
+ public:
   static void reflect(sky::Registry& r);
 };

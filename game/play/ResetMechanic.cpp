@@ -58,9 +58,12 @@ void ResetMechanic::ResetCheckPoint() {
     }
     const sky::Vec3 p = point->position();
     const sky::Quat q = point->rotation();
-    if (auto* controller = car->GetComponent<sky::VehicleController>()) controller->Teleport(p, q);
-    else if (sky::Rigidbody* rb = vehicleRigidbody.Get()) rb->Teleport(p, q);
-    else car->transform()->SetPositionAndRotation(p, q);
+    if (auto* controller = car->GetComponent<sky::VehicleController>())
+      controller->Teleport(p, q);
+    else if (sky::Rigidbody* rb = vehicleRigidbody.Get())
+      rb->Teleport(p, q);
+    else
+      car->transform()->SetPositionAndRotation(p, q);
   }
   resetTries -= 1;
   if (sky::Text* t = resetTriesText.Get()) t->text = std::to_string(resetTries);

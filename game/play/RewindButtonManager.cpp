@@ -13,7 +13,8 @@ RewindManager* RewindButtonManager::Recorder() {
   // The vehicle (and its recorder) is created after the button wakes: found at first use, then
   // kept while it lives (a held button asks every frame, and the search walks the scene).
   RewindManager* kept = recorder_.Get();
-  if (!kept || !kept->gameObject()->activeInHierarchy()) recorder_ = sky::Engine::Get().FindObjectOfType<RewindManager>();
+  if (!kept || !kept->gameObject()->activeInHierarchy())
+    recorder_ = sky::Engine::Get().FindObjectOfType<RewindManager>();
   return recorder_.Get();
 }
 
@@ -74,8 +75,10 @@ void RewindButtonManager::Release(bool countdownNow) {
   pressed_ = false;
   sky::Debug::Log("Releasing");
   // A routine can't start on a hidden object: the countdown waits until the button is back.
-  if (countdownNow) PostRewindPrepp();
-  else countdownDue_ = true;
+  if (countdownNow)
+    PostRewindPrepp();
+  else
+    countdownDue_ = true;
   if (RewindManager* rec = Recorder()) rec->StopRewind();
   rewindTries -= 1;
   if (sky::Text* t = rewindTriesText.Get()) t->text = std::to_string(rewindTries);

@@ -42,6 +42,6 @@ class RewindButtonManager : public sky::Component {
   void Tint(const sky::Color& c);
 
   sky::Ref<RewindManager> recorder_;
-  bool pressed_ = false;  // a press began on the button and is not yet released
+  bool pressed_ = false;       // a press began on the button and is not yet released
   bool countdownDue_ = false;  // a release came while hidden: its countdown plays once shown
 };

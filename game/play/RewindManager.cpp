@@ -12,8 +12,10 @@ void RewindManager::Start() {
 }
 
 void RewindManager::FixedUpdate() {
-  if (isRewinding) RewindStep();
-  else RecordStep();
+  if (isRewinding)
+    RewindStep();
+  else
+    RecordStep();
 }
 
 void RewindManager::RecordStep() {

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "platform/analytics/Analytics.h"
 #include "engine/core/Facades.h"
 #include "engine/core/Reflection.h"
+#include "platform/analytics/Analytics.h"
 
 sky::Ref<FirebaseAnalyticsManager> FirebaseAnalyticsManager::Agent;
 

@@ -27,8 +27,10 @@ void NativeTextShare::OnApplicationFocus(bool focused) { isFocus = focused; }
 
 void NativeTextShare::ShareText() {
   if (isProcessing) return;
-  if (sky::Application::platform() == sky::Platform::IPhonePlayer) StartCoroutine(ShareIOS());
-  else StartCoroutine(ShareAndroid());
+  if (sky::Application::platform() == sky::Platform::IPhonePlayer)
+    StartCoroutine(ShareIOS());
+  else
+    StartCoroutine(ShareAndroid());
 }
 
 sky::Routine NativeTextShare::ShareAndroid() {

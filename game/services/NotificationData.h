@@ -12,6 +12,8 @@ struct NotificationData {
 
   static constexpr bool reflectRecord = true;
   static void Reflect(sky::RecordFields<NotificationData>& f) {
-    f.field("heading", &NotificationData::heading).field("body", &NotificationData::body).field("daysDelay", &NotificationData::daysDelay);
+    f.field("heading", &NotificationData::heading)
+        .field("body", &NotificationData::body)
+        .field("daysDelay", &NotificationData::daysDelay);
   }
 };

@@ -42,8 +42,10 @@ void NotificationManager::Start() {
 }
 
 void NotificationManager::OnApplicationPause(bool paused) {
-  if (paused) ScheduleNotifications();
-  else CancelNotifications();
+  if (paused)
+    ScheduleNotifications();
+  else
+    CancelNotifications();
 }
 
 void NotificationManager::OnApplicationQuit() { ScheduleNotifications(); }

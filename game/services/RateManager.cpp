@@ -25,8 +25,10 @@ void RateManager::OnRateSubmit() { StartCoroutine(OnRateSubmitClicked()); }
 sky::Routine RateManager::OnRateSubmitClicked() {
   if (sky::AudioSource* s = clickSound.Get()) s->Play();
   co_await sky::WaitForSecondsRealtime(1);
-  if (RateCount <= 3) OnFakeReviewSubmission();
-  else StartCoroutine(OpenStorePage());
+  if (RateCount <= 3)
+    OnFakeReviewSubmission();
+  else
+    StartCoroutine(OpenStorePage());
 }
 
 void RateManager::OnFakeReviewSubmission() {

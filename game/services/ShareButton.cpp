@@ -6,4 +6,6 @@ void ShareButton::ShareText() {
   if (NativeTextShare* s = NativeTextShare::instance.Get()) s->ShareText();
 }
 
-void ShareButton::reflect(sky::Registry& r) { r.type<ShareButton>("ShareButton").op("ShareText", &ShareButton::ShareText); }
+void ShareButton::reflect(sky::Registry& r) {
+  r.type<ShareButton>("ShareButton").op("ShareText", &ShareButton::ShareText);
+}

@@ -1,7 +1,6 @@
 #include "GameData.h"
 
 #include <cstdint>
-
 #include <limits>
 #include <string>
 
@@ -66,7 +65,9 @@ float GameData::GetMasterBGM() { return Volume("MasterBGM"); }
 void GameData::SetLevelUnlockStatus(int Level) { PlayerPrefs::SetInt(Indexed("LevelStatus_", Level), 1); }
 int GameData::GetLevelUnlockStatus(int Level) { return PlayerPrefs::GetInt(Indexed("LevelStatus_", Level), 0); }
 int GameData::GetNumberOfTimesLevelPlayed(int level) { return PlayerPrefs::GetInt(Indexed("LevelCount_", level), 0); }
-void GameData::SetNumberOfTimesLevelPLayed(int level, int value) { PlayerPrefs::SetInt(Indexed("LevelCount_", level), value); }
+void GameData::SetNumberOfTimesLevelPLayed(int level, int value) {
+  PlayerPrefs::SetInt(Indexed("LevelCount_", level), value);
+}
 
 void GameData::SetRateTimes(int value) { PlayerPrefs::SetInt("RateTimes", value); }
 int GameData::GetRateTimes() { return PlayerPrefs::GetInt("RateTimes", 2); }

@@ -93,9 +93,7 @@ void SdkThread::Apply(Command& command) {
         Log(command.at, "load " + command.ad->UnitId() + " will not fill");
       }
       break;
-    case Command::Kind::Show:
-      Log(command.at, "showing " + command.ad->UnitId());
-      break;
+    case Command::Kind::Show: Log(command.at, "showing " + command.ad->UnitId()); break;
     case Command::Kind::Finish:
       if (command.earned) {
         Event earned = MakeEvent(Event::Kind::Earned, command.seq, command.ad);
@@ -120,7 +118,8 @@ void SdkThread::Cancel(const RewardedAd* ad, bool loadsOnly) {
     // The notifications of a showing the player has finished are on their way: a destroy after
     // the choice must not swallow a reward that was watched.
     const bool finished = it->second.kind == Event::Kind::Earned || it->second.kind == Event::Kind::Closed;
-    const bool match = it->second.ad.get() == ad && !finished && (!loadsOnly || it->second.kind == Event::Kind::LoadCompleted);
+    const bool match =
+        it->second.ad.get() == ad && !finished && (!loadsOnly || it->second.kind == Event::Kind::LoadCompleted);
     if (match) {
       working_.spent.push_back(std::move(it->second));
       it = schedule_.erase(it);

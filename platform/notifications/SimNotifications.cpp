@@ -1,9 +1,9 @@
 #include "SimNotifications.h"
 
 #include <algorithm>
-#include <vector>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "engine/app/SafeFile.h"
 
@@ -36,8 +36,10 @@ SimNotifications::SimNotifications(std::filesystem::path file, int64_t nowLocal,
 void SimNotifications::RegisterNotificationChannel(const NotificationChannel& channel) {
   auto same = std::find_if(state_.channels.begin(), state_.channels.end(),
                            [&](const NotificationChannel& c) { return c.id == channel.id; });
-  if (same != state_.channels.end()) *same = channel;
-  else state_.channels.push_back(channel);
+  if (same != state_.channels.end())
+    *same = channel;
+  else
+    state_.channels.push_back(channel);
   Save();
 }
 

@@ -11,12 +11,9 @@ constexpr const char* kString = "java.lang.String";
 // The platform's values of the Intent constants the game reads.
 const std::map<std::string, std::string>& IntentStatics() {
   static const std::map<std::string, std::string> fields = {
-      {"ACTION_SEND", "android.intent.action.SEND"},
-      {"ACTION_CHOOSER", "android.intent.action.CHOOSER"},
-      {"EXTRA_SUBJECT", "android.intent.extra.SUBJECT"},
-      {"EXTRA_TEXT", "android.intent.extra.TEXT"},
-      {"EXTRA_INTENT", "android.intent.extra.INTENT"},
-      {"EXTRA_TITLE", "android.intent.extra.TITLE"},
+      {"ACTION_SEND", "android.intent.action.SEND"},     {"ACTION_CHOOSER", "android.intent.action.CHOOSER"},
+      {"EXTRA_SUBJECT", "android.intent.extra.SUBJECT"}, {"EXTRA_TEXT", "android.intent.extra.TEXT"},
+      {"EXTRA_INTENT", "android.intent.extra.INTENT"},   {"EXTRA_TITLE", "android.intent.extra.TITLE"},
   };
   return fields;
 }
@@ -24,9 +21,12 @@ const std::map<std::string, std::string>& IntentStatics() {
 std::string Quote(const std::string& s) {
   std::string out = "\"";
   for (char c : s) {
-    if (c == '\n') out += "\\n";
-    else if (c == '"' || c == '\\') out += std::string("\\") + c;
-    else out += c;
+    if (c == '\n')
+      out += "\\n";
+    else if (c == '"' || c == '\\')
+      out += std::string("\\") + c;
+    else
+      out += c;
   }
   return out + "\"";
 }
@@ -67,8 +67,10 @@ std::string SimJavaBridge::Describe(const JavaArgs& args) const {
   std::string out;
   for (const JavaArg& a : args) {
     if (!out.empty()) out += ", ";
-    if (auto* s = std::get_if<std::string>(&a)) out += Quote(*s);
-    else out += "#" + std::to_string(std::get<JavaRef>(a));
+    if (auto* s = std::get_if<std::string>(&a))
+      out += Quote(*s);
+    else
+      out += "#" + std::to_string(std::get<JavaRef>(a));
   }
   return out;
 }
@@ -142,10 +144,14 @@ JavaRef SimJavaBridge::Invoke(JavaRef obj, const std::string& method, const Java
   if (o->cls == kIntent) {
     Intent& in = o->intent;
     // Intent's setters return the intent itself.
-    if (method == "setAction" && args.size() == 1 && isString(0)) in.action = std::get<std::string>(args[0]);
-    else if (method == "setType" && args.size() == 1 && isString(0)) in.type = std::get<std::string>(args[0]);
-    else if (method == "putExtra" && args.size() == 2 && isString(0)) in.extras[std::get<std::string>(args[0])] = args[1];
-    else return Fail(call, "NoSuchMethodError");
+    if (method == "setAction" && args.size() == 1 && isString(0))
+      in.action = std::get<std::string>(args[0]);
+    else if (method == "setType" && args.size() == 1 && isString(0))
+      in.type = std::get<std::string>(args[0]);
+    else if (method == "putExtra" && args.size() == 2 && isString(0))
+      in.extras[std::get<std::string>(args[0])] = args[1];
+    else
+      return Fail(call, "NoSuchMethodError");
     calls_.push_back(call + (wantsObject ? " -> #" + std::to_string(obj) : ""));
     return wantsObject ? obj : 0;
   }
@@ -163,8 +169,8 @@ JavaRef SimJavaBridge::CallStaticObjectMethod(JavaRef cls, const std::string& me
   Obj* c = Find(cls);
   std::string call = (c ? c->cls : "#" + std::to_string(cls)) + "." + method + "(" + Describe(args) + ")";
   if (!c || !c->isClass) return Fail(call, "NullPointerException");
-  if (c->cls != kIntent || method != "createChooser" || args.size() != 2 ||
-      !std::holds_alternative<JavaRef>(args[0]) || !std::holds_alternative<std::string>(args[1]))
+  if (c->cls != kIntent || method != "createChooser" || args.size() != 2 || !std::holds_alternative<JavaRef>(args[0]) ||
+      !std::holds_alternative<std::string>(args[1]))
     return Fail(call, "NoSuchMethodError");
   if (!IntentOf(std::get<JavaRef>(args[0]))) return Fail(call, "NullPointerException");
   Obj chooser{kIntent, false, {}};
@@ -183,7 +189,9 @@ void SimJavaBridge::StartActivity(const Intent& started) {
     auto it = in.extras.find(IntentStatics().at(key));
     return it == in.extras.end() ? nullptr : &it->second;
   };
-  auto text = [](const JavaArg* a) { return a && std::holds_alternative<std::string>(*a) ? std::get<std::string>(*a) : std::string(); };
+  auto text = [](const JavaArg* a) {
+    return a && std::holds_alternative<std::string>(*a) ? std::get<std::string>(*a) : std::string();
+  };
   const JavaArg* inner = extra(started, "EXTRA_INTENT");
   const Intent* send = inner && std::holds_alternative<JavaRef>(*inner) ? IntentOf(std::get<JavaRef>(*inner)) : nullptr;
   if (!send || send->action != IntentStatics().at("ACTION_SEND")) return;

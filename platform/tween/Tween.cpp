@@ -30,8 +30,10 @@ void Tween::Play() {
   if (!gameObject()) return;
   if (!playing_) {
     baseScale_ = transform()->localScale;
-    if (auto* rt = gameObject()->GetComponent<RectTransform>()) basePosition_ = Vec3(rt->anchoredPosition, 0);
-    else basePosition_ = transform()->localPosition;
+    if (auto* rt = gameObject()->GetComponent<RectTransform>())
+      basePosition_ = Vec3(rt->anchoredPosition, 0);
+    else
+      basePosition_ = transform()->localPosition;
   }
   playing_ = true;
   elapsedNs_ = 0;
@@ -53,12 +55,14 @@ float Tween::progress() const {
 void Tween::Apply(float p) {
   if (kind_ == "slide") {
     Vec3 at = basePosition_ + from + (to - from) * EaseInOut(p);
-    if (auto* rt = gameObject()->GetComponent<RectTransform>()) rt->anchoredPosition = Vec2(at);
-    else transform()->localPosition = at;
+    if (auto* rt = gameObject()->GetComponent<RectTransform>())
+      rt->anchoredPosition = Vec2(at);
+    else
+      transform()->localPosition = at;
     return;
   }
-  float s = kind_ == "pulse" ? amplitude * std::sin(kPi * p)
-                             : amplitude * std::sin(2 * kPi * kPunchWobbles * p) * (1 - p);
+  float s =
+      kind_ == "pulse" ? amplitude * std::sin(kPi * p) : amplitude * std::sin(2 * kPi * kPunchWobbles * p) * (1 - p);
   transform()->localScale = baseScale_ * (1 + s);
 }
 
@@ -66,8 +70,10 @@ void Tween::Restore() {
   if (!gameObject()) return;
   transform()->localScale = baseScale_;
   if (kind_ != "slide") return;
-  if (auto* rt = gameObject()->GetComponent<RectTransform>()) rt->anchoredPosition = Vec2(basePosition_);
-  else transform()->localPosition = basePosition_;
+  if (auto* rt = gameObject()->GetComponent<RectTransform>())
+    rt->anchoredPosition = Vec2(basePosition_);
+  else
+    transform()->localPosition = basePosition_;
 }
 
 void Tween::Update() {

@@ -20,7 +20,8 @@ std::string RacingLine::Problem() const {
   if (speeds.size() != waypoints.size()) return "RacingLine.speeds: needs one per waypoint";
   for (size_t i = 0; i < waypoints.size(); ++i) {
     if (!finite(waypoints[i])) return "RacingLine.waypoints[" + std::to_string(i) + "]: not finite";
-    if (!std::isfinite(speeds[i]) || speeds[i] <= 0) return "RacingLine.speeds[" + std::to_string(i) + "]: must be above 0";
+    if (!std::isfinite(speeds[i]) || speeds[i] <= 0)
+      return "RacingLine.speeds[" + std::to_string(i) + "]: must be above 0";
   }
   if (!std::isfinite(timeBudget) || timeBudget <= 0) return "RacingLine.timeBudget: must be above 0";
   if (!finite(startPoint)) return "RacingLine.startPoint: not finite";
@@ -28,7 +29,8 @@ std::string RacingLine::Problem() const {
   if (checkpoints.empty()) return "RacingLine.checkpoints: missing (a course needs at least one)";
   auto check = [&](const std::vector<std::string>& list, const char* field) -> std::string {
     for (size_t i = 0; i < list.size(); ++i)
-      if (!Resolve(list[i])) return std::string("RacingLine.") + field + "[" + std::to_string(i) + "]: no object '" + list[i] + "'";
+      if (!Resolve(list[i]))
+        return std::string("RacingLine.") + field + "[" + std::to_string(i) + "]: no object '" + list[i] + "'";
     return {};
   };
   for (auto [list, field] : {std::pair{&checkpoints, "checkpoints"}, {&obstacles, "obstacles"}, {&slowmos, "slowmos"}})

@@ -14,10 +14,10 @@ class GameObject;
 
 class RacingLine : public Component {
  public:
-  std::vector<Vec3> waypoints;  // relative to the course root
-  std::vector<float> speeds;    // m/s, one per waypoint
-  float timeBudget = 120;       // seconds the autopilot may take
-  Vec3 startPoint{0, 0, 0};     // car position at car height
+  std::vector<Vec3> waypoints;                               // relative to the course root
+  std::vector<float> speeds;                                 // m/s, one per waypoint
+  float timeBudget = 120;                                    // seconds the autopilot may take
+  Vec3 startPoint{0, 0, 0};                                  // car position at car height
   std::vector<std::string> checkpoints, obstacles, slowmos;  // paths below the course root
   std::string finish;
 

@@ -21,9 +21,9 @@ class VehicleAudio : public Component {
   float idleVolume = 0.35f;
   float topVolume = 0.85f;
   float throttleVolume = 0.15f;
-  float response = 8.0f;       // 1/s: how fast the note follows (the revs don't jump)
-  float minAirTime = 0.3f;     // seconds off the ground before a touchdown is a landing
-  float hardLanding = 10.0f;   // m/s coming down that plays the landing at full volume
+  float response = 8.0f;      // 1/s: how fast the note follows (the revs don't jump)
+  float minAirTime = 0.3f;    // seconds off the ground before a touchdown is a landing
+  float hardLanding = 10.0f;  // m/s coming down that plays the landing at full volume
 
   // What the engine note was last set to (kept for tests and the front end's meters).
   float enginePitch = 0.6f, engineVolume = 0.35f;

@@ -36,10 +36,12 @@ void VehicleController::Awake() {
   const VehicleParams& p = *this;
   const std::uint64_t id = physics->NewUserId();
   std::string error;
-  dynamics_ = VehicleDynamics::Create(physics->world(), p, transform()->position(), transform()->rotation(), id, &error);
+  dynamics_ =
+      VehicleDynamics::Create(physics->world(), p, transform()->position(), transform()->rotation(), id, &error);
   if (!dynamics_) {
     const std::string& file = gameObject()->SourceFile();
-    Engine::Get().Log("VehicleController on " + gameObject()->Path() + (file.empty() ? "" : " (" + file + ")") + ": " + error);
+    Engine::Get().Log("VehicleController on " + gameObject()->Path() + (file.empty() ? "" : " (" + file + ")") + ": " +
+                      error);
     return;
   }
   physics->AdoptBody(*rb, dynamics_->Chassis(), id);
@@ -59,8 +61,10 @@ void VehicleController::OnDestroy() {
   PhysicsModule* m = PhysicsModule::Find();
   if (m && rb) m->ReleaseBody(*rb);
   // Without the module its world is gone already; the dynamics must not touch it.
-  if (m) dynamics_.reset();
-  else (void)dynamics_.release();
+  if (m)
+    dynamics_.reset();
+  else
+    (void)dynamics_.release();
 }
 
 void VehicleController::EnableAutopilot(const RacingLine& line) { autopilot_ = std::make_unique<Autopilot>(line); }
@@ -68,8 +72,10 @@ void VehicleController::DisableAutopilot() { autopilot_.reset(); }
 
 void VehicleController::Teleport(const Vec3& position, const Quat& rotation) {
   ramp_.Reset();
-  if (Rigidbody* body = rb.Get()) body->Teleport(position, rotation);
-  else transform()->SetPositionAndRotation(position, rotation);
+  if (Rigidbody* body = rb.Get())
+    body->Teleport(position, rotation);
+  else
+    transform()->SetPositionAndRotation(position, rotation);
 }
 
 // Keys, on-screen buttons and a stick all steer through the one ramp, so none is all or nothing.
@@ -93,9 +99,12 @@ void VehicleController::FixedUpdate() {
   dynamics_->SetControlEnabled(controlEnabled);
   VehicleInput in;
   if (controlEnabled) {
-    if (scripted_) in = *scripted_;
-    else if (autopilot_) in = autopilot_->Drive(*dynamics_);
-    else in = ReadPlayerInput(Time::deltaTime());
+    if (scripted_)
+      in = *scripted_;
+    else if (autopilot_)
+      in = autopilot_->Drive(*dynamics_);
+    else
+      in = ReadPlayerInput(Time::deltaTime());
   } else {
     ramp_.Reset();
   }
@@ -103,7 +112,8 @@ void VehicleController::FixedUpdate() {
   dynamics_->SetInput(in);
 }
 
-#define SKY_TUNING(name) .field(#name, static_cast<decltype(VehicleParams::name) VehicleController::*>(&VehicleParams::name))
+#define SKY_TUNING(name) \
+  .field(#name, static_cast<decltype(VehicleParams::name) VehicleController::*>(&VehicleParams::name))
 
 void VehicleController::reflect(Registry& r) {
   r.type<VehicleController>("VehicleController")

@@ -8,9 +8,9 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/physics/PhysicsComponents.h"
+#include "platform/vehicle/SteeringRamp.h"
 #include "platform/vehicle/VehicleDynamics.h"
 #include "platform/vehicle/VehicleParams.h"
-#include "platform/vehicle/SteeringRamp.h"
 
 namespace sky {
 

@@ -133,7 +133,8 @@ std::string VehicleTemplateName(const std::filesystem::path& file, std::string& 
     return {};
   }
   if (!doc.contains("templates") || !doc["templates"].is_array() || doc["templates"].size() != 1 ||
-      !doc["templates"][0].is_object() || !doc["templates"][0].contains("name") || !doc["templates"][0]["name"].is_string()) {
+      !doc["templates"][0].is_object() || !doc["templates"][0].contains("name") ||
+      !doc["templates"][0]["name"].is_string()) {
     error = file.string() + ": templates: needs exactly one named template";
     return {};
   }
@@ -155,7 +156,8 @@ LoadedContent::LoadedContent(const std::filesystem::path& contentRoot, const std
   }
   engine_->SetBuildList({{"Content", "content"}});
   engine_->SetSceneBuilder([this, scene](Engine& e, Scene& s, const SceneEntry&) {
-    if (!loader_.BuildFromText(e, s, scene.dump(), file_, &error_) && error_.empty()) error_ = file_ + ": failed to load";
+    if (!loader_.BuildFromText(e, s, scene.dump(), file_, &error_) && error_.empty())
+      error_ = file_ + ": failed to load";
   });
   engine_->StartScene(0);
   if (!error_.empty()) return;
@@ -200,7 +202,8 @@ std::vector<std::string> CheckCourse(LoadedContent& c, int level, const CarLimit
   const std::string expected = std::string(level < 9 ? "Course0" : "Course") + std::to_string(level + 1);
   if (root.GetName() != expected) fail("root is '" + root.GetName() + "', expected '" + expected + "'");
   if (root.activeSelf()) fail(root.GetName() + ": \"active\" must be false (set-up activates one course)");
-  if (glm::length(root.transform()->localPosition.get()) > 1e-4f || std::abs(std::abs(root.transform()->localRotation.get().w) - 1) > 1e-5f)
+  if (glm::length(root.transform()->localPosition.get()) > 1e-4f ||
+      std::abs(std::abs(root.transform()->localRotation.get().w) - 1) > 1e-5f)
     fail(root.GetName() + ": the course root sits at the origin, unrotated");
   auto* line = root.GetComponent<RacingLine>();
   if (!line) {
@@ -227,8 +230,10 @@ std::vector<std::string> CheckCourse(LoadedContent& c, int level, const CarLimit
       const std::string mat = mr->material ? mr->material->GetName() : "";
       if (mat.empty()) fail(Below(root, o) + ": MeshRenderer.material: missing");
       bool rampMat = mat == "Ramp1" || mat == "Ramp2" || mat == "Ramp3";
-      if (mr->GetMesh() == "ramp" && !rampMat) fail(Below(root, o) + ": a ramp is painted with Ramp1/2/3, not '" + mat + "'");
-      if (mr->GetMesh() == "flag" && mat != "Flag") fail(Below(root, o) + ": a flag is painted with Flag, not '" + mat + "'");
+      if (mr->GetMesh() == "ramp" && !rampMat)
+        fail(Below(root, o) + ": a ramp is painted with Ramp1/2/3, not '" + mat + "'");
+      if (mr->GetMesh() == "flag" && mat != "Flag")
+        fail(Below(root, o) + ": a flag is painted with Flag, not '" + mat + "'");
     }
     for (MeshCollider* mc : All<MeshCollider>(o)) {
       auto* mr = o.GetComponent<MeshRenderer>();
@@ -238,8 +243,10 @@ std::vector<std::string> CheckCourse(LoadedContent& c, int level, const CarLimit
     }
     if (!Finite(o.transform()->position())) fail(Below(root, o) + ": position is not finite");
   });
-  if (destinations.size() != 1) fail("needs exactly one finish tagged Destination, has " + std::to_string(destinations.size()));
-  else if (line->Resolve(line->finish) != destinations.front()) fail("RacingLine.finish: is not the Destination-tagged object");
+  if (destinations.size() != 1)
+    fail("needs exactly one finish tagged Destination, has " + std::to_string(destinations.size()));
+  else if (line->Resolve(line->finish) != destinations.front())
+    fail("RacingLine.finish: is not the Destination-tagged object");
 
   std::set<GameObject*> listedObstacles;
   for (const std::string& p : line->obstacles) {
@@ -258,7 +265,8 @@ std::vector<std::string> CheckCourse(LoadedContent& c, int level, const CarLimit
   };
 
   // Checkpoints: at least three, gates at least as tall as a car, in course order, before the finish.
-  if (line->checkpoints.size() < 3) fail("RacingLine.checkpoints: needs at least 3, has " + std::to_string(line->checkpoints.size()));
+  if (line->checkpoints.size() < 3)
+    fail("RacingLine.checkpoints: needs at least 3, has " + std::to_string(line->checkpoints.size()));
   float lastS = -1;
   std::vector<std::pair<std::string, BoxCollider*>> gates;
   for (const std::string& p : line->checkpoints) {
@@ -272,7 +280,8 @@ std::vector<std::string> CheckCourse(LoadedContent& c, int level, const CarLimit
     lastS = s;
   }
   if (BoxCollider* fin = triggerOf("finish", line->finish)) {
-    if (DistanceAlongLine(*line, fin->transform()->position()) <= lastS) fail("RacingLine.finish: comes before the last checkpoint");
+    if (DistanceAlongLine(*line, fin->transform()->position()) <= lastS)
+      fail("RacingLine.finish: comes before the last checkpoint");
     gates.emplace_back(line->finish, fin);  // no flight may pass over the finish either
   }
   for (const std::string& p : line->slowmos) triggerOf("slowmos", p);
@@ -309,8 +318,10 @@ std::vector<std::string> CheckCourse(LoadedContent& c, int level, const CarLimit
   c.engine().Tick(kFrameNs);
   Vec3 start = line->WorldStart();
   auto ground = c.physics().Raycast(start + Vec3(0, 1, 0), start - Vec3(0, 4, 0));
-  if (!ground) fail("RacingLine.startPoint: no deck under it");
-  else if (start.y - ground->point.y > 1.5f) fail("RacingLine.startPoint: more than 1.5 m over the deck");
+  if (!ground)
+    fail("RacingLine.startPoint: no deck under it");
+  else if (start.y - ground->point.y > 1.5f)
+    fail("RacingLine.startPoint: more than 1.5 m over the deck");
   if (line->speeds.front() <= 0) fail("RacingLine.speeds[0]: the car must be asked to move");
 
   // A trigger's own position is where the runner's `trigger` puts the car, so it must be at car
@@ -323,7 +334,8 @@ std::vector<std::string> CheckCourse(LoadedContent& c, int level, const CarLimit
       // A catch volume hangs under its deck, where a car going off the side falls into it.
       if (const GameObject* group = t->gameObject()->parent(); group && group->GetName() == "Catch") continue;
       auto deck = c.physics().Raycast(at, at - Vec3(0, 4, 0));
-      if (!deck) fail(Below(root, *t->gameObject()) + ": position: no deck under the trigger");
+      if (!deck)
+        fail(Below(root, *t->gameObject()) + ": position: no deck under the trigger");
       else if (std::abs(at.y - deck->point.y - carHeight) > 0.1f)
         fail(Below(root, *t->gameObject()) + ": position: " + std::to_string(at.y - deck->point.y) +
              " m over the deck, not at car height (" + std::to_string(carHeight) + " m)");
@@ -364,7 +376,8 @@ std::vector<std::string> CheckCourse(LoadedContent& c, int level, const CarLimit
             const Vec3 base = box->transform()->position();
             const float bottom = base.y + box->center.y - box->size.y / 2;
             const Vec3 foot(p.x, base.y + box->center.y, p.z);
-            if (p.y < bottom || !box->ContainsPoint(foot) || box->ContainsPoint(p) || !reported.insert(box).second) continue;
+            if (p.y < bottom || !box->ContainsPoint(foot) || box->ContainsPoint(p) || !reported.insert(box).second)
+              continue;
             fail(path + ": BoxCollider.size: the " + std::string(l.label) + " flight from " + lip.name + " passes " +
                  std::to_string(p.y - bottom) + " m over the gate's foot, above its top");
           }
@@ -375,10 +388,12 @@ std::vector<std::string> CheckCourse(LoadedContent& c, int level, const CarLimit
 
   // The fly-through (M): points of the course's own, each in the open air above the decks.
   GameObject* points = root.FindChild("CameraPoints");
-  if (!points || points->children().size() < 2) fail("CameraPoints: a course carries at least two fly-through points");
+  if (!points || points->children().size() < 2)
+    fail("CameraPoints: a course carries at least two fly-through points");
   else
     for (auto& p : points->children())
-      if (p->transform()->position().y < lowest + 3) fail(Below(root, *p) + ": position: a camera point sits below the decks");
+      if (p->transform()->position().y < lowest + 3)
+        fail(Below(root, *p) + ": position: a camera point sits below the decks");
 
   // Past the finish: no obstacle, and a solid barrier far enough on that every car stops first.
   GameObject* fin = line->Resolve(line->finish);
@@ -397,7 +412,8 @@ std::vector<std::string> CheckCourse(LoadedContent& c, int level, const CarLimit
     auto wall = c.physics().Raycast(from, from + dir * (need + 500.0f));
     const float room = wall ? glm::length(wall->point - from) : 1e9f;
     if (!wall) fail("Finish: no solid barrier ends the run-out");
-    if (room < need) fail("Finish: the run-out is " + std::to_string(room) + " m, a car needs " + std::to_string(need) + " m to stop");
+    if (room < need)
+      fail("Finish: the run-out is " + std::to_string(room) + " m, a car needs " + std::to_string(need) + " m to stop");
     for (float d = 0; d < std::min(room, need); d += 5.0f) {
       const Vec3 at = from + dir * d;
       if (!c.physics().Raycast(at, at - Vec3(0, 4, 0))) {
@@ -454,7 +470,8 @@ std::vector<std::string> CheckVehicle(LoadedContent& c) {
   if (vc->displayName.empty()) fail("VehicleController.displayName: missing");
   if (vc->price < 0) fail("VehicleController.price: can't be negative");
   auto* rb = car.GetComponent<Rigidbody>();
-  if (!rb) fail("Rigidbody: missing on the template root");
+  if (!rb)
+    fail("Rigidbody: missing on the template root");
   else {
     if (std::abs(rb->mass() - vc->mass) > 1e-3f) fail("Rigidbody.mass: differs from VehicleController.mass");
     if (!rb->ccd) fail("Rigidbody.ccd: a fast car needs continuous collision");
@@ -518,13 +535,15 @@ std::vector<std::string> CheckTeaching(LoadedContent& c, int level) {
   const float limit = level < 10 ? 15.0f : 20.0f;
   std::vector<std::pair<float, std::string>> marks = {{0.0f, "the start"}};
   for (const std::string& p : line->checkpoints)
-    if (GameObject* g = line->Resolve(p)) marks.emplace_back(timeAt(DistanceAlongLine(*line, g->transform()->position())), p);
+    if (GameObject* g = line->Resolve(p))
+      marks.emplace_back(timeAt(DistanceAlongLine(*line, g->transform()->position())), p);
   if (GameObject* fin = line->Resolve(line->finish))
     marks.emplace_back(timeAt(DistanceAlongLine(*line, fin->transform()->position())), "the finish");
   for (size_t i = 1; i < marks.size(); ++i)
     if (marks[i].first - marks[i - 1].first > limit)
-      fail("RacingLine.checkpoints: " + std::to_string(int(marks[i].first - marks[i - 1].first)) + " s of driving from " +
-           marks[i - 1].second + " to " + marks[i].second + ", at most " + std::to_string(int(limit)) + " s");
+      fail("RacingLine.checkpoints: " + std::to_string(int(marks[i].first - marks[i - 1].first)) +
+           " s of driving from " + marks[i - 1].second + " to " + marks[i].second + ", at most " +
+           std::to_string(int(limit)) + " s");
 
   // Bends: waypoints where the line turns. One that asks the brake of the speed the course
   // invites before it is announced by a bend board at least 2 s ahead at that speed.
@@ -560,8 +579,9 @@ std::vector<std::string> CheckTeaching(LoadedContent& c, int level) {
       if (ahead >= need && ahead <= need + 120.0f && beside < 20.0f) announced = true;
     }
     if (!announced)
-      fail("waypoint " + std::to_string(i) + ": a bend taken at " + std::to_string(int(line->speeds[i])) + " m/s after " +
-           std::to_string(int(invited)) + " m/s has no Chevron board " + std::to_string(int(need)) + " m or more before it");
+      fail("waypoint " + std::to_string(i) + ": a bend taken at " + std::to_string(int(line->speeds[i])) +
+           " m/s after " + std::to_string(int(invited)) + " m/s has no Chevron board " + std::to_string(int(need)) +
+           " m or more before it");
   }
 
   // The first levels: a straight for 3 s after every landing (level 1's first kicker included).

@@ -47,8 +47,8 @@ float DistanceAlongLine(const RacingLine& line, const Vec3& p);
 // What the vehicle files allow a player at most: the fastest top speed and, for stopping, the
 // weakest brakes against mass. Zero when the folder holds no vehicle file.
 struct CarLimits {
-  float topSpeed = 0;     // m/s
-  float stopDistance = 0; // metres the worst-braking car needs from its own top speed, braking itself
+  float topSpeed = 0;      // m/s
+  float stopDistance = 0;  // metres the worst-braking car needs from its own top speed, braking itself
 };
 CarLimits ReadCarLimits(const std::filesystem::path& contentRoot);
 

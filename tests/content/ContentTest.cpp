@@ -1,11 +1,10 @@
 // Every course and vehicle file, loaded as the gameplay scene includes them, and the clear errors
 // a broken one gives.
-#include <gtest/gtest.h>
-
-#include <filesystem>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iostream>
 #include <set>
 #include <sstream>
@@ -117,7 +116,8 @@ WavInfo ReadWav(const std::filesystem::path& path) {
   auto u32 = [&](std::uint32_t& v) { return bool(in.read(reinterpret_cast<char*>(&v), 4)); };
   char tag[4];
   std::uint32_t size = 0;
-  if (!in.read(tag, 4) || std::string(tag, 4) != "RIFF" || !u32(size) || !in.read(tag, 4) || std::string(tag, 4) != "WAVE")
+  if (!in.read(tag, 4) || std::string(tag, 4) != "RIFF" || !u32(size) || !in.read(tag, 4) ||
+      std::string(tag, 4) != "WAVE")
     return {0, 0, "not a RIFF/WAVE file"};
   std::uint32_t rate = 0, bits = 0;
   while (in.read(tag, 4) && u32(size)) {
@@ -125,7 +125,9 @@ WavInfo ReadWav(const std::filesystem::path& path) {
     if (id == "fmt ") {
       std::string fmt(size, '\0');
       in.read(fmt.data(), std::streamsize(size));
-      auto at16 = [&](size_t o) { return std::uint32_t(std::uint8_t(fmt[o])) | std::uint32_t(std::uint8_t(fmt[o + 1])) << 8; };
+      auto at16 = [&](size_t o) {
+        return std::uint32_t(std::uint8_t(fmt[o])) | std::uint32_t(std::uint8_t(fmt[o + 1])) << 8;
+      };
       if (at16(0) != 1) return {0, 0, "not PCM"};
       info.channels = int(at16(2));
       rate = at16(4) | at16(6) << 16;
@@ -245,66 +247,120 @@ TEST_P(BrokenFile, NamesFileAndField) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BrokenFile,
     ::testing::Values(
-        BadCase{"course without a finish", "courses/course01",
-                [](Json& d) { Component(CourseRoot(d), "RacingLine").erase("finish"); }, nullptr, nullptr,
+        BadCase{"course without a finish",
+                "courses/course01",
+                [](Json& d) { Component(CourseRoot(d), "RacingLine").erase("finish"); },
+                nullptr,
+                nullptr,
                 {"RacingLine.finish"}},
         // Values that load but stall or wreck the game, refused by the loader itself.
-        BadCase{"one waypoint", "courses/course01",
+        BadCase{"one waypoint",
+                "courses/course01",
                 [](Json& d) {
                   Json& line = Component(CourseRoot(d), "RacingLine");
                   line["waypoints"] = Json::array({line["waypoints"][0]});
                   line["speeds"] = Json::array({line["speeds"][0]});
                 },
-                nullptr, nullptr, {"Course01: RacingLine", "RacingLine.waypoints: needs at least two"}},
-        BadCase{"no checkpoints", "courses/course01",
-                [](Json& d) { Component(CourseRoot(d), "RacingLine")["checkpoints"] = Json::array(); }, nullptr, nullptr,
+                nullptr,
+                nullptr,
+                {"Course01: RacingLine", "RacingLine.waypoints: needs at least two"}},
+        BadCase{"no checkpoints",
+                "courses/course01",
+                [](Json& d) { Component(CourseRoot(d), "RacingLine")["checkpoints"] = Json::array(); },
+                nullptr,
+                nullptr,
                 {"RacingLine.checkpoints: missing"}},
-        BadCase{"negative time budget", "courses/course01",
-                [](Json& d) { Component(CourseRoot(d), "RacingLine")["timeBudget"] = -5.0; }, nullptr, nullptr,
+        BadCase{"negative time budget",
+                "courses/course01",
+                [](Json& d) { Component(CourseRoot(d), "RacingLine")["timeBudget"] = -5.0; },
+                nullptr,
+                nullptr,
                 {"RacingLine.timeBudget", "must be from 1 to 3600, not -5"}},
-        BadCase{"deck a long way off", "courses/course01", nullptr, "\"position\": [0.0, 55.0, -7.5]",
-                "\"position\": [1e38, 55.0, -7.5]", {"Deck01", "position: [1e+38,55.0,-7.5] lies more than 100 km"}},
-        BadCase{"vehicle mass of 1e30", "vehicles/vehicle01",
-                [](Json& d) { Component(Template(d), "VehicleController")["mass"] = 1e30; }, nullptr, nullptr,
+        BadCase{"deck a long way off",
+                "courses/course01",
+                nullptr,
+                "\"position\": [0.0, 55.0, -7.5]",
+                "\"position\": [1e38, 55.0, -7.5]",
+                {"Deck01", "position: [1e+38,55.0,-7.5] lies more than 100 km"}},
+        BadCase{"vehicle mass of 1e30",
+                "vehicles/vehicle01",
+                [](Json& d) { Component(Template(d), "VehicleController")["mass"] = 1e30; },
+                nullptr,
+                nullptr,
                 {"VehicleController.mass", "must be from 50 to 50000, not 1e+30"}},
-        BadCase{"speeds missing", "courses/course01",
-                [](Json& d) { Component(CourseRoot(d), "RacingLine").erase("speeds"); }, nullptr, nullptr,
+        BadCase{"speeds missing",
+                "courses/course01",
+                [](Json& d) { Component(CourseRoot(d), "RacingLine").erase("speeds"); },
+                nullptr,
+                nullptr,
                 {"RacingLine.speeds"}},
-        BadCase{"time budget not a number", "courses/course01",
-                [](Json& d) { Component(CourseRoot(d), "RacingLine")["timeBudget"] = "long"; }, nullptr, nullptr,
+        BadCase{"time budget not a number",
+                "courses/course01",
+                [](Json& d) { Component(CourseRoot(d), "RacingLine")["timeBudget"] = "long"; },
+                nullptr,
+                nullptr,
                 {"RacingLine.timeBudget"}},
-        BadCase{"checkpoint path to nothing", "courses/course01",
+        BadCase{"checkpoint path to nothing",
+                "courses/course01",
                 [](Json& d) { Component(CourseRoot(d), "RacingLine")["checkpoints"][1] = "Checkpoints/Nowhere"; },
-                nullptr, nullptr, {"RacingLine.checkpoints", "Nowhere"}},
-        BadCase{"finish lost its tag", "courses/course01",
+                nullptr,
+                nullptr,
+                {"RacingLine.checkpoints", "Nowhere"}},
+        BadCase{"finish lost its tag",
+                "courses/course01",
                 [](Json& d) {
                   for (Json& ch : CourseRoot(d)["children"])
                     if (ch["name"] == "Finish") ch.erase("tag");
                 },
-                nullptr, nullptr, {"Destination"}},
-        BadCase{"deck size wrong type", "courses/course01",
-                [](Json& d) { Component(FirstChild(CourseRoot(d), "Track"), "BoxCollider")["size"] = "wide"; }, nullptr,
-                nullptr, {"Deck01", "BoxCollider.size"}},
-        BadCase{"infinite deck position", "courses/course01", nullptr, "\"position\": [0.0, 55.0, -7.5]", "\"position\": [1e999, 55.0, -7.5]",
+                nullptr,
+                nullptr,
+                {"Destination"}},
+        BadCase{"deck size wrong type",
+                "courses/course01",
+                [](Json& d) { Component(FirstChild(CourseRoot(d), "Track"), "BoxCollider")["size"] = "wide"; },
+                nullptr,
+                nullptr,
+                {"Deck01", "BoxCollider.size"}},
+        BadCase{"infinite deck position",
+                "courses/course01",
+                nullptr,
+                "\"position\": [0.0, 55.0, -7.5]",
+                "\"position\": [1e999, 55.0, -7.5]",
                 {"1e999"}},
-        BadCase{"NaN in a transform", "courses/course02", nullptr, "\"position\": [0.0, 59.0, -7.5]", "\"position\": [NaN, 59.0, -7.5]",
+        BadCase{"NaN in a transform",
+                "courses/course02",
+                nullptr,
+                "\"position\": [0.0, 59.0, -7.5]",
+                "\"position\": [NaN, 59.0, -7.5]",
                 {"line 26"}},
-        BadCase{"checkpoints out of order", "courses/course01",
+        BadCase{"checkpoints out of order",
+                "courses/course01",
                 [](Json& d) {
                   Json& cps = Component(CourseRoot(d), "RacingLine")["checkpoints"];
                   std::swap(cps[0], cps[2]);
                 },
-                nullptr, nullptr, {"RacingLine.checkpoints", "after"}},
-        BadCase{"trigger beside its own position", "courses/course01",
-                [](Json& d) { Component(FirstChild(CourseRoot(d), "Checkpoints"), "BoxCollider")["center"] = {0, 0, 9}; },
-                nullptr, nullptr, {"Checkpoint1", "own position"}},
-        BadCase{"trigger hung above car height", "courses/course01",
+                nullptr,
+                nullptr,
+                {"RacingLine.checkpoints", "after"}},
+        BadCase{"trigger beside its own position",
+                "courses/course01",
+                [](Json& d) {
+                  Component(FirstChild(CourseRoot(d), "Checkpoints"), "BoxCollider")["center"] = {0, 0, 9};
+                },
+                nullptr,
+                nullptr,
+                {"Checkpoint1", "own position"}},
+        BadCase{"trigger hung above car height",
+                "courses/course01",
                 [](Json& d) {
                   Json& pos = FirstChild(CourseRoot(d), "Checkpoints")["position"];
                   pos[1] = pos[1].get<double>() + 3.0;
                 },
-                nullptr, nullptr, {"Checkpoint1", "car height"}},
-        BadCase{"checkpoint as low as a car's roof", "courses/course01",
+                nullptr,
+                nullptr,
+                {"Checkpoint1", "car height"}},
+        BadCase{"checkpoint as low as a car's roof",
+                "courses/course01",
                 [](Json& d) {
                   // The tallest gate is the one flights pass over.
                   Json* tallest = nullptr;
@@ -318,11 +374,17 @@ INSTANTIATE_TEST_SUITE_P(
                   box["size"][1] = 6.0;
                   box["center"][1] = 1.78;
                 },
-                nullptr, nullptr, {"Checkpoint", "BoxCollider.size", "flight", "above its top"}},
-        BadCase{"checkpoint narrower than its deck", "courses/course01",
+                nullptr,
+                nullptr,
+                {"Checkpoint", "BoxCollider.size", "flight", "above its top"}},
+        BadCase{"checkpoint narrower than its deck",
+                "courses/course01",
                 [](Json& d) { Component(FirstChild(CourseRoot(d), "Checkpoints"), "BoxCollider")["size"][0] = 10.0; },
-                nullptr, nullptr, {"Checkpoint1", "round it"}},
-        BadCase{"barrier moved onto the run-out", "courses/course01",
+                nullptr,
+                nullptr,
+                {"Checkpoint1", "round it"}},
+        BadCase{"barrier moved onto the run-out",
+                "courses/course01",
                 [](Json& d) {
                   for (Json& g : CourseRoot(d)["children"])
                     if (g["name"] == "Obstacles")
@@ -340,29 +402,46 @@ INSTANTIATE_TEST_SUITE_P(
                                            double(fin["position"][2]) + 40 * dz / len};
                         }
                 },
-                nullptr, nullptr, {"Barrier01", "past the finish"}},
-        BadCase{"run-out too short to stop", "courses/course01",
+                nullptr,
+                nullptr,
+                {"Barrier01", "past the finish"}},
+        BadCase{"run-out too short to stop",
+                "courses/course01",
                 [](Json& d) {
                   for (Json& g : CourseRoot(d)["children"])
                     if (g["name"] == "Track")
                       for (Json& o : g["children"])
                         if (o["name"] == "EndWall01") o["position"][2] = o["position"][2].get<double>() - 150.0;
                 },
-                nullptr, nullptr, {"Finish", "run-out", "to stop"}},
-        BadCase{"no fly-through points", "courses/course01",
+                nullptr,
+                nullptr,
+                {"Finish", "run-out", "to stop"}},
+        BadCase{"no fly-through points",
+                "courses/course01",
                 [](Json& d) {
                   Json& groups = CourseRoot(d)["children"];
                   for (size_t i = 0; i < groups.size(); ++i)
                     if (groups[i]["name"] == "CameraPoints") groups.erase(groups.begin() + long(i));
                 },
-                nullptr, nullptr, {"CameraPoints"}},
-        BadCase{"start point in the air", "courses/course01",
-                [](Json& d) { Component(CourseRoot(d), "RacingLine")["startPoint"][1] = 90.0; }, nullptr, nullptr,
+                nullptr,
+                nullptr,
+                {"CameraPoints"}},
+        BadCase{"start point in the air",
+                "courses/course01",
+                [](Json& d) { Component(CourseRoot(d), "RacingLine")["startPoint"][1] = 90.0; },
+                nullptr,
+                nullptr,
                 {"RacingLine.startPoint"}},
-        BadCase{"slow motion zone on the run-up", "courses/course01",
-                [](Json& d) { FirstChild(CourseRoot(d), "SlowMotion")["position"] = {0.0, 56.72, 60.0}; }, nullptr, nullptr,
+        BadCase{"slow motion zone on the run-up",
+                "courses/course01",
+                [](Json& d) {
+                  FirstChild(CourseRoot(d), "SlowMotion")["position"] = {0.0, 56.72, 60.0};
+                },
+                nullptr,
+                nullptr,
                 {"run-up", "SlowMo"}},
-        BadCase{"no kill zone", "courses/course01",
+        BadCase{"no kill zone",
+                "courses/course01",
                 [](Json& d) {
                   Json& groups = CourseRoot(d)["children"];
                   for (Json& g : groups)
@@ -377,31 +456,63 @@ INSTANTIATE_TEST_SUITE_P(
                       break;
                     }
                 },
-                nullptr, nullptr, {"kill zone"}},
-        BadCase{"course root left active", "courses/course01", [](Json& d) { CourseRoot(d)["active"] = true; }, nullptr,
-                nullptr, {"active"}},
-        BadCase{"misspelt ramp collider shape", "courses/course01", nullptr,
+                nullptr,
+                nullptr,
+                {"kill zone"}},
+        BadCase{"course root left active",
+                "courses/course01",
+                [](Json& d) { CourseRoot(d)["active"] = true; },
+                nullptr,
+                nullptr,
+                {"active"}},
+        BadCase{"misspelt ramp collider shape",
+                "courses/course01",
+                nullptr,
                 "{\"type\": \"MeshCollider\", \"shape\": \"ramp\", \"size\": [16.0, 0.56, 6.401]}",
                 "{\"type\": \"MeshCollider\", \"shape\": \"rampp\", \"size\": [16.0, 0.56, 6.401]}",
                 {"Ramp01", "MeshCollider.shape", "rampp"}},
-        BadCase{"engine force too big for a float", "vehicles/vehicle01", nullptr, "\"maxEngineForce\": 7000.0",
-                "\"maxEngineForce\": 1e308", {"VehicleController.maxEngineForce", "finite"}},
-        BadCase{"negative vehicle mass", "vehicles/vehicle01",
-                [](Json& d) { Component(Template(d), "Rigidbody")["mass"] = -1200; }, nullptr, nullptr,
+        BadCase{"engine force too big for a float",
+                "vehicles/vehicle01",
+                nullptr,
+                "\"maxEngineForce\": 7000.0",
+                "\"maxEngineForce\": 1e308",
+                {"VehicleController.maxEngineForce", "finite"}},
+        BadCase{"negative vehicle mass",
+                "vehicles/vehicle01",
+                [](Json& d) { Component(Template(d), "Rigidbody")["mass"] = -1200; },
+                nullptr,
+                nullptr,
                 {"Rigidbody.mass"}},
-        BadCase{"negative tuning mass", "vehicles/vehicle01",
-                [](Json& d) { Component(Template(d), "VehicleController")["mass"] = -5; }, nullptr, nullptr, {"mass"}},
-        BadCase{"wheel radius zero", "vehicles/vehicle01",
-                [](Json& d) { Component(Template(d), "VehicleController")["wheelRadius"] = 0; }, nullptr, nullptr,
+        BadCase{"negative tuning mass",
+                "vehicles/vehicle01",
+                [](Json& d) { Component(Template(d), "VehicleController")["mass"] = -5; },
+                nullptr,
+                nullptr,
+                {"mass"}},
+        BadCase{"wheel radius zero",
+                "vehicles/vehicle01",
+                [](Json& d) { Component(Template(d), "VehicleController")["wheelRadius"] = 0; },
+                nullptr,
+                nullptr,
                 {"wheelRadius"}},
-        BadCase{"misspelt tuning field", "vehicles/vehicle01",
-                [](Json& d) { Component(Template(d), "VehicleController")["topSped"] = 40; }, nullptr, nullptr,
+        BadCase{"misspelt tuning field",
+                "vehicles/vehicle01",
+                [](Json& d) { Component(Template(d), "VehicleController")["topSped"] = 40; },
+                nullptr,
+                nullptr,
                 {"topSped"}},
-        BadCase{"vehicle without a name", "vehicles/vehicle01",
-                [](Json& d) { Component(Template(d), "VehicleController").erase("displayName"); }, nullptr, nullptr,
+        BadCase{"vehicle without a name",
+                "vehicles/vehicle01",
+                [](Json& d) { Component(Template(d), "VehicleController").erase("displayName"); },
+                nullptr,
+                nullptr,
                 {"displayName"}},
-        BadCase{"vehicle file without a template", "vehicles/vehicle01", [](Json& d) { d.erase("templates"); }, nullptr,
-                nullptr, {"templates"}}),
+        BadCase{"vehicle file without a template",
+                "vehicles/vehicle01",
+                [](Json& d) { d.erase("templates"); },
+                nullptr,
+                nullptr,
+                {"templates"}}),
     [](const auto& p) {
       std::string s = p.param.label;
       for (char& ch : s)

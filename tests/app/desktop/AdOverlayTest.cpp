@@ -1,6 +1,5 @@
 // The rewarded video's clock: reward only after the whole countdown, each ad reported once.
 #include <gtest/gtest.h>
-
 #include <limits>
 
 #include "app/desktop/AdOverlay.h"

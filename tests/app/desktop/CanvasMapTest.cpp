@@ -19,8 +19,8 @@ struct FitCase {
 const FitCase kFits[] = {
     {1920, 1080, 1, 0, 0},
     {960, 540, 0.5f, 0, 0},
-    {3000, 1080, 1, 540, 0},       // wider: bars left and right
-    {1920, 1920, 1, 0, 420},       // taller: bars top and bottom
+    {3000, 1080, 1, 540, 0},  // wider: bars left and right
+    {1920, 1920, 1, 0, 420},  // taller: bars top and bottom
     {1000, 1000, 1000.f / 1920.f, 0, (1000 - 1080 * (1000.f / 1920.f)) / 2},
 };
 
@@ -55,9 +55,9 @@ struct ExpandCase {
 const ExpandCase kExpands[] = {
     {1920, 1080, 1, 1920, 1080},
     {1280, 720, 2.f / 3.f, 1920, 1080},
-    {1024, 768, 1024.f / 1920.f, 1920, 1440},   // 4:3: taller canvas, no bands top and bottom
-    {3440, 1440, 4.f / 3.f, 2580, 1080},        // ultrawide: wider canvas, no bands at the sides
-    {1080, 1920, 0.5625f, 1920, 3413.3333f},    // portrait
+    {1024, 768, 1024.f / 1920.f, 1920, 1440},  // 4:3: taller canvas, no bands top and bottom
+    {3440, 1440, 4.f / 3.f, 2580, 1080},       // ultrawide: wider canvas, no bands at the sides
+    {1080, 1920, 0.5625f, 1920, 3413.3333f},   // portrait
 };
 
 TEST(CanvasMapping, ExpandCoversTheWholeWindowOfAnyShape) {

@@ -1,8 +1,7 @@
 // The window's screen for a scene that failed to load: the file, line and key it names, and
 // where its button leads.
-#include <gtest/gtest.h>
-
 #include <fstream>
+#include <gtest/gtest.h>
 
 #include "app/desktop/ErrorScreen.h"
 #include "tests/support/TempDir.h"
@@ -19,19 +18,27 @@ struct Failure {
 
 const Failure failures[] = {
     {"NegativeTimeBudget",
-     "Scene 'Gameplay' failed to load: courses/course01.json: Course01: RacingLine.timeBudget: must be from 1 to 3600, not -5",
+     "Scene 'Gameplay' failed to load: courses/course01.json: Course01: RacingLine.timeBudget: must be from 1 to 3600, "
+     "not -5",
      "File: courses/course01.json, line 3, key: timeBudget", true},
-    {"OneWaypoint", "Scene 'Gameplay' failed to load: courses/course01.json: Course01: RacingLine: RacingLine.waypoints: needs at least two",
+    {"OneWaypoint",
+     "Scene 'Gameplay' failed to load: courses/course01.json: Course01: RacingLine: RacingLine.waypoints: needs at "
+     "least two",
      "File: courses/course01.json, line 2, key: waypoints", true},
     {"HugeVehicleMass",
-     "Scene 'Gameplay' failed to load: vehicles/vehicle01.json: Vehicle01: VehicleController.mass: must be from 50 to 50000, not 1e+30",
+     "Scene 'Gameplay' failed to load: vehicles/vehicle01.json: Vehicle01: VehicleController.mass: must be from 50 to "
+     "50000, not 1e+30",
      "File: vehicles/vehicle01.json, line 2, key: mass", true},
-    {"FarPosition", "Scene 'Gameplay' failed to load: courses/course01.json: Course01/Track/Deck01: position: [1e+38,55.0,-7.5] lies more than 100 km from the origin",
+    {"FarPosition",
+     "Scene 'Gameplay' failed to load: courses/course01.json: Course01/Track/Deck01: position: [1e+38,55.0,-7.5] lies "
+     "more than 100 km from the origin",
      "File: courses/course01.json, line 4, key: position", true},
     {"SplashVideoTooLong",
-     "Scene 'Splash' failed to load: scenes/splash.json: Splash/Video: VideoPlayer.length: must be from 0 to 600, not 1e+30",
+     "Scene 'Splash' failed to load: scenes/splash.json: Splash/Video: VideoPlayer.length: must be from 0 to 600, not "
+     "1e+30",
      "File: scenes/splash.json, line 2, key: length", true},
-    {"MenuItselfBroken", "Scene 'Main Menu' failed to load: scenes/menu.json: not valid JSON: parse error at line 7, column 3",
+    {"MenuItselfBroken",
+     "Scene 'Main Menu' failed to load: scenes/menu.json: not valid JSON: parse error at line 7, column 3",
      "File: scenes/menu.json", false},
 };
 
@@ -41,7 +48,8 @@ class ErrorScreenTest : public ::testing::TestWithParam<Failure> {
     std::filesystem::create_directories(dir_ / "courses");
     std::filesystem::create_directories(dir_ / "vehicles");
     std::filesystem::create_directories(dir_ / "scenes");
-    std::ofstream(dir_ / "courses/course01.json") << "{\n \"waypoints\": [],\n \"timeBudget\": -5,\n \"position\": [1e38, 55, -7.5]\n}\n";
+    std::ofstream(dir_ / "courses/course01.json")
+        << "{\n \"waypoints\": [],\n \"timeBudget\": -5,\n \"position\": [1e38, 55, -7.5]\n}\n";
     std::ofstream(dir_ / "vehicles/vehicle01.json") << "{\n \"mass\": 1e30\n}\n";
     std::ofstream(dir_ / "scenes/splash.json") << "{\n \"length\": 1e30\n}\n";
   }
@@ -63,7 +71,8 @@ TEST_P(ErrorScreenTest, NamesFileLineAndKeyAndOffersTheWayBack) {
   for (auto [w, h] : {std::pair{1280, 720}, {720, 1280}, {3840, 1080}}) {
     Rect p = screen.Panel(w, h), b = screen.Button(w, h);
     EXPECT_TRUE(p.x >= 0 && p.y >= 0 && p.x + p.width <= float(w) && p.y + p.height <= float(h)) << w << "x" << h;
-    EXPECT_TRUE(b.x > p.x && b.y > p.y && b.x + b.width < p.x + p.width && b.y + b.height < p.y + p.height) << w << "x" << h;
+    EXPECT_TRUE(b.x > p.x && b.y > p.y && b.x + b.width < p.x + p.width && b.y + b.height < p.y + p.height)
+        << w << "x" << h;
   }
   screen.Hide();
   EXPECT_FALSE(screen.Visible());

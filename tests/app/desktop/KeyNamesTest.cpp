@@ -7,9 +7,10 @@ namespace {
 
 TEST(KeyNames, GameKeysMapToTheEngineNames) {
   const std::pair<SDL_Keycode, const char*> cases[] = {
-      {SDLK_UP, "Up"},         {SDLK_DOWN, "Down"},     {SDLK_LEFT, "Left"},  {SDLK_RIGHT, "Right"},
-      {SDLK_RETURN, "Return"}, {SDLK_KP_ENTER, "Return"}, {SDLK_SPACE, "Space"}, {SDLK_ESCAPE, "Escape"},
-      {SDLK_m, "M"},           {SDLK_a, "A"},           {SDLK_z, "Z"},        {SDLK_w, "W"},
+      {SDLK_UP, "Up"},       {SDLK_DOWN, "Down"},     {SDLK_LEFT, "Left"},
+      {SDLK_RIGHT, "Right"}, {SDLK_RETURN, "Return"}, {SDLK_KP_ENTER, "Return"},
+      {SDLK_SPACE, "Space"}, {SDLK_ESCAPE, "Escape"}, {SDLK_m, "M"},
+      {SDLK_a, "A"},         {SDLK_z, "Z"},           {SDLK_w, "W"},
   };
   for (auto [key, name] : cases) EXPECT_EQ(KeyName(key), name) << name;
 }

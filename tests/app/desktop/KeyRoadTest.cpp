@@ -386,7 +386,9 @@ TEST_F(KeyRoad, LevelActionsOnKeysAndPad) {
         case Effect::ResetUsed: EXPECT_EQ(resets->resetTries, tries - 1); break;
         case Effect::Restarted:
           // The level loads again: a new car, not yet under control (the countdown runs).
-          for (int i = 0; i < 600 && (!VehicleController::activePlayer || VehicleController::activePlayer->controlEnabled); ++i) Frame();
+          for (int i = 0;
+               i < 600 && (!VehicleController::activePlayer || VehicleController::activePlayer->controlEnabled); ++i)
+            Frame();
           EXPECT_FALSE(VehicleController::activePlayer->controlEnabled);
           EXPECT_EQ(SceneIndex(), 2);
           break;

@@ -1,7 +1,6 @@
 // The built-in shapes: sizes, normals, winding, and the ramp and bank against the colliders.
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <set>
 #include <tuple>
 

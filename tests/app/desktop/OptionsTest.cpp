@@ -1,8 +1,9 @@
 // The player's settings file: hand-edited files with mistakes keep the default of what is wrong,
 // name it, and apply the rest; a save killed at any step leaves the old file or the new one.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include "app/desktop/Options.h"
 #include "engine/app/SafeFile.h"
@@ -21,22 +22,34 @@ TEST(OptionsFile, HostileFilesNameTheProblemAndKeepDefaults) {
   const std::string whole = R"({"vsync": false, "fieldOfView": 75, "keys": {"restart": ["F"]}})";
   struct Case {
     const char* what;
-    std::string text;  // written to settings.json; "<dir>" makes it a folder
+    std::string text;                // written to settings.json; "<dir>" makes it a folder
     std::vector<std::string> named;  // each appears in the problems
     bool restApplied;                // fullscreen true / frame cap 144 from the same file took
   } cases[] = {
       {"unknown key", R"({"turbo": true, "fullscreen": true, "frameCap": 144})", {"'turbo'"}, true},
       {"unknown action", R"({"keys": {"jump": ["J"]}, "fullscreen": true, "frameCap": 144})", {"'keys.jump'"}, true},
       {"wrong type", R"({"vsync": "yes", "fullscreen": true, "frameCap": 144})", {"'vsync'", "kept true"}, true},
-      {"out of range", R"({"padDeadZone": 0.9, "fieldOfView": 200, "fullscreen": true, "frameCap": 144})",
-       {"'padDeadZone'", "kept 0.15", "'fieldOfView'", "kept 60"}, true},
+      {"out of range",
+       R"({"padDeadZone": 0.9, "fieldOfView": 200, "fullscreen": true, "frameCap": 144})",
+       {"'padDeadZone'", "kept 0.15", "'fieldOfView'", "kept 60"},
+       true},
       {"not a frame cap", R"({"frameCap": 75})", {"'frameCap'", "kept 60"}, false},
-      {"key taken by another action", R"({"keys": {"restart": ["Backspace"]}, "fullscreen": true, "frameCap": 144})",
-       {"'keys.restart'", "Backspace is already Reset to checkpoint", "kept R"}, true},
-      {"pad button taken", R"({"pad": {"camera": "a"}, "fullscreen": true, "frameCap": 144})",
-       {"'pad.camera'", "already Rewind", "kept y"}, true},
-      {"no such key", R"({"keys": {"pause": ["Nokey"]}, "fullscreen": true, "frameCap": 144})", {"'keys.pause'", "kept Escape"}, true},
-      {"reserved key", R"({"keys": {"camera": ["F12"]}, "fullscreen": true, "frameCap": 144})", {"'keys.camera'", "kept C"}, true},
+      {"key taken by another action",
+       R"({"keys": {"restart": ["Backspace"]}, "fullscreen": true, "frameCap": 144})",
+       {"'keys.restart'", "Backspace is already Reset to checkpoint", "kept R"},
+       true},
+      {"pad button taken",
+       R"({"pad": {"camera": "a"}, "fullscreen": true, "frameCap": 144})",
+       {"'pad.camera'", "already Rewind", "kept y"},
+       true},
+      {"no such key",
+       R"({"keys": {"pause": ["Nokey"]}, "fullscreen": true, "frameCap": 144})",
+       {"'keys.pause'", "kept Escape"},
+       true},
+      {"reserved key",
+       R"({"keys": {"camera": ["F12"]}, "fullscreen": true, "frameCap": 144})",
+       {"'keys.camera'", "kept C"},
+       true},
       {"truncated", whole.substr(0, whole.size() / 2), {"settings.json", "not readable"}, false},
       {"empty", "", {"settings.json", "empty"}, false},
       {"not an object", "[1, 2]", {"settings.json"}, false},
@@ -46,11 +59,14 @@ TEST(OptionsFile, HostileFilesNameTheProblemAndKeepDefaults) {
     SCOPED_TRACE(c.what);
     skytest::TempDir dir;
     auto file = dir / "settings.json";
-    if (c.text == "<dir>") std::filesystem::create_directories(file);
-    else skytest::WriteBytes(file, c.text);
+    if (c.text == "<dir>")
+      std::filesystem::create_directories(file);
+    else
+      skytest::WriteBytes(file, c.text);
     OptionsLoad got = LoadOptions(file);
     ASSERT_FALSE(got.problems.empty());
-    for (const std::string& n : c.named) EXPECT_NE(Joined(got.problems).find(n), std::string::npos) << Joined(got.problems);
+    for (const std::string& n : c.named)
+      EXPECT_NE(Joined(got.problems).find(n), std::string::npos) << Joined(got.problems);
     const Options& o = got.options;
     // What was wrong kept its default.
     EXPECT_TRUE(o.vsync);
@@ -105,10 +121,13 @@ TEST(OptionsFile, AGoodFileIsTakenWholeAndSavesBackTheSame) {
 
 // Only shadows the player's file names hold against the renderer's pick for its GPU.
 TEST(OptionsFile, ShadowsAreChosenOnlyWhenTheFileNamesThem) {
-  const std::pair<const char*, bool> cases[] = {
-      {R"({"shadows": "low"})", true}, {R"({"shadows": "high"})", true}, {R"({"vsync": false})", false},
-      {R"({"shadows": "medium"})", false}, {"{}", false}};
-  for (auto [text, chosen] : cases) EXPECT_EQ(ParseOptions(text, "settings.json").options.shadowsChosen, chosen) << text;
+  const std::pair<const char*, bool> cases[] = {{R"({"shadows": "low"})", true},
+                                                {R"({"shadows": "high"})", true},
+                                                {R"({"vsync": false})", false},
+                                                {R"({"shadows": "medium"})", false},
+                                                {"{}", false}};
+  for (auto [text, chosen] : cases)
+    EXPECT_EQ(ParseOptions(text, "settings.json").options.shadowsChosen, chosen) << text;
 }
 
 TEST(OptionsFile, AMissingFileIsDefaultsWithoutAWord) {

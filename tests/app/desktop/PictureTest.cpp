@@ -1,8 +1,7 @@
 // Reading the generated pictures and writing screenshots as PNG.
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <regex>
 #include <set>
@@ -56,8 +55,8 @@ TEST(Png, LargePicturesAreCompressedAndSaveWhole) {
 TEST(PictureFile, ReadsRgbAndRgbaPictures) {
   Picture p;
   std::string error;
-  ASSERT_TRUE(ParsePicture(std::string("P6\n# made by hand\n2 1\n255\n") + std::string("\x10\x20\x30\x40\x50\x60", 6), "a.ppm", p,
-                           error))
+  ASSERT_TRUE(ParsePicture(std::string("P6\n# made by hand\n2 1\n255\n") + std::string("\x10\x20\x30\x40\x50\x60", 6),
+                           "a.ppm", p, error))
       << error;
   EXPECT_EQ(p.width, 2);
   EXPECT_EQ(p.rgba, (std::vector<std::uint8_t>{0x10, 0x20, 0x30, 255, 0x40, 0x50, 0x60, 255}));
@@ -76,8 +75,20 @@ TEST(PictureFile, ReadsBottomUpAndTopDownBitmaps) {
       for (int i = 0; i < n; ++i) s.push_back(char((v >> (8 * i)) & 0xff));
     };
     // File header, then the info header: size, width 2, height, planes, 24 bits, and the rest.
-    for (auto [v, n] : {std::pair<std::uint32_t, int>{54 + 16, 4}, {0, 4}, {54, 4}, {40, 4}, {2, 4},
-                        {std::uint32_t(height), 4}, {1, 2}, {24, 2}, {0, 4}, {16, 4}, {0, 4}, {0, 4}, {0, 4}, {0, 4}})
+    for (auto [v, n] : {std::pair<std::uint32_t, int>{54 + 16, 4},
+                        {0, 4},
+                        {54, 4},
+                        {40, 4},
+                        {2, 4},
+                        {std::uint32_t(height), 4},
+                        {1, 2},
+                        {24, 2},
+                        {0, 4},
+                        {16, 4},
+                        {0, 4},
+                        {0, 4},
+                        {0, 4},
+                        {0, 4}})
       le(v, n);
     s += std::string("\xff\x00\x00\x00\xff\x00\x00\x00", 8);  // blue, green (BGR), padding
     s += std::string("\x00\x00\xff\xff\xff\xff\x00\x00", 8);  // red, white, padding
@@ -141,10 +152,12 @@ TEST(PictureFile, EveryShippedPictureReadsAndTheBoardsAreThere) {
     std::string error;
     EXPECT_TRUE(LoadPicture(e.path(), p, error)) << error;
   }
-  for (const char* board : {"board_skyline", "board_arrow", "board_quillfen", "board_fuel", "board_tyres", "board_jump"}) {
+  for (const char* board :
+       {"board_skyline", "board_arrow", "board_quillfen", "board_fuel", "board_tyres", "board_jump"}) {
     Picture p;
     std::string error;
-    EXPECT_TRUE(LoadPicture(std::filesystem::path(SKY_CONTENT_DIR "/images") / (std::string(board) + ".pam"), p, error)) << error;
+    EXPECT_TRUE(LoadPicture(std::filesystem::path(SKY_CONTENT_DIR "/images") / (std::string(board) + ".pam"), p, error))
+        << error;
     EXPECT_EQ(p.width, 256) << board;
     EXPECT_EQ(p.height, 128) << board;
   }

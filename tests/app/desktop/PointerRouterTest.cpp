@@ -90,9 +90,12 @@ TEST_F(PointerFixture, AHeldButtonUnderTheMouseLooksHeldNotHovered) {
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->look, c.look) << c.name;
     const Color shown = Looked(face, w->look);
-    if (c.held) EXPECT_LT(shown.r, 0.45f) << c.name << ": darker than normal";
-    else if (c.underMouse) EXPECT_GT(shown.r, 0.55f) << c.name << ": lighter than normal";
-    else EXPECT_FLOAT_EQ(shown.r, 0.5f) << c.name;
+    if (c.held)
+      EXPECT_LT(shown.r, 0.45f) << c.name << ": darker than normal";
+    else if (c.underMouse)
+      EXPECT_GT(shown.r, 0.55f) << c.name << ": lighter than normal";
+    else
+      EXPECT_FLOAT_EQ(shown.r, 0.5f) << c.name;
   }
 }
 

@@ -2,7 +2,6 @@
 // the car's wheels, pictured boards, the shadow focus on the car, dust behind it at speed, and
 // the scenery the window makes from the deck pieces.
 #include <gtest/gtest.h>
-
 #include <map>
 #include <set>
 
@@ -145,7 +144,9 @@ TEST_F(GameplayScene, TheGateJustPassedLightsWhileItsSignalShows) {
   for (const DrawItem& item : f.items)
     if (item.surface == Surface::Gate && item.glow > 0) {
       Vec3 at = Vec3(item.model[3]);
-      EXPECT_LT(glm::length(Vec3(at.x, 0, at.z) - Vec3(checkpoint->transform()->position().x, 0, checkpoint->transform()->position().z)), 0.5f);
+      EXPECT_LT(glm::length(Vec3(at.x, 0, at.z) -
+                            Vec3(checkpoint->transform()->position().x, 0, checkpoint->transform()->position().z)),
+                0.5f);
     }
   for (int i = 0; i < 2 * 60; ++i) app->Tick(16'666'667);  // the signal's 1.5 s are over
   EXPECT_EQ(glowing(), 0);
@@ -222,7 +223,8 @@ TEST_F(GameplayScene, SceneryMadeFromTheDecksAndKeptClearOfThem) {
       if (item.surface == Surface::City && i % 36 == 0) {
         // Each block is one box of 36 corners: no roof comes within 16 m under a deck.
         Vec3 lo(1e9f), hi(-1e9f);
-        for (size_t k = i; k < i + 36 && k < v.size(); ++k) lo = glm::min(lo, v[k].position), hi = glm::max(hi, v[k].position);
+        for (size_t k = i; k < i + 36 && k < v.size(); ++k)
+          lo = glm::min(lo, v[k].position), hi = glm::max(hi, v[k].position);
         for (const Deck& d : decks)
           for (float t = -d.half.z; t <= d.half.z; t += 2)
             for (float w : {-d.half.x, 0.f, d.half.x}) {
@@ -258,8 +260,10 @@ TEST_F(GameplayScene, SceneryTheSameCourseGetsTheSameCityAndANewSceneANewOne) {
   ASSERT_EQ(a.Meshes().size(), b.Meshes().size());
   for (size_t i = 0; i < a.Meshes().size(); ++i)
     ASSERT_TRUE(a.Meshes()[i]->vertices.size() == b.Meshes()[i]->vertices.size() &&
-                std::equal(a.Meshes()[i]->vertices.begin(), a.Meshes()[i]->vertices.end(), b.Meshes()[i]->vertices.begin(),
-                           [](const MeshVertex& x, const MeshVertex& y) { return x.position == y.position && x.tint == y.tint; }));
+                std::equal(a.Meshes()[i]->vertices.begin(), a.Meshes()[i]->vertices.end(),
+                           b.Meshes()[i]->vertices.begin(), [](const MeshVertex& x, const MeshVertex& y) {
+                             return x.position == y.position && x.tint == y.tint;
+                           }));
   // The level restarts: a fresh scene, so the scenery is made again.
   app->engine().LoadScene(2);
   app->Tick(16'666'667);

@@ -1,10 +1,9 @@
 // Every shader compiles as desktop GLSL 3.30 core and as GLSL ES 3.00, with Debian's glslang.
-#include <gtest/gtest.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 
 #include "app/desktop/Shaders.h"
 #include "tests/support/TempDir.h"
@@ -50,10 +49,13 @@ TEST(Shaders, EveryMeshVariantCompilesForDesktopAndEs) {
   for (int surface = 0; surface < kSurfaceKinds; ++surface)
     for (int taps : {0, 1, 4})
       for (bool es : {false, true}) {
-        auto file = dir / ("mesh_" + std::to_string(surface) + "_" + std::to_string(taps) + (es ? "_es.frag" : "_gl.frag"));
+        auto file =
+            dir / ("mesh_" + std::to_string(surface) + "_" + std::to_string(taps) + (es ? "_es.frag" : "_gl.frag"));
         std::ofstream(file) << ShaderSource(mesh.fragment, es, MeshVariant(surface, taps));
         std::string out = Shell("glslangValidator " + file.string(), status);
-        EXPECT_EQ(status, 0) << "mesh surface " << surface << " taps " << taps << (es ? " as ES 3.00" : " as GL 3.30") << ":\n" << out;
+        EXPECT_EQ(status, 0) << "mesh surface " << surface << " taps " << taps << (es ? " as ES 3.00" : " as GL 3.30")
+                             << ":\n"
+                             << out;
       }
 }
 

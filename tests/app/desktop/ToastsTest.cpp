@@ -1,7 +1,7 @@
 // The window's toasts: one at a time, each for its seconds, fading, with no pile-up.
-#include "app/desktop/Toasts.h"
-
 #include <gtest/gtest.h>
+
+#include "app/desktop/Toasts.h"
 
 namespace sky::desktop {
 namespace {
@@ -58,7 +58,8 @@ TEST(Toasts, LongOrManyLinedTextIsCutToOneLine) {
       {"Reminder: come back\nsecond line\nthird", "Reminder: come back\u2026"},
       {"line one\r\nline two", "line one\u2026"},
       {std::string(159, 'a') + " bcd", std::string(159, 'a') + "\u2026"},
-      {std::string(158, 'a') + "\u00e9\u00e9\u00e9", std::string(158, 'a') + "\u00e9\u00e9\u2026"},  // never half a letter
+      {std::string(158, 'a') + "\u00e9\u00e9\u00e9",
+       std::string(158, 'a') + "\u00e9\u00e9\u2026"},  // never half a letter
   };
   for (const auto& [text, shown] : rows) {
     Toasts t;

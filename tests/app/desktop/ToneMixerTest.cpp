@@ -1,11 +1,10 @@
 // The tone mixer: pitch, level, fades, a steady phase across callbacks, panning, and a bus that
 // never reaches full scale.
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <cmath>
+#include <gtest/gtest.h>
 #include <vector>
 
 #include "app/desktop/ToneMixer.h"
@@ -75,7 +74,7 @@ TEST(ToneMixer, FadesOutWhenTheSourceStopsAndKeepsItsPhase) {
   EXPECT_LT(std::abs(b.front() - a.back()), 0.02f);
   m.SetVoices({});
   std::vector<float> fade = Mixed(m, 2000);
-  EXPECT_GT(Peak(fade), 0.f);                          // ramps down instead of cutting
+  EXPECT_GT(Peak(fade), 0.f);  // ramps down instead of cutting
   EXPECT_EQ(Peak(std::vector<float>(fade.begin() + 1000, fade.end())), 0.f);
   EXPECT_EQ(Peak(Mixed(m, 100)), 0.f);
 }
@@ -168,8 +167,10 @@ TEST(ClipMixer, PlaysTheFileAtItsLevelAndEndsWithIt) {
     for (int i = 0; i < 9600; ++i)
       if (s[size_t(i)] != 0) last = i + 1;
     // 47 frames (1 ms) late: the limiter's look-ahead.
-    if (c.soundingFrames < 0) EXPECT_EQ(last, 9600) << c.what;
-    else EXPECT_NEAR(last, c.soundingFrames + 47, 2) << c.what;
+    if (c.soundingFrames < 0)
+      EXPECT_EQ(last, 9600) << c.what;
+    else
+      EXPECT_NEAR(last, c.soundingFrames + 47, 2) << c.what;
   }
 }
 

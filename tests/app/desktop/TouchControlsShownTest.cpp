@@ -1,8 +1,7 @@
 // The phone-style controls on a desktop: aside while the keys or a pad drive, back when the
 // pointer touches where they are; the other widgets stay throughout.
-#include "app/desktop/TouchControlsShown.h"
-
 #include "WidgetCanvas.h"
+#include "app/desktop/TouchControlsShown.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/TouchControls.h"

@@ -1,7 +1,7 @@
 // Where F12 puts its pictures and the options their file, from the XDG variables a desktop sets.
-#include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <gtest/gtest.h>
 #include <optional>
 
 #include "app/desktop/UserFolders.h"
@@ -31,7 +31,8 @@ TEST(UserFolders, PicturesComeFromTheVariableThenUserDirsThenTheDataFolder) {
   skytest::TempDir dir;
   std::filesystem::create_directories(dir / "home/Bilder");
   std::filesystem::create_directories(dir / "config");
-  skytest::WriteBytes(dir / "config/user-dirs.dirs", "# written by xdg-user-dirs-update\nXDG_PICTURES_DIR=\"$HOME/Bilder\"\n");
+  skytest::WriteBytes(dir / "config/user-dirs.dirs",
+                      "# written by xdg-user-dirs-update\nXDG_PICTURES_DIR=\"$HOME/Bilder\"\n");
   EnvVar home("HOME", (dir / "home").string()), config("XDG_CONFIG_HOME", (dir / "config").string()),
       data("XDG_DATA_HOME", (dir / "data").string());
   {

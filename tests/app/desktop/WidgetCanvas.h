@@ -2,7 +2,6 @@
 // the front end collects from them.
 #pragma once
 #include <gtest/gtest.h>
-
 #include <vector>
 
 #include "app/boot/GameApp.h"

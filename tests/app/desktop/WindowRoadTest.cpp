@@ -120,7 +120,8 @@ TEST_F(WindowRoad, DraggingTheMapStripScrollsItAndIsNoTap) {
   EXPECT_TRUE(Active("Canvas/LevelsGUI"));  // the tap on mission 1 did not go on to the garage
   EXPECT_FALSE(Active("Canvas/GarageGUI"));
   // Dragging the scroll bar's handle to the far end shows the last mission in the viewport.
-  Vec2 handle = WindowPoint("Canvas/LevelsGUI/MapScrollBar", {bar->value() * (1 - bar->size()) + bar->size() / 2, 0.5f});
+  Vec2 handle =
+      WindowPoint("Canvas/LevelsGUI/MapScrollBar", {bar->value() * (1 - bar->size()) + bar->size() / 2, 0.5f});
   router->Down(handle.x, handle.y, kW, kH);
   router->Move(float(kW) + 200, handle.y);
   Frame();
@@ -128,7 +129,8 @@ TEST_F(WindowRoad, DraggingTheMapStripScrollsItAndIsNoTap) {
   EXPECT_FLOAT_EQ(bar->value(), 1.f);
   Frame();
   std::vector<Widget> all = CollectWidgets(E(), kW, kH);
-  Hit last = HitTest(all, WindowPoint("Canvas/LevelsGUI/Map/Content/Level20").x, WindowPoint("Canvas/LevelsGUI/Map/Content/Level20").y);
+  Hit last = HitTest(all, WindowPoint("Canvas/LevelsGUI/Map/Content/Level20").x,
+                     WindowPoint("Canvas/LevelsGUI/Map/Content/Level20").y);
   EXPECT_EQ(last.target, E().Find("Canvas/LevelsGUI/Map/Content/Level20"));
 }
 

@@ -1,10 +1,9 @@
 // Replays the fuzzer's corpus through the parser on every test run: nothing there may crash, and
 // every result must hold the parser's promises.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iterator>
 
 #include "app/script/Compare.h"

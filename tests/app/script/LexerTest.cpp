@@ -35,8 +35,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         LexCase{"Plain", "press Canvas/Play", {{"press", false}, {"Canvas/Play", false}}, ""},
         LexCase{"TabsAndRuns", "\tframes \t  10\t", {{"frames", false}, {"10", false}}, ""},
-        LexCase{"Blank", "   \t ", {}, ""},
-        LexCase{"CommentOnly", "  # just a note", {}, ""},
+        LexCase{"Blank", "   \t ", {}, ""}, LexCase{"CommentOnly", "  # just a note", {}, ""},
         LexCase{"CommentAfter", "frames 2 # let physics settle", {{"frames", false}, {"2", false}}, ""},
         LexCase{"CommentGluedToWord", "frames 2#x", {{"frames", false}, {"2", false}}, ""},
         LexCase{"HashInsideQuotes", "press \"Canvas/#1 Button\"", {{"press", false}, {"Canvas/#1 Button", true}}, ""},

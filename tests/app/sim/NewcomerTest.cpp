@@ -2,7 +2,6 @@
 // behind a hill (a hairpin for a car coming over the top at speed), and that course without its
 // racing line.
 #include <gtest/gtest.h>
-
 #include <sstream>
 
 #include "app/sim/Newcomer.h"

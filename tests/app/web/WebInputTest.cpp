@@ -1,9 +1,8 @@
-#include "app/web/WebInput.h"
-
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
+
+#include "app/web/WebInput.h"
 
 namespace sky::web {
 namespace {
@@ -18,10 +17,9 @@ struct TiltCase {
 // side: steer right. Turned the other way (270 or -90) the same tip steers left; upright, gamma.
 TEST(TiltSteer, TheSideThatDipsIsTheWayItSteers) {
   const TiltCase cases[] = {
-      {0, 0, 90, 0.f},         {25, 0, 90, 1.f},        {-25, 0, 90, -1.f},    {13.5, 0, 90, 0.5f},
-      {60, 0, 90, 1.f},        {25, 0, 270, -1.f},      {25, 0, -90, -1.f},    {-13.5, 40, -90, 0.5f},
-      {0, 25, 0, 1.f},         {70, -13.5, 0, -0.5f},   {0, 25, 180, -1.f},    {0, 25, 450, 0.f},
-      {1.5, 0, 90, 0.f},       {-2, 0, 90, 0.f},        {0, 1.9, 0, 0.f},
+      {0, 0, 90, 0.f},    {25, 0, 90, 1.f},   {-25, 0, 90, -1.f},     {13.5, 0, 90, 0.5f}, {60, 0, 90, 1.f},
+      {25, 0, 270, -1.f}, {25, 0, -90, -1.f}, {-13.5, 40, -90, 0.5f}, {0, 25, 0, 1.f},     {70, -13.5, 0, -0.5f},
+      {0, 25, 180, -1.f}, {0, 25, 450, 0.f},  {1.5, 0, 90, 0.f},      {-2, 0, 90, 0.f},    {0, 1.9, 0, 0.f},
   };
   for (const TiltCase& c : cases)
     EXPECT_NEAR(TiltSteer(c.beta, c.gamma, c.angle), c.steer, 1e-5)
@@ -36,10 +34,14 @@ TEST(TiltSteer, NoReadingIsStraight) {
 
 TEST(WebKeyName, TheKeysTheGameReads) {
   const std::pair<const char*, const char*> cases[] = {
-      {"ArrowUp", "Up"}, {"ArrowDown", "Down"}, {"ArrowLeft", "Left"}, {"ArrowRight", "Right"},
-      {"Enter", "Return"}, {"NumpadEnter", "Return"}, {"Space", "Space"}, {"Escape", "Escape"},
-      {"KeyW", "W"}, {"KeyA", "A"}, {"KeyZ", "Z"}, {"Keyw", ""}, {"KeyAB", ""}, {"Digit1", ""},
-      {"ShiftLeft", ""}, {"", ""},
+      {"ArrowUp", "Up"},     {"ArrowDown", "Down"},
+      {"ArrowLeft", "Left"}, {"ArrowRight", "Right"},
+      {"Enter", "Return"},   {"NumpadEnter", "Return"},
+      {"Space", "Space"},    {"Escape", "Escape"},
+      {"KeyW", "W"},         {"KeyA", "A"},
+      {"KeyZ", "Z"},         {"Keyw", ""},
+      {"KeyAB", ""},         {"Digit1", ""},
+      {"ShiftLeft", ""},     {"", ""},
   };
   for (const auto& [code, name] : cases) EXPECT_EQ(WebKeyName(code), name) << code;
 }

@@ -1,9 +1,9 @@
-#include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
+#include <gtest/gtest.h>
 
 #include "engine/app/AppInfo.h"
 

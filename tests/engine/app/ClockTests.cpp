@@ -1,7 +1,6 @@
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <ctime>
+#include <gtest/gtest.h>
 
 #include "engine/app/CivilTime.h"
 #include "engine/app/Clock.h"
@@ -73,10 +72,9 @@ TEST(CivilTime, UtcOffsets) {
     int64_t minutes;
   };
   const Case cases[] = {
-      {"+01:00", true, 60},   {"-05:30", true, -330}, {"+00:00", true, 0},     {"-00:00", true, 0},
-      {"+14:00", true, 840},  {"+14:01", false, 0},   {"+05:60", false, 0},    {"01:00", false, 0},
-      {"+1:00", false, 0},    {"+0100", false, 0},    {"Z", false, 0},         {"", false, 0},
-      {"+01:00 ", false, 0},
+      {"+01:00", true, 60}, {"-05:30", true, -330}, {"+00:00", true, 0},   {"-00:00", true, 0}, {"+14:00", true, 840},
+      {"+14:01", false, 0}, {"+05:60", false, 0},   {"01:00", false, 0},   {"+1:00", false, 0}, {"+0100", false, 0},
+      {"Z", false, 0},      {"", false, 0},         {"+01:00 ", false, 0},
   };
   for (const Case& c : cases) {
     TicksParse p = ParseUtcOffset(c.text);

@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 #include <thread>
 
@@ -53,9 +52,18 @@ TEST(FormatNumber, ShortestTextThatReadsBack) {
   };
   const float inf = std::numeric_limits<float>::infinity();
   const Case cases[] = {
-      {0.5f, "0.5"},       {10.0f, "10"},         {9.98333f, "9.98333"},  {0.0f, "0"},
-      {-0.0f, "-0"},       {-1.25f, "-1.25"},     {0.1f, "0.1"},          {25000.0f, "25000"},
-      {inf, "Infinity"},   {-inf, "-Infinity"},   {std::nanf(""), "NaN"}, {1.0f / 3.0f, "0.33333334"},
+      {0.5f, "0.5"},
+      {10.0f, "10"},
+      {9.98333f, "9.98333"},
+      {0.0f, "0"},
+      {-0.0f, "-0"},
+      {-1.25f, "-1.25"},
+      {0.1f, "0.1"},
+      {25000.0f, "25000"},
+      {inf, "Infinity"},
+      {-inf, "-Infinity"},
+      {std::nanf(""), "NaN"},
+      {1.0f / 3.0f, "0.33333334"},
       {16777216.0f, "16777216"},
   };
   for (const Case& c : cases) EXPECT_EQ(FormatFloat(c.value), c.text) << c.text;

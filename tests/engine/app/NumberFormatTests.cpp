@@ -1,9 +1,8 @@
 // Price texts: whole numbers grouped by thousands as the player's locale writes them.
-#include "engine/app/NumberFormat.h"
-
 #include <gtest/gtest.h>
-
 #include <limits>
+
+#include "engine/app/NumberFormat.h"
 
 namespace sky {
 namespace {

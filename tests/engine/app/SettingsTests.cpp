@@ -1,10 +1,10 @@
-#include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <sstream>
-#include <unistd.h>
 
 #include "engine/app/Settings.h"
 #include "engine/app/UrlOpener.h"
@@ -52,10 +52,9 @@ TEST(Settings, ShippedFileLoadsWithEveryKey) {
   EXPECT_FALSE(s.ads.bannerSlots.empty());
 
   // Every link the game might open must pass the opener.
-  std::vector<std::string> links = {s.store.android, s.store.androidWeb, s.store.ios,
-                                    s.maker.android, s.maker.androidWeb, s.maker.ios,
-                                    s.social.website, s.social.facebook, s.social.instagram,
-                                    s.social.x,       s.social.youtube,  s.social.linkedin};
+  std::vector<std::string> links = {s.store.android,    s.store.androidWeb, s.store.ios,      s.maker.android,
+                                    s.maker.androidWeb, s.maker.ios,        s.social.website, s.social.facebook,
+                                    s.social.instagram, s.social.x,         s.social.youtube, s.social.linkedin};
   for (const OtherGame& g : s.moreGames) links.insert(links.end(), {g.links.android, g.links.androidWeb, g.links.ios});
   for (const CrossPromotion& p : s.crossPromotion) links.push_back(p.storeLink);
   for (const std::string& link : links) EXPECT_EQ(WhyUrlRefused(link), "") << link;
@@ -150,7 +149,8 @@ TEST_F(BrokenSettings, OneBadLinkIsRefusedByNameAndTheRestIsKept) {
       {"/store/android", "https://play.google.com/x", "store.android",
        "broken.json: store.android: must start with \"market://\"; this link is refused"},
       {"/store/ios", "javascript:alert(1)", "store.ios", "broken.json: store.ios: not an address the game may open"},
-      {"/moreGames/1/androidWeb", "https://x y", "moreGames.1.androidWeb", "broken.json: moreGames[1].androidWeb: not an address"},
+      {"/moreGames/1/androidWeb", "https://x y", "moreGames.1.androidWeb",
+       "broken.json: moreGames[1].androidWeb: not an address"},
       {"/social/youtube", "http://www.youtube.com/q", "social.youtube",
        "broken.json: social.youtube: must start with \"https://\""},
       {"/crossPromotion/0/storeLink", "file:///etc/passwd", "crossPromotion.0.storeLink",
@@ -201,7 +201,8 @@ TEST(Settings, UnreadableOrMalformedFilesAreReportedWithTheirName) {
   // Nesting this deep is damage; reading it must not exhaust the stack.
   std::string deep = "{\"x\": " + std::string(100000, '[') + std::string(100000, ']') + "}";
   EXPECT_EQ(Problems(ParseSettings(deep, "deep.json")), "deep.json: (root): nested more than 32 levels deep");
-  std::filesystem::path folder = std::filesystem::temp_directory_path() / ("sky-settings-dir-" + std::to_string(getpid()));
+  std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("sky-settings-dir-" + std::to_string(getpid()));
   std::filesystem::create_directories(folder);
   EXPECT_EQ(Problems(LoadSettings(folder.string())), folder.string() + ": cannot read file (not a regular file)");
   std::filesystem::remove(folder);

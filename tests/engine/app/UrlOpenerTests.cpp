@@ -1,11 +1,11 @@
-#include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <sstream>
 #include <thread>
-#include <unistd.h>
 
 #include "engine/app/DebugLog.h"
 #include "engine/app/UrlOpener.h"

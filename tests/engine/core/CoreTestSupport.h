@@ -1,10 +1,9 @@
 // Shared pieces of the engine core tests: a recording component, a data-carrying one, and a
 // fixture that builds small scenes in code.
 #pragma once
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <functional>
+#include <gtest/gtest.h>
 #include <map>
 #include <memory>
 #include <string>

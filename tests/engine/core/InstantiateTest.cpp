@@ -28,10 +28,11 @@ class Instantiating : public CoreTest {
       holder->label = "ramp";
       holder->offset = Vec3(1, 2, 3);
       holder->values = {4, 5};
-      holder->target = sky::Ref<GameObject>(arm);                    // inside: follows the copy
-      holder->probe = sky::Ref<Probe>(outsideProbe);                  // outside: kept
+      holder->target = sky::Ref<GameObject>(arm);     // inside: follows the copy
+      holder->probe = sky::Ref<Probe>(outsideProbe);  // outside: kept
       holder->targets = {sky::Ref<GameObject>(proto), sky::Ref<GameObject>(outside)};
-      holder->onFire.AddListener({sky::Ref<GameObject>(hidden), "GameObject", "SetActive", true, sky::Value::Bool(true)});
+      holder->onFire.AddListener(
+          {sky::Ref<GameObject>(hidden), "GameObject", "SetActive", true, sky::Value::Bool(true)});
     });
     log.clear();
   }

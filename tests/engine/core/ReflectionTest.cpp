@@ -67,7 +67,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FieldCase{"speed", Value::Float(0.1), "0.1", Value::Str("fast")},
                       FieldCase{"speed", Value::Int(3), "3", Vec(1, 2, 3)},
                       FieldCase{"label", Value::Str("loop"), "loop", Value::Int(1)},
-                      FieldCase{"offset", Vec(0.5f, -2, 1e-3f), "0.5,-2,0.001", Value::Vector(sky::Vec4(1, 2, 0, 0), 2)},
+                      FieldCase{"offset", Vec(0.5f, -2, 1e-3f), "0.5,-2,0.001",
+                                Value::Vector(sky::Vec4(1, 2, 0, 0), 2)},
                       FieldCase{"values", Value::List({Value::Int(1), Value::Int(2), Value::Int(3)}), "[1,2,3]",
                                 Value::List({Value::Int(1), Value::Str("x")})}));
 
@@ -115,7 +116,7 @@ TEST_F(Reflection, SceneEventCallsListenersInOrderAndSkipsDeadTargets) {
   holder->onFire.AddListener({sky::Ref<GameObject>(go), "Holder", "Add", true, Value::Int(10)});
   holder->onFire.AddListener({sky::Ref<GameObject>(go), "Probe", "Ping", false, {}});
   holder->onFire.AddListener({sky::Ref<GameObject>(go), "Holder", "Missing", false, {}});
-  holder->onFire.AddListener({sky::Ref<GameObject>(go), "Holder", "Add", false, {}});  // needs its argument
+  holder->onFire.AddListener({sky::Ref<GameObject>(go), "Holder", "Add", false, {}});      // needs its argument
   holder->onFire.AddListener({sky::Ref<GameObject>(target), "Probe", "Ping", false, {}});  // no Probe on the root
   ASSERT_TRUE(sky::Registry::Get().Call(*holder, "Fire"));
   EXPECT_FALSE(target->activeSelf());
@@ -159,11 +160,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FormatCase{Value::Float(0.1f, true), "0.1"}, FormatCase{Value::Float(0.1), "0.1"},
                       FormatCase{Value::Float(double(0.1f)), "0.10000000149011612"},
                       FormatCase{Value::Float(1.f / 3.f, true), "0.33333334"},
-                      FormatCase{Value::Float(1.0 / 3.0), "0.3333333333333333"}, FormatCase{Value::Float(100, true), "100"},
-                      FormatCase{Value::Float(-2.5, true), "-2.5"}, FormatCase{Value::Float(16.666668f, true), "16.666668"},
+                      FormatCase{Value::Float(1.0 / 3.0), "0.3333333333333333"},
+                      FormatCase{Value::Float(100, true), "100"}, FormatCase{Value::Float(-2.5, true), "-2.5"},
+                      FormatCase{Value::Float(16.666668f, true), "16.666668"},
                       FormatCase{Value::Float(0.02f, true), "0.02"}, FormatCase{Value::Bool(true), "true"},
                       FormatCase{Value::Int(-7), "-7"}, FormatCase{Vec(0.1f, 0, -1), "0.1,0,-1"},
-                      FormatCase{Value::List({Value::Int(1), Value::Str("a")}), "[1,a]"}, FormatCase{Value{}, "<none>"}));
+                      FormatCase{Value::List({Value::Int(1), Value::Str("a")}), "[1,a]"},
+                      FormatCase{Value{}, "<none>"}));
 
 TEST(FloatText, ReadsBackTheSameValue) {
   // A spread of awkward values: every one must read back bit for bit.

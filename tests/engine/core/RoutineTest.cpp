@@ -82,7 +82,7 @@ TEST_F(Routines, NextFrameAndEndOfFrameResumeInTheirPhases) {
   };
   Frames(2);
   EXPECT_EQ(Lines(), (Log{"p.Update", "r.begin", "p.LateUpdate", "r.endOfFrame", "p.Update", "r.nextFrame",
-                      "p.LateUpdate", "r.endOfFrame2"}));
+                          "p.LateUpdate", "r.endOfFrame2"}));
 }
 
 TEST_F(Routines, WaitUntilResumesInTheFirstRoutinePhaseItHolds) {
@@ -234,21 +234,20 @@ TEST_P(WaitRule, EndsAtTheFirstFrameAtOrPastTheTarget) {
   EXPECT_EQ(resumed, w.resumeFrames);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, WaitRule,
-    ::testing::Values(
-        // c = 16.67 ms, target 66.67 ms: frame 4 (66.67 ms + 1 ns), then 116.67 ms: frame 7.
-        WaitCase{"sixtieths", kFrame, 1.f, false, 0.05, {4, 7}},
-        // Landing exactly on the target counts.
-        WaitCase{"exact", 10'000'000, 1.f, false, 0.05, {6, 11, 16}},
-        // A wait shorter than a frame still ends in a later frame.
-        WaitCase{"short", 30'000'000, 1.f, false, 0.01, {2, 3}},
-        // Scaled clock at 2x: c = 20 ms, target 70 ms: frame 4 (80 ms).
-        WaitCase{"doubleSpeed", 10'000'000, 2.f, false, 0.05, {4, 7}},
-        // Real time ignores the scale.
-        WaitCase{"realtimeDoubleSpeed", 10'000'000, 2.f, true, 0.05, {6, 11}},
-        WaitCase{"realtimeHalted", 10'000'000, 0.f, true, 0.05, {6}}),
-    [](const auto& tp) { return std::string(tp.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, WaitRule,
+                         ::testing::Values(
+                             // c = 16.67 ms, target 66.67 ms: frame 4 (66.67 ms + 1 ns), then 116.67 ms: frame 7.
+                             WaitCase{"sixtieths", kFrame, 1.f, false, 0.05, {4, 7}},
+                             // Landing exactly on the target counts.
+                             WaitCase{"exact", 10'000'000, 1.f, false, 0.05, {6, 11, 16}},
+                             // A wait shorter than a frame still ends in a later frame.
+                             WaitCase{"short", 30'000'000, 1.f, false, 0.01, {2, 3}},
+                             // Scaled clock at 2x: c = 20 ms, target 70 ms: frame 4 (80 ms).
+                             WaitCase{"doubleSpeed", 10'000'000, 2.f, false, 0.05, {4, 7}},
+                             // Real time ignores the scale.
+                             WaitCase{"realtimeDoubleSpeed", 10'000'000, 2.f, true, 0.05, {6, 11}},
+                             WaitCase{"realtimeHalted", 10'000'000, 0.f, true, 0.05, {6}}),
+                         [](const auto& tp) { return std::string(tp.param.name); });
 
 TEST_F(Routines, ScaledWaitStallsWhileTimeIsHalted) {
   engine->timeScale = 0;

@@ -19,7 +19,8 @@ TEST_F(SceneLoads, LoadSceneReplacesTheActiveSceneAtTheEndOfTheFrame) {
   inA->onUpdate = [](Probe&) { sky::SceneManager::LoadScene(1); };
   log.clear();
   engine->Tick(kFrame);
-  EXPECT_EQ(log, (Log{"a.Start", "a.Update", "a.LateUpdate", "a.OnDisable", "a.OnDestroy", "a.~", "b.Awake", "b.OnEnable"}));
+  EXPECT_EQ(log,
+            (Log{"a.Start", "a.Update", "a.LateUpdate", "a.OnDisable", "a.OnDestroy", "a.~", "b.Awake", "b.OnEnable"}));
   EXPECT_EQ(sky::SceneManager::GetActiveScene()->name(), "B");
   EXPECT_EQ(engine->ActiveScene()->buildIndex(), 1);
   log.clear();
@@ -170,8 +171,8 @@ TEST_F(SceneLoads, SurvivorKeepsUpdatingAndIsVisitedFirstInEveryPhase) {
   int updates = keeper->updates;
   log.clear();
   engine->Tick(20'000'000);
-  EXPECT_EQ(log, (Log{"b.Start", "keeper.FixedUpdate", "b.FixedUpdate", "keeper.Update", "b.Update", "keeper.LateUpdate",
-                      "b.LateUpdate"}));
+  EXPECT_EQ(log, (Log{"b.Start", "keeper.FixedUpdate", "b.FixedUpdate", "keeper.Update", "b.Update",
+                      "keeper.LateUpdate", "b.LateUpdate"}));
   EXPECT_EQ(keeper->updates, updates + 1);
   EXPECT_EQ(keeper->awakes, 1);
   EXPECT_EQ(keeper->starts, 1);
@@ -193,8 +194,8 @@ TEST_F(SceneLoads, DontDestroyOnLoadOfAChildMovesItsRootWithoutDisturbingTheWake
   };
   log.clear();
   engine->StartScene(0);
-  EXPECT_EQ(log, (Log{"a.OnDisable", "a.OnDestroy", "a.~", "early.Awake", "early.OnEnable", "late.Awake", "late.OnEnable",
-                      "next.Awake", "next.OnEnable"}));
+  EXPECT_EQ(log, (Log{"a.OnDisable", "a.OnDestroy", "a.~", "early.Awake", "early.OnEnable", "late.Awake",
+                      "late.OnEnable", "next.Awake", "next.OnEnable"}));
   EXPECT_NE(engine->SurvivingScene().FindRoot("Top"), nullptr);
   EXPECT_EQ(engine->ActiveScene()->FindRoot("Top"), nullptr);
   engine->LoadScene(1);
@@ -202,7 +203,6 @@ TEST_F(SceneLoads, DontDestroyOnLoadOfAChildMovesItsRootWithoutDisturbingTheWake
   auto* late = engine->Find("Top/Late")->GetComponent<Probe>();
   EXPECT_EQ(late->updates, 2);
 }
-
 
 TEST_F(SceneLoads, ObjectReparentedUnderASurvivorKeepsUpdatingAfterALoad) {
   sky::GameObject* keeper = engine->CreateObject("Keeper");
@@ -216,7 +216,6 @@ TEST_F(SceneLoads, ObjectReparentedUnderASurvivorKeepsUpdatingAfterALoad) {
   Frames(2);
   EXPECT_EQ(inA->updates, before + 2);
 }
-
 
 // An object that changes scenes during the update pass: the move takes effect at once. One the
 // old scene's pass has not reached yet runs in its new scene's pass only; one moved into the

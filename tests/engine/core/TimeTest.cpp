@@ -30,7 +30,8 @@ TEST_P(FixedStepsPerSecond, FollowTheTimeScale) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, FixedStepsPerSecond,
-                         ::testing::Values(ScaleCase{1.f, 50}, ScaleCase{2.f, 100}, ScaleCase{0.5f, 25}, ScaleCase{0.f, 0}));
+                         ::testing::Values(ScaleCase{1.f, 50}, ScaleCase{2.f, 100}, ScaleCase{0.5f, 25},
+                                           ScaleCase{0.f, 0}));
 
 TEST_F(TimeWithProbe, FixedStepsSeeTheFixedDeltaAndClock) {
   std::vector<float> fixedDt, frameDt;

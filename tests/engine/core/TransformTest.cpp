@@ -1,9 +1,9 @@
-#include "CoreTestSupport.h"
-#include "engine/core/CoreTypes.h"
-
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "CoreTestSupport.h"
+#include "engine/core/CoreTypes.h"
 
 namespace skytest {
 namespace {

@@ -11,7 +11,9 @@ namespace {
 
 TEST(AssetTest, ReadsEveryKind) {
   std::string error;
-  auto m = CreateAssetFromJson("Material", "Ramp1", Json::parse(R"({"kind": "Material", "name": "Ramp1", "color": "#FF8000", "texture": "stripes"})"), &error);
+  auto m = CreateAssetFromJson(
+      "Material", "Ramp1",
+      Json::parse(R"({"kind": "Material", "name": "Ramp1", "color": "#FF8000", "texture": "stripes"})"), &error);
   ASSERT_TRUE(m) << error;
   auto* mat = dynamic_cast<Material*>(m.get());
   ASSERT_TRUE(mat);
@@ -19,7 +21,8 @@ TEST(AssetTest, ReadsEveryKind) {
   EXPECT_EQ(mat->color, Color::FromBytes(255, 128, 0));
   EXPECT_EQ(mat->texture, "stripes");
 
-  auto s = CreateAssetFromJson("SkyMaterial", "Dusk", Json::parse(R"({"top": [0, 0, 0.5], "sun": true, "sunDirection": [0, 1, 0]})"), &error);
+  auto s = CreateAssetFromJson("SkyMaterial", "Dusk",
+                               Json::parse(R"({"top": [0, 0, 0.5], "sun": true, "sunDirection": [0, 1, 0]})"), &error);
   ASSERT_TRUE(s) << error;
   auto* sky = dynamic_cast<SkyMaterial*>(s.get());
   ASSERT_TRUE(sky) << "a sky material can stand where a material is wanted";
@@ -32,8 +35,9 @@ TEST(AssetTest, ReadsEveryKind) {
   EXPECT_EQ(static_cast<AudioClip*>(c.get())->length, 0.75);
   EXPECT_EQ(static_cast<AudioClip*>(c.get())->file, "");
 
-  auto x = CreateAssetFromJson("AudioMixer", "Main",
-                               Json::parse(R"({"parameters": {"SfxVolume": 0, "BgmVolume": -200}, "groups": {"SFX": "SfxVolume"}})"), &error);
+  auto x = CreateAssetFromJson(
+      "AudioMixer", "Main",
+      Json::parse(R"({"parameters": {"SfxVolume": 0, "BgmVolume": -200}, "groups": {"SFX": "SfxVolume"}})"), &error);
   ASSERT_TRUE(x) << error;
   float db = 0;
   ASSERT_TRUE(static_cast<AudioMixer*>(x.get())->GetFloat("BgmVolume", db));
@@ -71,7 +75,8 @@ class SceneAssetTest : public ::testing::Test {
   std::string Build(const std::string& text) {
     std::string error;
     engine.SetBuildList({{"S", "s.json"}});
-    engine.SetSceneBuilder([&](Engine& e, Scene& s, const SceneEntry&) { loader.BuildFromText(e, s, text, "track.json", &error); });
+    engine.SetSceneBuilder(
+        [&](Engine& e, Scene& s, const SceneEntry&) { loader.BuildFromText(e, s, text, "track.json", &error); });
     engine.StartScene(0);
     return error;
   }
@@ -86,7 +91,8 @@ TEST_F(SceneAssetTest, RenderersShareOneMaterial) {
     "objects": [
       {"name": "RampA", "components": [{"type": "MeshRenderer", "mesh": "ramp", "material": "Ramp1"}]},
       {"name": "RampB", "components": [{"type": "MeshRenderer", "mesh": "ramp", "material": "Ramp1", "size": [2, 1, 4]}]}
-    ]})"), "");
+    ]})"),
+            "");
   auto* a = engine.Find("RampA")->GetComponent<MeshRenderer>();
   auto* b = engine.Find("RampB")->GetComponent<MeshRenderer>();
   ASSERT_TRUE(a->material && a->material.Get() == b->material.Get());
@@ -126,7 +132,9 @@ TEST_F(SceneAssetTest, RendererWithAnUnknownShapeOrBadSizeIsRefused) {
     for (const char* part : c.mentions) EXPECT_NE(error.find(part), std::string::npos) << error;
   }
   for (const std::string& kind : MeshRenderer::BuiltInMeshes())
-    EXPECT_EQ(Build(R"({"objects": [{"name": "Deck", "components": [{"type": "MeshRenderer", "mesh": ")" + kind + R"("}]}]})"), "");
+    EXPECT_EQ(Build(R"({"objects": [{"name": "Deck", "components": [{"type": "MeshRenderer", "mesh": ")" + kind +
+                    R"("}]}]})"),
+              "");
 }
 
 TEST_F(SceneAssetTest, AssetsOfAFinishedEngineAreGone) {

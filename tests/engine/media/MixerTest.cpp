@@ -1,7 +1,6 @@
 // The mixer's exposed parameters: decibels clamped to [-80, 20], silence for -inf and NaN.
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 
 #include "engine/media/AudioMixer.h"
@@ -14,8 +13,8 @@ TEST(MixerTest, SetFloatClampsDecibels) {
   const struct {
     float in, out;
   } cases[] = {
-      {-inf, -80}, {std::nanf(""), -80}, {-100, -80}, {-80, -80}, {-6.0206f, -6.0206f},
-      {0, 0},      {20, 20},            {25, 20},    {inf, 20},
+      {-inf, -80}, {std::nanf(""), -80}, {-100, -80}, {-80, -80}, {-6.0206f, -6.0206f}, {0, 0}, {20, 20}, {25, 20},
+      {inf, 20},
   };
   for (auto& c : cases) {
     AudioMixer m;

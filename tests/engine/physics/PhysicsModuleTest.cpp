@@ -346,7 +346,6 @@ TEST(RigidbodyFields, MassMustBePositiveAndFinite) {
   EXPECT_EQ(rb.mass(), 1200.0f);
 }
 
-
 // A body whose state has gone to infinity or NaN (a force far past anything a course holds) is
 // put back at rest where it last was and named, never handed on to its transform.
 TEST_F(PhysicsScene, ABodyWhoseStateIsNotFiniteIsNamedAndPutBack) {
@@ -354,7 +353,8 @@ TEST_F(PhysicsScene, ABodyWhoseStateIsNotFiniteIsNamedAndPutBack) {
     const char* name;
     Vec3 force;  // pushed every step
   };
-  const Wild rows[] = {{"RunAwayCar", {3e38f, 0, 0}}, {"FallingForeverCar", {0, -3e38f, 0}}, {"DiagonalCar", {3e38f, 3e38f, 3e38f}}};
+  const Wild rows[] = {
+      {"RunAwayCar", {3e38f, 0, 0}}, {"FallingForeverCar", {0, -3e38f, 0}}, {"DiagonalCar", {3e38f, 3e38f, 3e38f}}};
   std::vector<GameObject*> cars;
   Start([&](Scene& s) {
     for (size_t i = 0; i < std::size(rows); ++i) {
@@ -377,7 +377,8 @@ TEST_F(PhysicsScene, ABodyWhoseStateIsNotFiniteIsNamedAndPutBack) {
     EXPECT_TRUE(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z)) << v.x << " " << v.y << " " << v.z;
     size_t named = 0;
     for (const std::string& l : engineLog)
-      named += l.find(std::string("physics: ") + rows[i].name + ": its body's position or speed is not finite") != std::string::npos;
+      named += l.find(std::string("physics: ") + rows[i].name + ": its body's position or speed is not finite") !=
+               std::string::npos;
     EXPECT_GE(named, 1u);
   }
 }

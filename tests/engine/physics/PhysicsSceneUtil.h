@@ -1,11 +1,10 @@
 // Small engine scenes with the physics module installed, for the component tests.
 #pragma once
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Reflection.h"

@@ -1,12 +1,12 @@
 // Kill the process at every write step of a known sequence of Sets and check what a restart sees:
 // each key holds its old or its new value, every Set that returned is kept, and the file is sound.
-#include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <bit>
 #include <functional>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <variant>
 
 #include "TestSupport.h"

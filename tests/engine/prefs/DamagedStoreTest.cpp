@@ -1,7 +1,6 @@
 // A store file the game cannot trust is moved aside untouched, and the game starts on defaults.
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 #include <random>
 
 #include "TestSupport.h"
@@ -52,10 +51,13 @@ const Damage damages[] = {
        skytest::WriteBytes(f, bytes);
      }},
     {"OtherAppsDatabase",
-     [](const fs::path& f) { ASSERT_EQ(skytest::RawExec(f, "CREATE TABLE scores(x); INSERT INTO scores VALUES(1);"), ""); }},
+     [](const fs::path& f) {
+       ASSERT_EQ(skytest::RawExec(f, "CREATE TABLE scores(x); INSERT INTO scores VALUES(1);"), "");
+     }},
     {"PrefsTableWithOtherColumns",
      [](const fs::path& f) {
-       ASSERT_EQ(skytest::RawExec(f, "CREATE TABLE prefs(key TEXT PRIMARY KEY, value TEXT); PRAGMA user_version=1;"), "");
+       ASSERT_EQ(skytest::RawExec(f, "CREATE TABLE prefs(key TEXT PRIMARY KEY, value TEXT); PRAGMA user_version=1;"),
+                 "");
      }},
     {"OurTablePlusAStranger",
      [](const fs::path& f) {
@@ -149,9 +151,12 @@ TEST(EmptyStore, AnEmptyFileWhereProgressWasIsReported) {
   skytest::WriteBytes(file, "");
   std::vector<std::string> log;
   auto store = sky::OpenSqlitePrefStore(file, [&](const std::string& l) { log.push_back(l); });
-  EXPECT_EQ(skytest::LinesWith(log, "is empty, though a store ran here before; moved it to '" + file.string() + ".damaged-1'"), 1u)
+  EXPECT_EQ(skytest::LinesWith(
+                log, "is empty, though a store ran here before; moved it to '" + file.string() + ".damaged-1'"),
+            1u)
       << ::testing::PrintToString(log);
-  EXPECT_EQ(store->TakePlayerNotice(), "Your saved progress was found empty on the disk and could not be recovered; the game starts fresh.");
+  EXPECT_EQ(store->TakePlayerNotice(),
+            "Your saved progress was found empty on the disk and could not be recovered; the game starts fresh.");
   EXPECT_EQ(skytest::ReadBytes(file.string() + ".damaged-1"), "");
   // A first start ever (no store ran here) is no news.
   skytest::TempDir fresh;

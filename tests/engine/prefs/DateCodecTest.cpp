@@ -1,8 +1,7 @@
-#include "engine/prefs/DateCodec.h"
-
 #include <gtest/gtest.h>
-
 #include <limits>
+
+#include "engine/prefs/DateCodec.h"
 
 namespace {
 
@@ -47,10 +46,9 @@ TEST(DateCodec, LeapYears) {
     bool valid;
   };
   const Case cases[] = {
-      {2024, 2, 29, true}, {2023, 2, 29, false}, {2000, 2, 29, true}, {2100, 2, 29, false},
-      {1900, 2, 29, false}, {2400, 2, 29, true}, {2100, 3, 1, true},  {2024, 2, 30, false},
-      {2024, 4, 31, false}, {2024, 12, 31, true}, {2024, 13, 1, false}, {0, 1, 1, false},
-      {10000, 1, 1, false},
+      {2024, 2, 29, true},  {2023, 2, 29, false}, {2000, 2, 29, true},  {2100, 2, 29, false}, {1900, 2, 29, false},
+      {2400, 2, 29, true},  {2100, 3, 1, true},   {2024, 2, 30, false}, {2024, 4, 31, false}, {2024, 12, 31, true},
+      {2024, 13, 1, false}, {0, 1, 1, false},     {10000, 1, 1, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.y) + "-" + std::to_string(c.m) + "-" + std::to_string(c.d));
@@ -68,8 +66,11 @@ TEST(DateCodec, LeapYears) {
 }
 
 TEST(DateCodec, BadTimeOfDayIsRejected) {
-  const CivilTime bad[] = {{2024, 1, 1, 24, 0, 0, 0}, {2024, 1, 1, 0, 60, 0, 0}, {2024, 1, 1, 0, 0, 60, 0},
-                           {2024, 1, 1, 0, 0, 0, TicksPerSecond}, {2024, 1, 1, -1, 0, 0, 0}};
+  const CivilTime bad[] = {{2024, 1, 1, 24, 0, 0, 0},
+                           {2024, 1, 1, 0, 60, 0, 0},
+                           {2024, 1, 1, 0, 0, 60, 0},
+                           {2024, 1, 1, 0, 0, 0, TicksPerSecond},
+                           {2024, 1, 1, -1, 0, 0, 0}};
   for (const auto& t : bad) EXPECT_FALSE(ToTicks(t)) << t.hour << ":" << t.minute << ":" << t.second;
 }
 

@@ -1,8 +1,7 @@
 // A "-wal" beside the store that is not the store's own (another save's, an old one of this
 // save) is set aside by name and never replayed; the store's own log after a crash still is.
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 #include <sstream>
 
 #include "TestSupport.h"
@@ -21,14 +20,15 @@ class ForeignLogFixture : public skytest::StoreFixture {
     store->SetInt("LevelStatus_3", 1);
     store->SetString("TargetHUD", "Levels");
   }
- public:
 
+ public:
  public:
   // A running store's files as a kill would leave them, copied to `to`.
   static void CopyAsIfKilled(const fs::path& from, const fs::path& to) {
     for (const char* s : {"", "-wal", "-walmark"})
       fs::copy_file(from.string() + s, to.string() + s, fs::copy_options::overwrite_existing);
   }
+
  protected:
   std::string OnDisk(const fs::path& f) {
     return skytest::RawQuery(f, "SELECT key || '=' || value FROM prefs ORDER BY key");
@@ -104,7 +104,8 @@ TEST_P(ForeignLogTest, KeepsTheStoresValuesAndSetsTheLogAsideByName) {
   EXPECT_FALSE(store->HasKey("Other_0"));
   EXPECT_EQ(LinesWith("prefs.sqlite-wal' is not the journal of this save"), 1u) << Log();
   EXPECT_EQ(LinesWith("moved it to '" + (dir_ / "prefs.sqlite-wal.damaged-1").string() + "'"), 1u) << Log();
-  EXPECT_TRUE(skytest::ReadBytes(dir_ / "prefs.sqlite-wal.damaged-1") == foreign) << "the log aside is not the one found";
+  EXPECT_TRUE(skytest::ReadBytes(dir_ / "prefs.sqlite-wal.damaged-1") == foreign)
+      << "the log aside is not the one found";
   const std::string notice = store->TakePlayerNotice();
   EXPECT_NE(notice.find("set aside (prefs.sqlite-wal.damaged-1)"), std::string::npos) << notice;
   EXPECT_EQ(store->TakePlayerNotice(), "");
@@ -145,8 +146,9 @@ const Lag lags[] = {
     // Killed between a restart of the log and the mark catching up with it.
     {"MarkLagsALogRestart", 600,
      [](const fs::path& m) {
-       skytest::WriteBytes(m, "walmark1 " + std::to_string(MarkField(m, 0)) + " " + std::to_string(MarkField(m, 1) - 1) +
-                                  " " + std::to_string(MarkField(m, 2) - 1) + " 12345\n");
+       skytest::WriteBytes(m, "walmark1 " + std::to_string(MarkField(m, 0)) + " " +
+                                  std::to_string(MarkField(m, 1) - 1) + " " + std::to_string(MarkField(m, 2) - 1) +
+                                  " 12345\n");
      }},
 };
 
@@ -193,7 +195,8 @@ TEST_F(LegacyLogTest, AStoreWithoutAMarkReplaysItsLog) {
   }
   fs::remove(crashed.string() + "-walmark");
   std::vector<std::string> log;
-  EXPECT_EQ(sky::OpenSqlitePrefStore(crashed, [&](const std::string& l) { log.push_back(l); })->GetInt("TotalCoins"), 888);
+  EXPECT_EQ(sky::OpenSqlitePrefStore(crashed, [&](const std::string& l) { log.push_back(l); })->GetInt("TotalCoins"),
+            888);
   EXPECT_TRUE(log.empty()) << log.front();
 }
 

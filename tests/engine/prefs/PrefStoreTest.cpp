@@ -1,10 +1,9 @@
 // Behaviour both backends share, run once per backend.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <limits>
 
 #include "TestSupport.h"
@@ -143,8 +142,8 @@ TEST_P(PrefStoreTest, DeleteAllErasesEverythingAndStoreStaysUsable) {
 }
 
 TEST_P(PrefStoreTest, UnicodeKeysAreDistinctAndSortedBytewise) {
-  const std::vector<std::string> keys = {"Zebra", "apple", "é", "e\xcc\x81" /* e + combining accent */,
-                                         "日本", "🏁.best", "", "a.b"};
+  const std::vector<std::string> keys = {"Zebra", "apple",  "é", "e\xcc\x81" /* e + combining accent */,
+                                         "日本",  "🏁.best", "",  "a.b"};
   for (size_t i = 0; i < keys.size(); ++i) store_->SetInt(keys[i], static_cast<int32_t>(i));
   for (size_t i = 0; i < keys.size(); ++i) EXPECT_EQ(store_->GetInt(keys[i], -1), static_cast<int32_t>(i)) << keys[i];
   auto sorted = keys;
@@ -152,8 +151,7 @@ TEST_P(PrefStoreTest, UnicodeKeysAreDistinctAndSortedBytewise) {
   EXPECT_EQ(store_->Keys(), sorted);
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, PrefStoreTest,
-                         ::testing::Values(Backend{"Memory", false}, Backend{"Sqlite", true}),
+INSTANTIATE_TEST_SUITE_P(Backends, PrefStoreTest, ::testing::Values(Backend{"Memory", false}, Backend{"Sqlite", true}),
                          [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace

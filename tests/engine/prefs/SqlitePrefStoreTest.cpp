@@ -1,7 +1,6 @@
 // SQLite backend: what survives reopening, odd rows, and failures while running.
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 
 #include "TestSupport.h"
 #include "engine/prefs/PrefStore.h"
@@ -78,7 +77,8 @@ TEST_F(SqlitePrefStoreTest, ReadWithTheWrongGetterLogsTheKeyOnce) {
   };
   const Case cases[] = {
       {[&] { return store->GetInt("TotalCoins", 7) == 7; }, "TotalCoins", "holds a string, not an int; GetInt"},
-      {[&] { return store->GetFloat("TotalCoins", 7.f) == 7.f; }, "TotalCoins", "holds a string, not a float; GetFloat"},
+      {[&] { return store->GetFloat("TotalCoins", 7.f) == 7.f; }, "TotalCoins",
+       "holds a string, not a float; GetFloat"},
       {[&] { return store->GetString("Level", "d") == "d"; }, "Level", "holds an int, not a string; GetString"},
   };
   for (const Case& c : cases) {
@@ -141,8 +141,8 @@ TEST_F(SqlitePrefStoreTest, FileDeletedWhileRunningIsWrittenBackWithEverything) 
 // If no file can be used at all, the session still runs on a memory store.
 TEST_F(SqlitePrefStoreTest, UnusablePathFallsBackToMemory) {
   skytest::WriteBytes(dir_ / "blocker", "a file where a folder should be");
-  auto store = sky::OpenSqlitePrefStore(dir_ / "blocker" / "prefs.sqlite",
-                                        [this](const std::string& l) { log_.push_back(l); });
+  auto store =
+      sky::OpenSqlitePrefStore(dir_ / "blocker" / "prefs.sqlite", [this](const std::string& l) { log_.push_back(l); });
   ASSERT_NE(store, nullptr);
   EXPECT_GT(LinesWith("cannot open"), 0u);
   store->SetInt("k", 3);

@@ -1,12 +1,12 @@
 // A store that could not be written when the game started keeps trying: once the cause clears
 // mid-session, the session's changes land in the file over what it holds, the player hears
 // "progress saved" once, and if it never clears the quit path says the changes are lost.
-#include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
-#include <sys/resource.h>
 
 #include <functional>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include "TestSupport.h"
 #include "engine/prefs/PrefStore.h"
@@ -48,22 +48,26 @@ struct StartupFailure {
   bool fileExists;  // progress from an earlier session is in the file
   std::function<void(const fs::path&)> block;
   std::function<void()> lift;
-  const char* startLog;      // what the log says at start
-  const char* startNotice;   // in what the player reads at start
+  const char* startLog;     // what the log says at start
+  const char* startNotice;  // in what the player reads at start
   friend void PrintTo(const StartupFailure& f, std::ostream* os) { *os << f.name; }
 };
 
 const StartupFailure failures[] = {
-    {"LockReleased", true, HoldExclusive, ReleaseExclusive, "cannot open", "another copy of the game is using the save file"},
+    {"LockReleased", true, HoldExclusive, ReleaseExclusive, "cannot open",
+     "another copy of the game is using the save file"},
     {"DiskFullThenSpaceFreed", true, [](const fs::path&) { skytest::FaultVfs::FailWrites(true); },
      [] { skytest::FaultVfs::FailWrites(false); }, "cannot open", "the disk is full"},
     {"NoFileYetAndDiskFull", false, [](const fs::path&) { skytest::FaultVfs::FailWrites(true); },
-     [] { skytest::FaultVfs::FailWrites(false); }, "this session starts from defaults", "can't be read or written right now"},
-    {"FileSizeLimitRaised", true, LimitFileSize, LiftFileSize, "cannot open", "saved as soon as that is possible again"},
+     [] { skytest::FaultVfs::FailWrites(false); }, "this session starts from defaults",
+     "can't be read or written right now"},
+    {"FileSizeLimitRaised", true, LimitFileSize, LiftFileSize, "cannot open",
+     "saved as soon as that is possible again"},
     {"ReadOnlyMountRemountedWritable", true, [](const fs::path&) { skytest::FaultVfs::ReadOnlyMedium(true); },
      [] { skytest::FaultVfs::ReadOnlyMedium(false); }, "cannot open", "saved as soon as that is possible again"},
     {"PermissionRestored", true, [](const fs::path&) { skytest::FaultVfs::ReadOnlyOpens(true); },
-     [] { skytest::FaultVfs::ReadOnlyOpens(false); }, "(the save file is read-only); keeping", "the save file is read-only"},
+     [] { skytest::FaultVfs::ReadOnlyOpens(false); }, "(the save file is read-only); keeping",
+     "the save file is read-only"},
 };
 
 class StartupRetryTest : public skytest::StoreFixture, public ::testing::WithParamInterface<StartupFailure> {
@@ -128,8 +132,9 @@ TEST_F(NeverWritableTest, ChangesThatNeverReachTheFileAreReportedAtClose) {
   auto store = Open();
   store->SetInt("TotalCoins", 900);
   EXPECT_FALSE(store->Save(true));
-  EXPECT_EQ(store->UnsavedNotice(), "This session's progress could not be saved (the save file can't be written). "
-                                    "It is lost when the game closes.");
+  EXPECT_EQ(store->UnsavedNotice(),
+            "This session's progress could not be saved (the save file can't be written). "
+            "It is lost when the game closes.");
   store.reset();
   EXPECT_EQ(LinesWith("closing with 1 change(s) of this session not saved"), 1u) << Log();
   skytest::FaultVfs::ReadOnlyMedium(false);

@@ -1,11 +1,11 @@
 // The store's promises to a player: a file moved or deleted under the game comes back whole, a
 // newer build's file is left alone, a file that cannot be written keeps the session's values in
 // memory and says so once, the journal stays small and commits reach the disk.
-#include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <functional>
+#include <gtest/gtest.h>
 
 #include "TestSupport.h"
 #include "engine/prefs/PrefStore.h"

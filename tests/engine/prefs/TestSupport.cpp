@@ -120,10 +120,9 @@ int ShmUnmap(sqlite3_file* f, int d) { return Inner(f)->pMethods->xShmUnmap(Inne
 int Fetch(sqlite3_file* f, sqlite3_int64 o, int n, void** p) { return Inner(f)->pMethods->xFetch(Inner(f), o, n, p); }
 int Unfetch(sqlite3_file* f, sqlite3_int64 o, void* p) { return Inner(f)->pMethods->xUnfetch(Inner(f), o, p); }
 
-const sqlite3_io_methods methods = {3,        Close,         Read,        Write,      Truncate,
-                                    Sync,     FileSize,      Lock,        Unlock,     CheckReserved,
-                                    FileControl, SectorSize, DeviceChars, ShmMap,     ShmLock,
-                                    ShmBarrier, ShmUnmap,    Fetch,       Unfetch};
+const sqlite3_io_methods methods = {3,       Close,      Read,          Write,       Truncate,   Sync,        FileSize,
+                                    Lock,    Unlock,     CheckReserved, FileControl, SectorSize, DeviceChars, ShmMap,
+                                    ShmLock, ShmBarrier, ShmUnmap,      Fetch,       Unfetch};
 
 int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* outFlags) {
   auto* sf = reinterpret_cast<ShimFile*>(f);

@@ -10,10 +10,10 @@ namespace {
 
 struct KindCase {
   const char* name;
-  const char* row;        // SQL values for TotalCoins as another build or tool left it
-  int32_t reads;          // what GetInt("TotalCoins") gives
-  const char* logged;     // in the log once, or "" for nothing
-  const char* afterWin;   // every row on disk after the game adds 1000 and writes it
+  const char* row;       // SQL values for TotalCoins as another build or tool left it
+  int32_t reads;         // what GetInt("TotalCoins") gives
+  const char* logged;    // in the log once, or "" for nothing
+  const char* afterWin;  // every row on disk after the game adds 1000 and writes it
   friend void PrintTo(const KindCase& c, std::ostream* os) { *os << c.name; }
 };
 

@@ -1,8 +1,7 @@
 // Replays every scene-loader fuzz input kept in fuzz/corpus/scene: each must load or report.
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <sstream>
 
 #include "engine/core/CoreTypes.h"

@@ -1,8 +1,7 @@
 // The scene loader: trees, fields, references, templates, includes, events, and clear errors.
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 
 #include "engine/core/Event.h"
 #include "engine/core/Facades.h"
@@ -53,9 +52,7 @@ class SceneLoaderTest : public ::testing::Test {
     std::filesystem::create_directories(root / "courses");
   }
   void TearDown() override { std::filesystem::remove_all(root); }
-  void Write(const std::string& name, const std::string& text) {
-    std::ofstream(root / name) << text;
-  }
+  void Write(const std::string& name, const std::string& text) { std::ofstream(root / name) << text; }
   // Loads `text` as the only scene and returns the error ("" on success).
   std::string Load(const std::string& text) {
     SceneLoader loader(root);
@@ -63,7 +60,8 @@ class SceneLoaderTest : public ::testing::Test {
     engine = std::make_unique<Engine>();
     engine->SetBuildList({{"S", "s.json"}});
     Write("s.json", text);
-    engine->SetSceneBuilder([&](Engine& e, Scene& s, const SceneEntry& entry) { loader.Build(e, s, entry.file, &error); });
+    engine->SetSceneBuilder(
+        [&](Engine& e, Scene& s, const SceneEntry& entry) { loader.Build(e, s, entry.file, &error); });
     engine->StartScene(0);
     return error;
   }
@@ -155,12 +153,15 @@ TEST_F(SceneLoaderTest, ANumberOutsideItsFieldsRangeIsRefusedAtLoad) {
     const char* value;
     const char* error;  // "" when it loads
   };
-  const Case cases[] = {{"0", ""}, {"1", ""}, {"0.25", ""},
+  const Case cases[] = {{"0", ""},
+                        {"1", ""},
+                        {"0.25", ""},
                         {"1.5", "s.json: Top/Kid: Probe.share: 1.5 is out of range (0 to 1)"},
                         {"-0.01", "s.json: Top/Kid: Probe.share: -0.01 is out of range (0 to 1)"}};
   for (const Case& c : cases) {
     std::string error = Load(std::string(R"({"objects": [{"name": "Top", "children": [{"name": "Kid", "components": [)"
-                                         R"({"type": "Probe", "share": )") + c.value + "}]}]}]}");
+                                         R"({"type": "Probe", "share": )") +
+                             c.value + "}]}]}]}");
     if (*c.error == 0) {
       EXPECT_EQ(error, "") << c.value;
       EXPECT_FLOAT_EQ(ProbeAt("Top/Kid")->share, std::stof(c.value));
@@ -181,7 +182,8 @@ TEST_F(SceneLoaderTest, ANumberOutsideItsFieldsRangeIsRefusedAtLoad) {
 TEST_F(SceneLoaderTest, IncludesNestEightDeepAndNoDeeper) {
   auto chain = [&](int files) {
     for (int k = 1; k <= files; ++k) {
-      std::string next = k < files ? R"({"include": "courses/d)" + std::to_string(k + 1) + R"("})" : R"({"name": "Leaf"})";
+      std::string next =
+          k < files ? R"({"include": "courses/d)" + std::to_string(k + 1) + R"("})" : R"({"name": "Leaf"})";
       Write("courses/d" + std::to_string(k) + ".json", R"({"objects": [)" + next + "]}");
     }
     return Load(R"({"objects": [{"name": "Top", "children": [{"include": "courses/d1"}]}]})");
@@ -189,7 +191,8 @@ TEST_F(SceneLoaderTest, IncludesNestEightDeepAndNoDeeper) {
   ASSERT_EQ(chain(8), "");
   EXPECT_NE(engine->Find("Top/Leaf"), nullptr);
   std::string error = chain(9);
-  EXPECT_NE(error.find("d8.json: includes nested too deep: 'courses/d9' would be the 9th (at most 8)"), std::string::npos)
+  EXPECT_NE(error.find("d8.json: includes nested too deep: 'courses/d9' would be the 9th (at most 8)"),
+            std::string::npos)
       << error;
   EXPECT_EQ(engine->Find("Top/Leaf"), nullptr);
 }
@@ -209,11 +212,12 @@ TEST_F(SceneLoaderTest, ReloadsFollowTheFilesAsTheyAreNow) {
   auto scene = [](int count, const char* label) {
     return std::string(R"({"templates": [{"name": "Gate", "components": [{"type": "Probe", "count": )") +
            std::to_string(count) + R"(}]}],
-      "objects": [{"template": "Gate", "name": "G", "overrides": [{"type": "Probe", "fields": {"label": ")" + label +
-           R"("}}]}, {"name": "Courses", "children": [{"include": "courses/c1"}]}]})";
+      "objects": [{"template": "Gate", "name": "G", "overrides": [{"type": "Probe", "fields": {"label": ")" +
+           label + R"("}}]}, {"name": "Courses", "children": [{"include": "courses/c1"}]}]})";
   };
   auto course = [](int count) {
-    return R"({"objects": [{"name": "Ramp", "components": [{"type": "Probe", "count": )" + std::to_string(count) + "}]}]}";
+    return R"({"objects": [{"name": "Ramp", "components": [{"type": "Probe", "count": )" + std::to_string(count) +
+           "}]}]}";
   };
   struct Step {
     const char* what;
@@ -250,7 +254,8 @@ TEST_F(SceneLoaderTest, ReloadsFollowTheFilesAsTheyAreNow) {
 // A template named with its file is read from that file only when no scene loaded it yet: a
 // later scene (a restart) doesn't read it at all, even if the file has gone.
 TEST_F(SceneLoaderTest, TemplateHandlesReadTheirFileOnFirstUseOnly) {
-  Write("courses/cars.json", R"({"assets": [], "templates": [{"name": "Car", "components": [{"type": "Probe", "count": 4}]},
+  Write("courses/cars.json",
+        R"({"assets": [], "templates": [{"name": "Car", "components": [{"type": "Probe", "count": 4}]},
                                                            {"name": "Van", "components": [{"type": "Probe", "count": 5}]}]})");
   SceneLoader loader(root);
   std::string error;
@@ -258,7 +263,8 @@ TEST_F(SceneLoaderTest, TemplateHandlesReadTheirFileOnFirstUseOnly) {
   engine->SetBuildList({{"S", "s.json"}});
   Write("s.json", R"({"objects": [{"name": "Spawner", "components": [{"type": "Probe", "list": [
       {"template": "Car", "file": "courses/cars"}, {"template": "Van", "file": "courses/cars"}]}]}]})");
-  engine->SetSceneBuilder([&](Engine& e, Scene& s, const SceneEntry& entry) { loader.Build(e, s, entry.file, &error); });
+  engine->SetSceneBuilder(
+      [&](Engine& e, Scene& s, const SceneEntry& entry) { loader.Build(e, s, entry.file, &error); });
   engine->StartScene(0);
   ASSERT_EQ(error, "");
   std::vector<Ref<GameObject>> first = ProbeAt("Spawner")->list;
@@ -295,7 +301,8 @@ TEST_F(SceneLoaderTest, BrokenTemplateHandlesNameTheFileAndTheField) {
   for (const Case& c : cases) {
     std::string err = Load(std::string(R"({"objects": [{"name": "A", "components": [{"type": "Probe", "other": )") +
                            c.handle + "}]}]}");
-    for (const char* m : c.mentions) EXPECT_NE(err.find(m), std::string::npos) << "error '" << err << "' should mention " << m;
+    for (const char* m : c.mentions)
+      EXPECT_NE(err.find(m), std::string::npos) << "error '" << err << "' should mention " << m;
     EXPECT_TRUE(engine->ActiveScene()->roots().empty()) << c.handle;
   }
 }
@@ -344,7 +351,8 @@ TEST_F(SceneLoaderTest, AFileBuiltOnDemandIsOneTemplateBuiltOnce) {
   for (const Case& c : cases) {
     error.clear();
     EXPECT_EQ(loader.BuildTemplate(*engine, c.file, &error), nullptr) << c.file;
-    for (const char* m : c.mentions) EXPECT_NE(error.find(m), std::string::npos) << "error '" << error << "' should mention " << m;
+    for (const char* m : c.mentions)
+      EXPECT_NE(error.find(m), std::string::npos) << "error '" << error << "' should mention " << m;
   }
 }
 
@@ -377,9 +385,11 @@ TEST_F(SceneLoaderTest, BrokenFilesNameWhatIsWrong) {
       {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "cuont": 1}]}]})", {"A", "cuont"}},
       {R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Probe", "count": "x"}]}]}]})",
        {"A/B", "Probe.count", "whole number"}},
-      {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "other": "Missing/Path"}]}]})", {"Probe.other", "Missing/Path"}},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "other": "Missing/Path"}]}]})",
+       {"Probe.other", "Missing/Path"}},
       {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "offset": [1, 2]}]}]})", {"Probe.offset"}},
-      {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "count": 99999999999}]}]})", {"Probe.count", "range"}},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "count": 99999999999}]}]})",
+       {"Probe.count", "range"}},
       {R"({"objects": [{"include": "../../etc/passwd"}]})", {"not a content name"}},
       {R"({"objects": [{"include": "courses/none"}]})", {"courses/none"}},
       {R"({"objects": [{"template": "Ghost"}]})", {"Ghost"}},
@@ -392,7 +402,8 @@ TEST_F(SceneLoaderTest, BrokenFilesNameWhatIsWrong) {
   };
   for (const Case& c : cases) {
     std::string err = Load(c.text);
-    for (const char* m : c.mentions) EXPECT_NE(err.find(m), std::string::npos) << "error '" << err << "' should mention " << m;
+    for (const char* m : c.mentions)
+      EXPECT_NE(err.find(m), std::string::npos) << "error '" << err << "' should mention " << m;
     EXPECT_TRUE(engine->ActiveScene()->roots().empty()) << c.text;
   }
 }
@@ -406,7 +417,8 @@ TEST_F(SceneLoaderTest, WrongTypesInAnIncludedFileNameThatFileAndTheKey) {
   };
   const Case cases[] = {
       {R"({"objects": [{"name": 7}]})", {"c1.json", "\"name\" must be a string"}},
-      {R"({"objects": [{"name": "Ramp", "children": [{"name": ["x"]}]}]})", {"c1.json", "Ramp", "\"name\" must be a string"}},
+      {R"({"objects": [{"name": "Ramp", "children": [{"name": ["x"]}]}]})",
+       {"c1.json", "Ramp", "\"name\" must be a string"}},
       {R"({"templates": [{"name": "T", "children": [{"name": "K", "components": [{"type": "Probe"}]}]}],
           "objects": [{"template": "T", "overrides": [{"path": 5, "type": "Probe", "fields": {}}]}]})",
        {"c1.json", "T", "\"path\" must be a string"}},
@@ -421,7 +433,8 @@ TEST_F(SceneLoaderTest, WrongTypesInAnIncludedFileNameThatFileAndTheKey) {
     SCOPED_TRACE(c.include);
     Write("courses/c1.json", c.include);
     std::string err = Load(R"({"objects": [{"name": "Courses", "children": [{"include": "courses/c1"}]}]})");
-    for (const char* m : c.mentions) EXPECT_NE(err.find(m), std::string::npos) << "error '" << err << "' should mention " << m;
+    for (const char* m : c.mentions)
+      EXPECT_NE(err.find(m), std::string::npos) << "error '" << err << "' should mention " << m;
     EXPECT_EQ(err.find("not valid JSON"), std::string::npos) << err;
     EXPECT_EQ(err.find("s.json"), std::string::npos) << err;
   }
@@ -441,7 +454,8 @@ TEST_F(SceneLoaderTest, SceneWithoutObjectsIsRefusedNamingTheFile) {
 }
 
 TEST_F(SceneLoaderTest, TemplateNestingItselfIsRefused) {
-  std::string err = Load(R"({"templates": [{"name": "T", "children": [{"template": "T"}]}], "objects": [{"template": "T"}]})");
+  std::string err =
+      Load(R"({"templates": [{"name": "T", "children": [{"template": "T"}]}], "objects": [{"template": "T"}]})");
   EXPECT_NE(err.find("too deep"), std::string::npos) << err;
 }
 
@@ -459,7 +473,9 @@ TEST_F(SceneLoaderTest, RunawayFilesAreRefusedNamingTheFile) {
   std::string fanTemplates = R"({"name": "T6"})";
   for (int k = 5; k >= 0; --k) {
     std::string kids;
-    for (int i = 0; i < 10; ++i) kids += std::string(i ? "," : "") + R"({"template": "T)" + std::to_string(k + 1) + R"(", "name": "c)" + std::to_string(i) + R"("})";
+    for (int i = 0; i < 10; ++i)
+      kids += std::string(i ? "," : "") + R"({"template": "T)" + std::to_string(k + 1) + R"(", "name": "c)" +
+              std::to_string(i) + R"("})";
     fanTemplates += R"(, {"name": "T)" + std::to_string(k) + R"(", "children": [)" + kids + "]}";
   }
   std::string chain;
@@ -469,7 +485,8 @@ TEST_F(SceneLoaderTest, RunawayFilesAreRefusedNamingTheFile) {
   chain += R"({"name": "T500"})";
   for (int k = 5; k >= 0; --k) {
     std::string body;
-    for (int i = 0; i < 10; ++i) body += std::string(i ? "," : "") + R"({"include": "courses/fan)" + std::to_string(k + 1) + R"("})";
+    for (int i = 0; i < 10; ++i)
+      body += std::string(i ? "," : "") + R"({"include": "courses/fan)" + std::to_string(k + 1) + R"("})";
     Write("courses/fan" + std::to_string(k) + ".json", R"({"objects": [)" + body + "]}");
   }
   Write("courses/fan6.json", R"({"objects": [{"name": "X"}, {"name": "Y"}, {"name": "Z"}]})");
@@ -483,25 +500,34 @@ TEST_F(SceneLoaderTest, RunawayFilesAreRefusedNamingTheFile) {
     std::vector<std::string> mentions;
   };
   const Case cases[] = {
-      {"deep brackets", R"({"objects": )" + std::string(100000, '[') + std::string(100000, ']') + "}",
+      {"deep brackets",
+       R"({"objects": )" + std::string(100000, '[') + std::string(100000, ']') + "}",
        {"s.json", "nested more than 128 levels"}},
       {"deep children", R"({"objects": [)" + deepChildren + "]}", {"s.json", "nested more than 128 levels"}},
-      {"deep included file", R"({"objects": [{"include": "courses/deep"}]})", {"courses/deep.json", "nested more than"}},
-      {"include loop", R"({"objects": [{"include": "courses/ping"}]})",
+      {"deep included file",
+       R"({"objects": [{"include": "courses/deep"}]})",
+       {"courses/deep.json", "nested more than"}},
+      {"include loop",
+       R"({"objects": [{"include": "courses/ping"}]})",
        {"courses/pong.json", "include loop (courses/ping -> courses/pong -> courses/ping)"}},
       {"include fan-out", R"({"objects": [{"include": "courses/fan0"}]})", {"courses/fan", "more than 200000 objects"}},
-      {"template fan-out", R"({"templates": [)" + fanTemplates + R"(], "objects": [{"template": "T0"}]})",
+      {"template fan-out",
+       R"({"templates": [)" + fanTemplates + R"(], "objects": [{"template": "T0"}]})",
        {"s.json", "T0/c", "more than 200000 objects"}},
-      {"template chain", R"({"templates": [)" + chain + R"(], "objects": [{"name": "A", "components": [{"type": "Probe", "other": {"template": "T0"}}]}]})",
+      {"template chain",
+       R"({"templates": [)" + chain +
+           R"(], "objects": [{"name": "A", "components": [{"type": "Probe", "other": {"template": "T0"}}]}]})",
        {"Probe.other", "more than 64 deep"}},
       {"include is a folder", R"({"objects": [{"include": "courses/dir"}]})", {"courses/dir", "not a regular file"}},
-      {"number too big", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "speed": 1e400}]}]})",
+      {"number too big",
+       R"({"objects": [{"name": "A", "components": [{"type": "Probe", "speed": 1e400}]}]})",
        {"s.json", "not valid JSON", "1e400"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::string err = Load(c.text);
-    for (const std::string& m : c.mentions) EXPECT_NE(err.find(m), std::string::npos) << "error '" << err.substr(0, 300) << "' should mention " << m;
+    for (const std::string& m : c.mentions)
+      EXPECT_NE(err.find(m), std::string::npos) << "error '" << err.substr(0, 300) << "' should mention " << m;
     EXPECT_TRUE(engine->ActiveScene()->roots().empty());
   }
 }

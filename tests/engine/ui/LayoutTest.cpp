@@ -8,7 +8,9 @@
 
 namespace sky {
 
-void PrintTo(const Rect& r, std::ostream* os) { *os << "{" << r.x << ", " << r.y << ", " << r.width << ", " << r.height << "}"; }
+void PrintTo(const Rect& r, std::ostream* os) {
+  *os << "{" << r.x << ", " << r.y << ", " << r.width << ", " << r.height << "}";
+}
 
 namespace {
 
@@ -62,7 +64,8 @@ TEST_F(LayoutTest, AnchorsInTheReferenceCanvas) {
 
 TEST_F(LayoutTest, NestedRectsLayOutInsideTheirParent) {
   // A 1000x500 panel in the centre, a stretched child with a 10 px inset, a corner badge in it.
-  RectTransform* panel = Add(canvasObject, {"panel", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1000, 500}, {0.5f, 0.5f}, {}});
+  RectTransform* panel =
+      Add(canvasObject, {"panel", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1000, 500}, {0.5f, 0.5f}, {}});
   RectTransform* inner = Add(panel->gameObject(), {"inner", {0, 0}, {1, 1}, {0, 0}, {-20, -20}, {0.5f, 0.5f}, {}});
   // An object without a rect in between passes its parent's through.
   GameObject* group = engine.CreateObject("group");
@@ -93,7 +96,7 @@ TEST_F(LayoutTest, ContainsForHitTesting) {
     Vec2 p;
     bool inside;
   } points[] = {
-      {{960, 540}, true},  {{860, 490}, true},  {{1060, 590}, true},   // centre and both corners
+      {{960, 540}, true},     {{860, 490}, true},     {{1060, 590}, true},  // centre and both corners
       {{859.9f, 540}, false}, {{960, 590.1f}, false}, {{0, 0}, false},
   };
   for (auto& pt : points) EXPECT_EQ(button->Contains(pt.p), pt.inside) << pt.p.x << "," << pt.p.y;

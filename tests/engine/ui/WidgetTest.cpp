@@ -1,7 +1,6 @@
 // Buttons, sliders, scroll bars and the pointer gate: what a tap, a drag or a script may change.
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 
 #include "engine/core/Event.h"
@@ -21,7 +20,9 @@ class Recorder : public Component {
   int pings = 0;
   void Take(float v) { got.push_back(v); }
   void Ping() { ++pings; }
-  static void reflect(Registry& r) { r.type<Recorder>("Recorder").op("Take", &Recorder::Take).op("Ping", &Recorder::Ping); }
+  static void reflect(Registry& r) {
+    r.type<Recorder>("Recorder").op("Take", &Recorder::Take).op("Ping", &Recorder::Ping);
+  }
 };
 
 class WidgetTest : public ::testing::Test {
@@ -128,7 +129,7 @@ TEST_F(WidgetTest, ScrollbarClampsAndNotifiesLikeASlider) {
   b->onValueChanged.AddListener(To("Take"));
   go->SetActive(false);
   b->SetValue(1.5f);
-  b->SetValue(1);     // already 1
+  b->SetValue(1);  // already 1
   b->SetValue(-0.5f);
   b->SetSize(2);
   EXPECT_EQ(recorder->got, (std::vector<float>{1, 0}));
@@ -231,7 +232,8 @@ TEST_F(WidgetTest, SceneBoundSliderListenersReceiveTheValue) {
       {"name": "Volume", "components": [{"type": "Slider", "minValue": 0, "maxValue": 2, "value": 1.5,
         "onValueChanged": [{"target": "Rec", "component": "Recorder", "operation": "Take"},
                            {"target": "Rec", "component": "Recorder", "operation": "Take", "arg": 7}]}]}
-    ]})", "volume.json", &error);
+    ]})",
+                         "volume.json", &error);
   });
   engine.StartScene(0);
   ASSERT_EQ(error, "");
@@ -251,7 +253,8 @@ TEST_F(WidgetTest, OtherEventsStillNeedTheirArgument) {
   EXPECT_FALSE(loader.BuildFromText(engine, scene, R"({"objects": [
       {"name": "Rec", "components": [{"type": "Recorder"}]},
       {"name": "B", "components": [{"type": "Button",
-        "onClick": [{"target": "Rec", "component": "Recorder", "operation": "Take"}]}]}]})", "b.json", &error));
+        "onClick": [{"target": "Rec", "component": "Recorder", "operation": "Take"}]}]}]})",
+                                    "b.json", &error));
   EXPECT_NE(error.find("needs an 'arg'"), std::string::npos) << error;
 }
 
@@ -259,9 +262,9 @@ TEST_F(WidgetTest, BadWidgetDataNamesTheField) {
   SceneLoader loader("/nonexistent");
   Scene scene("S", 0);
   std::string error;
-  EXPECT_FALSE(loader.BuildFromText(engine, scene,
-                                    R"({"objects": [{"name": "Title", "components": [{"type": "Text", "alignment": "middle"}]}]})",
-                                    "title.json", &error));
+  EXPECT_FALSE(loader.BuildFromText(
+      engine, scene, R"({"objects": [{"name": "Title", "components": [{"type": "Text", "alignment": "middle"}]}]})",
+      "title.json", &error));
   EXPECT_NE(error.find("title.json"), std::string::npos) << error;
   EXPECT_NE(error.find("alignment"), std::string::npos) << error;
   EXPECT_NE(error.find("middle"), std::string::npos) << error;

@@ -1,7 +1,6 @@
 // The ad outcome dispatch: what a closed rewarded video or an interstitial hook grants.
-#include <gtest/gtest.h>
-
 #include <climits>
+#include <gtest/gtest.h>
 
 #include "AdsTestScene.h"
 #include "engine/core/Reflection.h"
@@ -24,9 +23,9 @@ TEST_F(AdMobCallBackTest, RewardedCloseGrantsByKindOnlyWhenEarnedWithCommonIds) 
     int notRewardedLines;
   };
   const Case cases[] = {
-      {true, 1, true, true, 500, 0},   {true, 1, false, true, 0, 1},  {true, 0, true, true, 0, 0},
-      {true, 8, true, true, 0, 0},     {true, 7, true, true, 0, 0},   {true, 0, false, true, 0, 1},
-      {false, 1, true, true, 0, 0},    {false, 1, false, true, 0, 1}, {false, 0, true, false, 0, 0},
+      {true, 1, true, true, 500, 0}, {true, 1, false, true, 0, 1},  {true, 0, true, true, 0, 0},
+      {true, 8, true, true, 0, 0},   {true, 7, true, true, 0, 0},   {true, 0, false, true, 0, 1},
+      {false, 1, true, true, 0, 0},  {false, 1, false, true, 0, 1}, {false, 0, true, false, 0, 0},
       {false, 8, true, false, 0, 0},
   };
   for (const Case& c : cases) {
@@ -115,8 +114,13 @@ TEST_F(AdMobCallBackTest, InterstitialHooks) {
     std::vector<std::string> lines;
   };
   const Case cases[] = {
-      {true, 1, {}}, {true, 2, {}}, {true, 3, {}}, {true, 4, {}}, {true, 5, {}},
-      {false, 1, {}}, {false, 2, {"Common ids not true."}},
+      {true, 1, {}},
+      {true, 2, {}},
+      {true, 3, {}},
+      {true, 4, {}},
+      {true, 5, {}},
+      {false, 1, {}},
+      {false, 2, {"Common ids not true."}},
       {false, 3, {}},  // slot 3's record has no dispatch bound
   };
   Launch({.interstitialRecords = 4});

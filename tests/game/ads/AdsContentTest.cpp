@@ -1,9 +1,8 @@
 // The scenes' ad slot records carry the same unit ids as content/settings.json.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>

@@ -45,9 +45,8 @@ TEST_F(AdsModuleTest, EachFrameAdvancesTheSdkAndDrainsItsExecutor) {
   sky::AdsModule module(engine, sdk);
   sdk.SetLoadDelay(0.1);
   std::vector<std::string> seen;
-  sdk.Initialize([&](sky::ads::InitializationStatus) {
-    sdk.Executor().RunOnMainThread([&] { seen.push_back("init on main"); });
-  });
+  sdk.Initialize(
+      [&](sky::ads::InitializationStatus) { sdk.Executor().RunOnMainThread([&] { seen.push_back("init on main"); }); });
   auto ad = sdk.CreateRewardedAd("unit");
   ad->LoadAd(sky::ads::AdRequest::Builder().Build());
   engine.Tick(16'666'667);

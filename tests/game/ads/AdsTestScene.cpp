@@ -89,14 +89,16 @@ GoogleAdMobController* AdsScene::Build(sky::Scene& s, const ControllerSetup& set
     rec.AdPlacementName = "Rewarded " + std::to_string(n);
     rec.ANDROID = "  " + setup.unitPrefix + std::to_string(n) + "\t";
     rec.CloseAdCallBack.AddListener(Listener(probeGo, "AdsProbe", "Hear", 100 + n));
-    if (n == 1 && setup.dispatch) rec.CloseAdCallBack.AddListener(Listener(adsGo, "AdMobCallBack", "RewardedAdClosed1"));
+    if (n == 1 && setup.dispatch)
+      rec.CloseAdCallBack.AddListener(Listener(adsGo, "AdMobCallBack", "RewardedAdClosed1"));
     c->RewardedAds.push_back(rec);
   }
   for (int n = 1; n <= setup.interstitialRecords; ++n) {
     GoogleAdMobController::InterstitialAdIds rec;
     rec.CloseAdCallBack.AddListener(Listener(probeGo, "AdsProbe", "Hear", n));
     if (setup.dispatch && n <= 2)
-      rec.CloseAdCallBack.AddListener(Listener(adsGo, "AdMobCallBack", n == 1 ? "InterstialAdClosed1" : "InterstialAdClosed2"));
+      rec.CloseAdCallBack.AddListener(
+          Listener(adsGo, "AdMobCallBack", n == 1 ? "InterstialAdClosed1" : "InterstialAdClosed2"));
     c->InterstitialAds.push_back(rec);
   }
   s.AddRoot(std::move(adsObject));

@@ -1,9 +1,8 @@
 // A tiny app for the ad controller: sim services, a memory store, the SDK simulator behind the
 // ads module, and scenes built in code whose close events a probe records.
 #pragma once
-#include <gtest/gtest.h>
-
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <thread>

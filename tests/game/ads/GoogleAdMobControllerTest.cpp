@@ -1,7 +1,6 @@
 // The ad controller in a tiny app: connectivity timer, SDK set-up, slot choice, loads, the
 // interstitial hooks, survival across scenes and the thread the SDK's notifications land on.
 #include <gtest/gtest.h>
-
 #include <thread>
 
 #include "AdsTestScene.h"
@@ -33,8 +32,7 @@ TEST_F(GoogleAdMobControllerTest, ConnectivityChecksAfterHalfASecondThenEveryHun
        {{0.56, false, 1, false, 0}, {100.4, true, 1, false, 0}, {100.7, true, 1, true, 1}}},
       {"lost and found again: initialised again",
        {{0.56, true, 1, true, 1}, {100.7, false, 1, false, 1}, {200.4, true, 1, false, 1}, {200.8, true, 1, true, 2}}},
-      {"a pause holds the timer",
-       {{5.0, true, 0, false, 0}, {5.45, true, 1, false, 0}, {5.56, true, 1, true, 1}}},
+      {"a pause holds the timer", {{5.0, true, 0, false, 0}, {5.45, true, 1, false, 0}, {5.56, true, 1, true, 1}}},
   };
   for (const Timeline& tl : timelines) {
     SCOPED_TRACE(tl.name);
@@ -85,7 +83,8 @@ TEST_F(GoogleAdMobControllerTest, InitSetsUpTheSdkForReleaseAndDevelopmentBuilds
     Launch({});
     RunTo(0.6);
     EXPECT_TRUE(sdk->IsiOSAppPauseOnBackground());
-    EXPECT_EQ(sdk->GetRequestConfiguration().tagForChildDirectedTreatment, sky::ads::TagForChildDirectedTreatment::Unspecified);
+    EXPECT_EQ(sdk->GetRequestConfiguration().tagForChildDirectedTreatment,
+              sky::ads::TagForChildDirectedTreatment::Unspecified);
     EXPECT_EQ(sdk->GetRequestConfiguration().testDeviceIds, c.devices);
     EXPECT_EQ(Count("DEVICE ID S =  dev-phone-7 \n"), c.deviceLines) << "the id as read, untrimmed";
     EXPECT_EQ(Count("Adapter: sky.ads.MediationAdapter is initialized."), 1);
@@ -101,11 +100,12 @@ TEST_F(GoogleAdMobControllerTest, SlotsLoadTheirRecordOrTheTestUnit) {
     int loaded;  // slots 1..loaded hold an ad, the rest stay empty
   };
   const Case cases[] = {
-      {true, false, 7, 1}, {true, true, 7, 1}, {false, false, 7, 7}, {false, true, 7, 7},
-      {false, false, 3, 3},  // slots without a record load nothing
+      {true, false, 7, 1}, {true, true, 7, 1},   {false, false, 7, 7},
+      {false, true, 7, 7}, {false, false, 3, 3},  // slots without a record load nothing
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "commonIDs " << c.commonIDs << " isTest " << c.isTest << " records " << c.records);
+    SCOPED_TRACE(testing::Message() << "commonIDs " << c.commonIDs << " isTest " << c.isTest << " records "
+                                    << c.records);
     Restart();
     LaunchLoaded({.commonIDs = c.commonIDs, .isTest = c.isTest, .rewardedRecords = c.records});
     EXPECT_EQ(Ads().TotalNoofRewardedAds, c.records);
@@ -117,7 +117,8 @@ TEST_F(GoogleAdMobControllerTest, SlotsLoadTheirRecordOrTheTestUnit) {
       }
       ASSERT_TRUE(ad) << "slot " << n;
       EXPECT_TRUE(Ads().isRewardedAdReady(n)) << "slot " << n;
-      EXPECT_EQ(ad->UnitId(), c.isTest ? "ca-app-pub-3940256099942544/5224354917" : "ca-app-pub-1111111111111111/" + std::to_string(n))
+      EXPECT_EQ(ad->UnitId(), c.isTest ? "ca-app-pub-3940256099942544/5224354917"
+                                       : "ca-app-pub-1111111111111111/" + std::to_string(n))
           << "slot " << n;
       ASSERT_TRUE(ad->LastRequest());
       EXPECT_EQ(ad->LastRequest()->Keywords(), std::vector<std::string>{"racing"});
@@ -144,7 +145,7 @@ TEST_F(GoogleAdMobControllerTest, ShowRewardedAdPicksTheSlot) {
     int shownSlot;  // 0: nothing shown and nothing loaded
   };
   const Case cases[] = {
-      {true, 1, 1}, {true, 6, 1}, {true, 0, 1}, {true, 8, 1}, {true, -3, 1},
+      {true, 1, 1},  {true, 6, 1},  {true, 0, 1},  {true, 8, 1},  {true, -3, 1},
       {false, 1, 1}, {false, 6, 6}, {false, 7, 7}, {false, 0, 0}, {false, 8, 0},
   };
   for (const Case& c : cases) {
@@ -244,12 +245,10 @@ TEST_F(GoogleAdMobControllerTest, IdleFramesAfterTheLoadsWakeNoSdkThread) {
 TEST_F(GoogleAdMobControllerTest, NotificationsComeFromTheSdkThreadAndAreAppliedOnTheMainThread) {
   LaunchLoaded({});
   std::vector<std::thread::id> sdkSide;  // written by the SDK thread while the main thread waits
-  Ads().rewardedAd1->OnUserEarnedReward([&](const sky::ads::RewardedAd&, const sky::ads::Reward&) {
-    sdkSide.push_back(std::this_thread::get_id());
-  });
-  Ads().rewardedAd1->OnAdClosed([&](const sky::ads::RewardedAd&, const sky::ads::EventArgs&) {
-    sdkSide.push_back(std::this_thread::get_id());
-  });
+  Ads().rewardedAd1->OnUserEarnedReward(
+      [&](const sky::ads::RewardedAd&, const sky::ads::Reward&) { sdkSide.push_back(std::this_thread::get_id()); });
+  Ads().rewardedAd1->OnAdClosed(
+      [&](const sky::ads::RewardedAd&, const sky::ads::EventArgs&) { sdkSide.push_back(std::this_thread::get_id()); });
   Ads().ShowRewardedAd(RewardKind::Coins);
   sdk->FinishShowing(true);
   Frames(1);
@@ -269,9 +268,9 @@ TEST_F(GoogleAdMobControllerTest, InterstitialRequestsRaiseTheirRecordAtOnce) {
     int raised;  // 0: nothing
   };
   const Case cases[] = {
-      {true, 1, 1}, {true, 2, 2}, {true, 3, 2}, {true, 4, 2}, {true, 0, 2}, {true, 5, 2}, {true, 11, 2}, {true, -1, 2},
-      {false, 1, 1}, {false, 2, 2}, {false, 3, 3}, {false, 4, 4}, {false, 10, 10}, {false, 0, 0}, {false, 5, 5},
-      {false, 11, 0}, {false, -1, 0},
+      {true, 1, 1},    {true, 2, 2},  {true, 3, 2},  {true, 4, 2},   {true, 0, 2},   {true, 5, 2},
+      {true, 11, 2},   {true, -1, 2}, {false, 1, 1}, {false, 2, 2},  {false, 3, 3},  {false, 4, 4},
+      {false, 10, 10}, {false, 0, 0}, {false, 5, 5}, {false, 11, 0}, {false, -1, 0},
   };
   Launch({.interstitialRecords = 10, .dispatch = false});
   for (const Case& c : cases) {

@@ -1,9 +1,8 @@
 // The ghost's pose codec: every pose comes back within the quantization step, an hour of driving
 // stays well under a megabyte, and bytes that are not an intact ghost of this format are refused.
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <functional>
+#include <gtest/gtest.h>
 #include <string>
 
 #include "game/play/GhostCodec.h"
@@ -88,8 +87,7 @@ TEST_P(RoundTrip, EveryPoseComesBackWithinTheQuantizationStep) {
 
 INSTANTIATE_TEST_SUITE_P(Tracks, RoundTrip,
                          ::testing::Values(TrackCase{"standing", Standing}, TrackCase{"winding", Winding},
-                                           TrackCase{"jump", Jump}, TrackCase{"spin", Spin},
-                                           TrackCase{"reset", Reset}),
+                                           TrackCase{"jump", Jump}, TrackCase{"spin", Spin}, TrackCase{"reset", Reset}),
                          [](const auto& p) { return std::string(p.param.name); });
 
 TEST(GhostSize, AnHourOfDrivingIsWellUnderAMegabyte) {
@@ -153,15 +151,17 @@ TEST_P(Refused, NamesWhy) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Refused,
-    ::testing::Values(
-        BadBytes{"empty", [](auto& b) { b.clear(); }, "not a ghost file"},
-        BadBytes{"text", [](auto& b) { b.assign({'{', '"', 'a', '"', ':', '1', '}', '\n', 0, 0, 0, 0}); },
-                 "not a ghost file"},
-        BadBytes{"older_format", [](auto& b) { b[8] = 0; }, "format version 0, this game reads 1"},
-        BadBytes{"newer_format", [](auto& b) { b[8] = 2; }, "format version 2, this game reads 1"},
-        BadBytes{"trailing_bytes", [](auto& b) { b.push_back(0); }, "damaged (trailing bytes)"},
-        BadBytes{"last_byte_lost", [](auto& b) { b.pop_back(); }, "damaged (cut short)"},
-        BadBytes{"checksum", [](auto& b) { b.back() ^= 1; }, "damaged (checksum mismatch)"}),
+    ::testing::Values(BadBytes{"empty", [](auto& b) { b.clear(); }, "not a ghost file"},
+                      BadBytes{"text",
+                               [](auto& b) {
+                                 b.assign({'{', '"', 'a', '"', ':', '1', '}', '\n', 0, 0, 0, 0});
+                               },
+                               "not a ghost file"},
+                      BadBytes{"older_format", [](auto& b) { b[8] = 0; }, "format version 0, this game reads 1"},
+                      BadBytes{"newer_format", [](auto& b) { b[8] = 2; }, "format version 2, this game reads 1"},
+                      BadBytes{"trailing_bytes", [](auto& b) { b.push_back(0); }, "damaged (trailing bytes)"},
+                      BadBytes{"last_byte_lost", [](auto& b) { b.pop_back(); }, "damaged (cut short)"},
+                      BadBytes{"checksum", [](auto& b) { b.back() ^= 1; }, "damaged (checksum mismatch)"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace

@@ -2,10 +2,9 @@
 // torn, damaged, foreign or of another format: it names the file in the log and plays on
 // without a ghost. The end-to-end cases play the real gameplay scene through the runner with
 // the store and the ghosts in a folder of the test's own.
-#include <gtest/gtest.h>
-
 #include <fstream>
 #include <functional>
+#include <gtest/gtest.h>
 #include <sstream>
 
 #include "app/script/Runner.h"
@@ -190,17 +189,23 @@ TEST_P(DamagedGhostInGame, IsSetAsideThePlayerToldOnceAndTheBestTimeKept) {
                      "launch 2\n"
                      "frames 1\n"
                      "expect ghost.active == false\n"
-                     "expect log contains \"Ghost " + file.string() + " ignored: " + GetParam().line + "\"\n"
-                     "expect log contains \"Ghost " + file.string() + " set aside as " + file.string() + ".damaged-1\"\n"
-                     "expect log.count \"" + kNotice + "\" == 1\n"
-                     "expect pref.has BestTime_0 == true\n"
-                     "wait 6.1\n"
-                     "expect vehicle.control == true\n"
-                     "wait 3\n"
-                     "trigger finish\n"
-                     "wait 3.1\n"
-                     "expect active Canvas/VictoryHUD == true\n"
-                     "expect active Canvas/VictoryHUD/NewBest == false\n");
+                     "expect log contains \"Ghost " +
+                         file.string() + " ignored: " + GetParam().line +
+                         "\"\n"
+                         "expect log contains \"Ghost " +
+                         file.string() + " set aside as " + file.string() +
+                         ".damaged-1\"\n"
+                         "expect log.count \"" +
+                         kNotice +
+                         "\" == 1\n"
+                         "expect pref.has BestTime_0 == true\n"
+                         "wait 6.1\n"
+                         "expect vehicle.control == true\n"
+                         "wait 3\n"
+                         "trigger finish\n"
+                         "wait 3.1\n"
+                         "expect active Canvas/VictoryHUD == true\n"
+                         "expect active Canvas/VictoryHUD/NewBest == false\n");
   EXPECT_EQ(next.tally.ExitCode(), 0) << next.out;
   EXPECT_EQ(next.tally.passed, 8);
   // The damaged file is kept aside as it was; the slower win records no ghost in its place, and

@@ -20,8 +20,8 @@ TEST(TimerFormat, MinutesSecondsAndHundredthsOfTheElapsedTime) {
     const char* want;
   };
   const Case cases[] = {
-      {0, "00:00:00"},       {0.5f, "00:00:50"},      {59.99f, "00:59:99"},   {60, "01:00:00"},
-      {67.375f, "01:07:37"}, {5999.5f, "99:59:50"},   {6000, "100:00:00"},    {59.9999f, "00:59:99"},
+      {0, "00:00:00"},       {0.5f, "00:00:50"},    {59.99f, "00:59:99"}, {60, "01:00:00"},
+      {67.375f, "01:07:37"}, {5999.5f, "99:59:50"}, {6000, "100:00:00"},  {59.9999f, "00:59:99"},
   };
   for (const Case& c : cases) EXPECT_EQ(TimerController::Format(c.timer), c.want) << c.timer;
 }
@@ -84,7 +84,9 @@ TEST_F(LevelSetupTest, ACourseThatCantBeBuiltIsLoggedAndThePlaceholderPlays) {
   EXPECT_EQ(lm->mLevels[1].Get(), course[1]);
   EXPECT_TRUE(course[1]->activeSelf());
   bool logged = false;
-  for (auto& l : log) logged |= l.find("LevelManager: course 1 could not be built") == 0 && l.find("courses/missing2") != std::string::npos;
+  for (auto& l : log)
+    logged |=
+        l.find("LevelManager: course 1 could not be built") == 0 && l.find("courses/missing2") != std::string::npos;
   EXPECT_TRUE(logged);
 }
 
@@ -217,7 +219,6 @@ TEST_F(LevelSetupTest, SavedVolumesReachTheMixerInDecibels) {
     EXPECT_NEAR(bgm, c.bgmDb, 1e-3) << c.bgm;
   }
 }
-
 
 // Road speeds in miles where the locale reads them so, kilometres elsewhere.
 TEST_F(LevelSetupTest, SpeedReadoutUnitFollowsTheLocale) {

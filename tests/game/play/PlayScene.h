@@ -3,7 +3,6 @@
 // the rules of the level flow can be checked frame by frame in isolation.
 #pragma once
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <vector>

@@ -1,9 +1,8 @@
 // Where a scripted drive ends, compared bit for bit between two runs.
 #pragma once
-#include <gtest/gtest.h>
-
 #include <cstddef>
 #include <cstring>
+#include <gtest/gtest.h>
 
 #include "engine/core/Math.h"
 

@@ -1,8 +1,7 @@
 // The shipped gameplay scene, loaded from content as the game loads it: the look each of the
 // twenty levels gets, and a scripted drive with a rewind and a reset repeated bit for bit.
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 
@@ -145,7 +144,8 @@ TEST(GameplaySceneBuild, OnlyTheChosenCourseAndCarAreBuiltAndTheListsKeepTheirIn
     const char* course;
     const char* car;
   };
-  const Case cases[] = {{0, 0, "Course01", "Vehicle01"}, {6, 3, "Course07", "Vehicle04"}, {19, 19, "Course20", "Vehicle20"}};
+  const Case cases[] = {
+      {0, 0, "Course01", "Vehicle01"}, {6, 3, "Course07", "Vehicle04"}, {19, 19, "Course20", "Vehicle20"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.course);
     GameplayScene run(c.level, c.vehicle);

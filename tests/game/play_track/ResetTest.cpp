@@ -36,7 +36,7 @@ TEST_F(Resets, EachEntryHidesTheMarkerAtItsOwnTime) {
   Frames(40);
   Enter(checkpointB);  // 0.84 s later, within A's 1.5 s
   EXPECT_TRUE(signal->activeSelf());
-  Frames(30);          // frame 75: 1.46 s after A's entry
+  Frames(30);  // frame 75: 1.46 s after A's entry
   EXPECT_TRUE(signal->activeSelf()) << "hidden early";
   Frames(2);
   EXPECT_FALSE(signal->activeSelf()) << "A's scheduled hide did not fire at its time";

@@ -111,13 +111,13 @@ TEST_F(RewindButton, TheCountdownShowsAtTheStartAndAfterEachRelease) {
       }
     }
   };
-  const std::vector<Beat> beats = {{0, "03", true},  {49, "03", true}, {1, "02", true},  {49, "02", true},
-                                   {1, "01", true},  {49, "01", true}, {1, "Go!", true}, {49, "Go!", true},
-                                   {1, "", false}};
+  const std::vector<Beat> beats = {{0, "03", true},  {49, "03", true},  {1, "02", true},
+                                   {49, "02", true}, {1, "01", true},   {49, "01", true},
+                                   {1, "Go!", true}, {49, "Go!", true}, {1, "", false}};
   EXPECT_FALSE(countdown->activeSelf());
-  Frames(1);    // the first frame starts the level's opening countdown
+  Frames(1);  // the first frame starts the level's opening countdown
   play(beats);
-  Hold(0);      // a release starts another at once
+  Hold(0);  // a release starts another at once
   play(beats);
 }
 

@@ -54,7 +54,9 @@ TEST_P(SlowZone, ABodyEnteringSlowsTheGameUnlessItIsTheLastPlatform) {
 
 INSTANTIATE_TEST_SUITE_P(Tags, SlowZone,
                          ::testing::Values(ZoneCase{"Last Platform", 1.f, 0}, ZoneCase{"Crate", 0.2f, 1}),
-                         [](const auto& p) { return p.param.routines ? std::string("Other") : std::string("LastPlatform"); });
+                         [](const auto& p) {
+                           return p.param.routines ? std::string("Other") : std::string("LastPlatform");
+                         });
 
 TEST_F(Effects, SlowMotionLastsItsRealTimeAndEndsAPauseToo) {
   Start();
@@ -124,9 +126,7 @@ TEST_F(Effects, MotorbikeRotationSpinsAboutItsOwnUpAxis) {
 
 TEST_F(Effects, TheBillboardFacesTheCameraAndStaysUpright) {
   BillboardEffect* sign = nullptr;
-  extra = [&](sky::Scene& s) {
-    sign = Add(s, "Sign", {20, 10, 50})->AddComponent<BillboardEffect>();
-  };
+  extra = [&](sky::Scene& s) { sign = Add(s, "Sign", {20, 10, 50})->AddComponent<BillboardEffect>(); };
   Start();
   Frames(1);
   chase->SetEnabled(false);

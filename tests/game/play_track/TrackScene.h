@@ -2,9 +2,8 @@
 // slow-motion zone, the player car with its recorder, the main camera, the reset logic and
 // (optionally) the level flow controller with its two reset pop-ups.
 #pragma once
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>

@@ -59,8 +59,10 @@ TEST(CrossPromotionApp, AWithdrawnGameIsPassedOverAndTheOtherShown) {
     }
     EXPECT_FALSE(sawOld) << "seed " << seed;
     ASSERT_GT(shownAt, 0) << "seed " << seed;
-    if (shownAt <= 8) ++drawnFirst;
-    else ++passedOverFirst;
+    if (shownAt <= 8)
+      ++drawnFirst;
+    else
+      ++passedOverFirst;
     EXPECT_EQ(m.GameLink, "market://details?id=new");
     EXPECT_EQ(TextAt(run, "Canvas/Name2"), "New");
     EXPECT_EQ(run.app->engine().Find("Canvas/Image2")->GetComponent<sky::Image>()->sprite, "new");
@@ -73,8 +75,10 @@ TEST(CrossPromotionApp, AWithdrawnGameIsPassedOverAndTheOtherShown) {
       if (m.EntranceAdGameUrl == "market://details?id=new") bannerAt = f;
     }
     ASSERT_GT(bannerAt, 0) << "seed " << seed;
-    if (bannerAt <= 8) ++bannerDrawnFirst;
-    else ++bannerPassedOverFirst;
+    if (bannerAt <= 8)
+      ++bannerDrawnFirst;
+    else
+      ++bannerPassedOverFirst;
     EXPECT_EQ(run.app->engine().Find("Canvas/Banner2")->GetComponent<sky::RawImage>()->texture, "new_banner");
   }
   EXPECT_GT(drawnFirst, 0);

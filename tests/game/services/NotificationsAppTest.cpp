@@ -1,9 +1,8 @@
 // The reminders of the real scenes as the phone would receive them: the channel, each
 // notification's fields and firing time; what a damaged pending file does to a launch; and the
 // edges of the scheduler on a fixture scene.
-#include <gtest/gtest.h>
-
 #include <fstream>
+#include <gtest/gtest.h>
 #include <sstream>
 
 #include "AppRun.h"

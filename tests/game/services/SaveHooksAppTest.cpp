@@ -1,8 +1,7 @@
 // A save file that took no writes is tried again by the running game: at every pause, quit and
 // scene change at once, and on its backoff every frame.
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 
 #include "AppRun.h"
 

@@ -1,11 +1,10 @@
 // The services' content agrees with itself: every scene holds the reminder and sharing objects,
 // the share links are the settings' store links, and every promoted game has its images and a
 // store link the settings know.
-#include <gtest/gtest.h>
-
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>

@@ -26,8 +26,9 @@ TEST(ShareApp, AndroidBuildsASendIntentAndStartsItsChooser) {
   EXPECT_EQ(h.via, "android");
   EXPECT_EQ(h.subject, "Heyy!!");
   EXPECT_EQ(h.chooserTitle, "Share download link");
-  EXPECT_EQ(h.text, std::string(kBody) + "ANDROID: market://details?id=com.quillfen.skylinestunts\n"
-                                         "IOS: itms-apps://itunes.apple.com/app/id6400000001");
+  EXPECT_EQ(h.text, std::string(kBody) +
+                        "ANDROID: market://details?id=com.quillfen.skylinestunts\n"
+                        "IOS: itms-apps://itunes.apple.com/app/id6400000001");
   const std::vector<std::string> calls = {
       "class android.content.Intent -> #1",
       "class android.content.Intent -> #1",
@@ -59,8 +60,9 @@ TEST(ShareApp, IosShowsTheSheetWithItsOwnTitle) {
   const auto& h = run.app->shares().Handed()[0];
   EXPECT_EQ(h.via, "ios");
   EXPECT_EQ(h.subject, "Hey!!");
-  EXPECT_EQ(h.text, std::string(kBody) + "IOS: itms-apps://itunes.apple.com/app/id6400000001\n"
-                                         "ANDROID: market://details?id=com.quillfen.skylinestunts");
+  EXPECT_EQ(h.text, std::string(kBody) +
+                        "IOS: itms-apps://itunes.apple.com/app/id6400000001\n"
+                        "ANDROID: market://details?id=com.quillfen.skylinestunts");
   EXPECT_TRUE(run.app->javaBridge().Calls().empty());
 }
 
@@ -71,7 +73,8 @@ TEST(ShareApp, TheProductNameIsTheBuildsOwn) {
   run.Frames(1);
   Share(run);
   ASSERT_EQ(run.app->shares().Handed().size(), 1u);
-  const std::string want = "Hey!!\nGet the best cars and let's race.\nCome join me in Skyline Stunts HD by Quillfen Games\n";
+  const std::string want =
+      "Hey!!\nGet the best cars and let's race.\nCome join me in Skyline Stunts HD by Quillfen Games\n";
   EXPECT_EQ(run.app->shares().Handed()[0].text.substr(0, want.size()), want);
 }
 

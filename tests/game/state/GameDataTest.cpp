@@ -1,7 +1,6 @@
 // GameData over a memory store: keys, defaults, one-way unlocks and the coin display refresh.
-#include <gtest/gtest.h>
-
 #include <climits>
+#include <gtest/gtest.h>
 #include <limits>
 
 #include "engine/core/CoreTypes.h"
@@ -169,8 +168,13 @@ namespace {
 TEST(GameDataVolumes, AboveOneOrInfiniteReadsAsOne) {
   skytest::SimApp app;
   sky::Engine engine;  // for the log
-  const std::pair<float, float> rows[] = {{std::numeric_limits<float>::infinity(), 1.f}, {1e30f, 1.f}, {1.0000001f, 1.f},
-                                          {1.f, 1.f}, {0.25f, 0.25f}, {0.f, 0.f}, {-0.5f, -0.5f}};
+  const std::pair<float, float> rows[] = {{std::numeric_limits<float>::infinity(), 1.f},
+                                          {1e30f, 1.f},
+                                          {1.0000001f, 1.f},
+                                          {1.f, 1.f},
+                                          {0.25f, 0.25f},
+                                          {0.f, 0.f},
+                                          {-0.5f, -0.5f}};
   for (auto [saved, reads] : rows) {
     SCOPED_TRACE(saved);
     for (const char* key : {"MasterVolume", "MasterSFX", "MasterBGM"}) app.prefs->SetFloat(key, saved);

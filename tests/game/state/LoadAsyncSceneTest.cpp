@@ -31,9 +31,8 @@ struct Fixture {
       loader->LoadingBG = sky::Ref<sky::GameObject>(bg);
       s.AddRoot(std::move(root));
     });
-    engine.SetAsyncProgressSchedule([schedule](int frame) {
-      return schedule[std::min(size_t(frame), schedule.size()) - 1];
-    });
+    engine.SetAsyncProgressSchedule(
+        [schedule](int frame) { return schedule[std::min(size_t(frame), schedule.size()) - 1]; });
     engine.StartScene(0);
     engine.Tick(16'666'667);
   }

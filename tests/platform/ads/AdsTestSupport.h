@@ -1,8 +1,7 @@
 // Shared fixture: one SDK, its log, and a record of callbacks with the clock they fired at.
 #pragma once
-#include <gtest/gtest.h>
-
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <string>
 #include <thread>
 #include <vector>

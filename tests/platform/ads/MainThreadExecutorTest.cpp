@@ -1,6 +1,5 @@
 // Main-thread executor: order, only on drain, posting from other threads, failures.
 #include <gtest/gtest.h>
-
 #include <stdexcept>
 #include <thread>
 #include <vector>

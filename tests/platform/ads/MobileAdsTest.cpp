@@ -2,9 +2,9 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
-#include <limits>
 
 #include "AdsTestSupport.h"
 
@@ -84,17 +84,16 @@ TEST_P(LoadTimingTest, CompletesExactlyWhenTheClockReachesRequestPlusDelay) {
   EXPECT_TRUE(fired.empty()) << "a load completion calls no handler";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Boundaries, LoadTimingTest,
-    ::testing::Values(LoadTiming{"Before", 0, 0.5, 499 * kMs, false},
-                      LoadTiming{"OneNanoShort", 0, 0.5, 500 * kMs - 1, false},
-                      LoadTiming{"AtDelay", 0, 0.5, 500 * kMs, true},
-                      LoadTiming{"LateRequestBefore", kSecond, 0.5, kSecond + 499 * kMs, false},
-                      LoadTiming{"LateRequestAt", kSecond, 0.5, kSecond + 500 * kMs, true},
-                      LoadTiming{"ZeroDelayNextAdvance", 250 * kMs, 0.0, 250 * kMs, true},
-                      LoadTiming{"LongDelayBefore", 0, 2.0, 2 * kSecond - 1, false},
-                      LoadTiming{"LongDelayAt", 0, 2.0, 2 * kSecond, true}),
-    [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Boundaries, LoadTimingTest,
+                         ::testing::Values(LoadTiming{"Before", 0, 0.5, 499 * kMs, false},
+                                           LoadTiming{"OneNanoShort", 0, 0.5, 500 * kMs - 1, false},
+                                           LoadTiming{"AtDelay", 0, 0.5, 500 * kMs, true},
+                                           LoadTiming{"LateRequestBefore", kSecond, 0.5, kSecond + 499 * kMs, false},
+                                           LoadTiming{"LateRequestAt", kSecond, 0.5, kSecond + 500 * kMs, true},
+                                           LoadTiming{"ZeroDelayNextAdvance", 250 * kMs, 0.0, 250 * kMs, true},
+                                           LoadTiming{"LongDelayBefore", 0, 2.0, 2 * kSecond - 1, false},
+                                           LoadTiming{"LongDelayAt", 0, 2.0, 2 * kSecond, true}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(AdsFixture, SixtyHertzFramesSeeTheLoadOnFrameThirty) {
   auto ad = sdk.CreateRewardedAd("unit-1");
@@ -160,7 +159,8 @@ TEST_F(AdsFixture, ReloadReplacesThePendingLoad) {
   Advance(900 * kMs);
   EXPECT_TRUE(ad->IsLoaded());
   EXPECT_EQ(ad->LastRequest()->Keywords(), (std::vector<std::string>{"second"}));
-  EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& l) { return l.find("loaded unit-1") != l.npos; }), 1);
+  EXPECT_EQ(
+      std::count_if(log.begin(), log.end(), [](const std::string& l) { return l.find("loaded unit-1") != l.npos; }), 1);
 }
 
 TEST_F(AdsFixture, ClockGoingBackIsHeldAndLogged) {
@@ -212,49 +212,56 @@ void LoadAt(MobileAds& sdk, std::shared_ptr<RewardedAd>& ad, int frame, int at) 
 
 INSTANTIATE_TEST_SUITE_P(
     Frames, HandshakeTest,
-    ::testing::Values(
-        HandshakeCase{"Idle", [](MobileAds&, std::shared_ptr<RewardedAd>&, int) {}, {}, false},
-        HandshakeCase{"CreatingAnAdIsNoCommand",
-                      [](MobileAds& sdk, std::shared_ptr<RewardedAd>& ad, int f) {
-                        if (f == 3) ad = sdk.CreateRewardedAd("unit-1");
-                      },
-                      {}, false},
-        HandshakeCase{"InitCompletesInItsOwnFrame",
-                      [](MobileAds& sdk, std::shared_ptr<RewardedAd>&, int f) {
-                        if (f == 5) sdk.Initialize([](InitializationStatus) {});
-                      },
-                      {5}, false},
-        // 0.5 s after frame 0 is frame 30 exactly.
-        HandshakeCase{"LoadRequestAndCompletion",
-                      [](MobileAds& sdk, std::shared_ptr<RewardedAd>& ad, int f) { LoadAt(sdk, ad, f, 0); },
-                      {0, 30}, true},
-        // The reload before frame 12 counts from the SDK clock of frame 11 (0.183 s): the
-        // completion at 0.5 s is dropped and the new one is due in frame 41.
-        HandshakeCase{"ReloadMovesTheDueFrame",
-                      [](MobileAds& sdk, std::shared_ptr<RewardedAd>& ad, int f) {
-                        LoadAt(sdk, ad, f, 0);
-                        LoadAt(sdk, ad, f, 12);
-                      },
-                      {0, 12, 41}, true},
-        HandshakeCase{"DestroyWhileLoadingLeavesNothingDue",
-                      [](MobileAds& sdk, std::shared_ptr<RewardedAd>& ad, int f) {
-                        LoadAt(sdk, ad, f, 0);
-                        if (f == 6) ad->Destroy();
-                      },
-                      {0, 6}, false},
-        HandshakeCase{"WithoutFillNothingFallsDue",
-                      [](MobileAds& sdk, std::shared_ptr<RewardedAd>& ad, int f) {
-                        if (f == 0) sdk.SetFill(false);
-                        LoadAt(sdk, ad, f, 0);
-                      },
-                      {0}, false},
-        HandshakeCase{"ShowAndThePlayersChoiceEachHandOver",
-                      [](MobileAds& sdk, std::shared_ptr<RewardedAd>& ad, int f) {
-                        LoadAt(sdk, ad, f, 0);
-                        if (f == 40) ad->Show();
-                        if (f == 50) sdk.FinishShowing(true);
-                      },
-                      {0, 30, 40, 50}, false}),
+    ::testing::Values(HandshakeCase{"Idle", [](MobileAds&, std::shared_ptr<RewardedAd>&, int) {}, {}, false},
+                      HandshakeCase{"CreatingAnAdIsNoCommand",
+                                    [](MobileAds& sdk, std::shared_ptr<RewardedAd>& ad, int f) {
+                                      if (f == 3) ad = sdk.CreateRewardedAd("unit-1");
+                                    },
+                                    {},
+                                    false},
+                      HandshakeCase{"InitCompletesInItsOwnFrame",
+                                    [](MobileAds& sdk, std::shared_ptr<RewardedAd>&, int f) {
+                                      if (f == 5) sdk.Initialize([](InitializationStatus) {});
+                                    },
+                                    {5},
+                                    false},
+                      // 0.5 s after frame 0 is frame 30 exactly.
+                      HandshakeCase{
+                          "LoadRequestAndCompletion",
+                          [](MobileAds& sdk, std::shared_ptr<RewardedAd>& ad, int f) { LoadAt(sdk, ad, f, 0); },
+                          {0, 30},
+                          true},
+                      // The reload before frame 12 counts from the SDK clock of frame 11 (0.183 s): the
+                      // completion at 0.5 s is dropped and the new one is due in frame 41.
+                      HandshakeCase{"ReloadMovesTheDueFrame",
+                                    [](MobileAds& sdk, std::shared_ptr<RewardedAd>& ad, int f) {
+                                      LoadAt(sdk, ad, f, 0);
+                                      LoadAt(sdk, ad, f, 12);
+                                    },
+                                    {0, 12, 41},
+                                    true},
+                      HandshakeCase{"DestroyWhileLoadingLeavesNothingDue",
+                                    [](MobileAds& sdk, std::shared_ptr<RewardedAd>& ad, int f) {
+                                      LoadAt(sdk, ad, f, 0);
+                                      if (f == 6) ad->Destroy();
+                                    },
+                                    {0, 6},
+                                    false},
+                      HandshakeCase{"WithoutFillNothingFallsDue",
+                                    [](MobileAds& sdk, std::shared_ptr<RewardedAd>& ad, int f) {
+                                      if (f == 0) sdk.SetFill(false);
+                                      LoadAt(sdk, ad, f, 0);
+                                    },
+                                    {0},
+                                    false},
+                      HandshakeCase{"ShowAndThePlayersChoiceEachHandOver",
+                                    [](MobileAds& sdk, std::shared_ptr<RewardedAd>& ad, int f) {
+                                      LoadAt(sdk, ad, f, 0);
+                                      if (f == 40) ad->Show();
+                                      if (f == 50) sdk.FinishShowing(true);
+                                    },
+                                    {0, 30, 40, 50},
+                                    false}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(AdsFixture, AClockHeldBackStillCollectsWhatFellDue) {

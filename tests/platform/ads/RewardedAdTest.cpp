@@ -156,8 +156,9 @@ TEST_F(Rewarded, DestroyAfterThePlayersChoiceStillDeliversThatShowingOnce) {
     auto next = Watched("unit-2");
     next->LoadAd(Request());
     Advance(clock + kSecond / 60);
-    const std::vector<std::string> expected =
-        earned ? std::vector<std::string>{"earned unit-1 Reward 1", "closed unit-1"} : std::vector<std::string>{"closed unit-1"};
+    const std::vector<std::string> expected = earned
+                                                  ? std::vector<std::string>{"earned unit-1 Reward 1", "closed unit-1"}
+                                                  : std::vector<std::string>{"closed unit-1"};
     EXPECT_EQ(What(), expected);
     for (const Fired& f : fired) EXPECT_EQ(f.thread, sdk.SdkThreadId());
     const std::int64_t start = clock;
@@ -271,12 +272,9 @@ TEST(RewardedDeterminism, SameScriptGivesTheSameCallbacksAtTheSameTimes) {
   EXPECT_EQ(first, PlayScript());
   // Pinned as well, so two runs cannot agree on a wrong answer.
   auto at = [](int frame) { return static_cast<std::int64_t>(frame) * kSecond / 60; };
-  const std::vector<Fired> expected{{"init", at(0), {}},
-                                    {"slot1 loaded", at(30), {}},
-                                    {"slot2 loaded", at(40), {}},
-                                    {"earned slot1 Reward 1", at(101), {}},
-                                    {"closed slot1", at(101), {}},
-                                    {"closed slot2", at(151), {}}};
+  const std::vector<Fired> expected{{"init", at(0), {}},           {"slot1 loaded", at(30), {}},
+                                    {"slot2 loaded", at(40), {}},  {"earned slot1 Reward 1", at(101), {}},
+                                    {"closed slot1", at(101), {}}, {"closed slot2", at(151), {}}};
   EXPECT_EQ(first, expected);
 }
 

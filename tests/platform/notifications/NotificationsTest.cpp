@@ -1,12 +1,11 @@
 // What the notifications stand-in records and keeps: channels, pending notifications with every
 // field, ids, what fell due while the game was closed, and what a failed save leaves.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "notifications/Notifications.h"
 #include "notifications/SimNotifications.h"
 #include "tests/support/TempDir.h"
-
-#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -103,7 +102,8 @@ TEST(SimNotifications, AFailedSaveKeepsTheListInMemoryAndSaysWhy) {
   skytest::TempDir dir;
   skytest::WriteBytes(dir / "blocker", "a file where a folder should be");
   std::vector<std::string> warnings;
-  SimNotifications sdk(dir / "blocker" / "notifications.json", kNoon, [&](const std::string& l) { warnings.push_back(l); });
+  SimNotifications sdk(dir / "blocker" / "notifications.json", kNoon,
+                       [&](const std::string& l) { warnings.push_back(l); });
   sdk.RegisterNotificationChannel(Channel());
   EXPECT_EQ(sdk.SendNotification(Note("kept", kNoon), "channel_id"), 1);
   EXPECT_EQ(sdk.Pending().size(), 1u);

@@ -1,8 +1,9 @@
 // A process killed at any point of a save leaves on disk either the list before the save or the
 // list after it, whole and readable, never a mix and never nothing.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include "notifications/PendingFile.h"
 #include "notifications/SafeFile.h"

@@ -81,10 +81,10 @@ TEST(SimJavaBridge, UnknownNamesAndNullsYieldNullAndNoShare) {
        "android.content.Intent.ACTION_SNED -> NoSuchFieldError"},
       {"unknown method", [] { JavaObject::New("android.content.Intent").CallObject("setTipe", "text/plain"); },
        "#2.setTipe(\"text/plain\") -> NoSuchMethodError"},
-      {"chooser of nothing", [] { JavaClass("android.content.Intent").CallStaticObject("createChooser", JavaObject(), "t"); },
+      {"chooser of nothing",
+       [] { JavaClass("android.content.Intent").CallStaticObject("createChooser", JavaObject(), "t"); },
        "android.content.Intent.createChooser(#0, \"t\") -> NullPointerException"},
-      {"activity from the wrong class",
-       [] { JavaClass("android.content.Intent").GetStaticObject("currentActivity"); },
+      {"activity from the wrong class", [] { JavaClass("android.content.Intent").GetStaticObject("currentActivity"); },
        "android.content.Intent.currentActivity -> NoSuchFieldError"},
   };
   for (const Case& c : cases) {

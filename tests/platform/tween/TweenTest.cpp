@@ -84,8 +84,10 @@ TEST_F(TweenTest, SlideMovesTheRectOrTheTransform) {
     t->from = {-500, 0, 0};
     t->to = {0, 0, 0};
     RectTransform* rt = rect ? go->AddComponent<RectTransform>() : nullptr;
-    if (rt) rt->anchoredPosition = {10, 20};
-    else go->transform()->localPosition = {10, 20, 0};
+    if (rt)
+      rt->anchoredPosition = {10, 20};
+    else
+      go->transform()->localPosition = {10, 20, 0};
     auto position = [&] { return rt ? Vec3(rt->anchoredPosition, 0) : go->transform()->localPosition; };
 
     t->Play();

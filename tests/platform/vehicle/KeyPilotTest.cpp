@@ -36,7 +36,8 @@ TEST_F(KeyPilotScene, EachDecisionLandsAReactionTimeLate) {
     last = k;
     Steps(1);
   }
-  for (int i = 0; i < 8; ++i) EXPECT_EQ(held[size_t(i)], DriveKeys{}) << "step " << i << ": acted before it could react";
+  for (int i = 0; i < 8; ++i)
+    EXPECT_EQ(held[size_t(i)], DriveKeys{}) << "step " << i << ": acted before it could react";
   EXPECT_TRUE(decided[0].up) << "at rest below the line's speed, the first decision is to accelerate";
   for (size_t i = 8; i < held.size(); ++i) EXPECT_EQ(held[i], decided[i - 8]) << "step " << i;
 }

@@ -2,7 +2,6 @@
 // steering the other way centres first, a stick holds its own value, and at speed full key lock
 // leaves only a share of the car's lock.
 #include <gtest/gtest.h>
-
 #include <limits>
 #include <vector>
 
@@ -65,9 +64,9 @@ struct ShareCase {
 TEST(SteeringRamp, LessLockAtSpeed) {
   const SteeringRamp ramp;
   const VehicleParams car;
-  for (const ShareCase& c : {ShareCase{0.0f, 1.0f}, ShareCase{5.0f, 1.0f}, ShareCase{10.0f, 0.662916f},
-                             ShareCase{-10.0f, 0.662916f}, ShareCase{20.0f, 0.209384f}, ShareCase{30.0f, 0.120404f},
-                             ShareCase{45.0f, 0.095166f}}) {
+  for (const ShareCase& c :
+       {ShareCase{0.0f, 1.0f}, ShareCase{5.0f, 1.0f}, ShareCase{10.0f, 0.662916f}, ShareCase{-10.0f, 0.662916f},
+        ShareCase{20.0f, 0.209384f}, ShareCase{30.0f, 0.120404f}, ShareCase{45.0f, 0.095166f}}) {
     EXPECT_NEAR(ramp.LockShare(car, c.speed), c.share, 1e-4f) << c.speed << " m/s";
   }
   SteeringRamp held;

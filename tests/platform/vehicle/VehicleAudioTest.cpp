@@ -17,8 +17,10 @@ TEST(VehicleAudio, TheNoteFollowsSpeedAndThrottle) {
   for (const NoteCase& c : {NoteCase{0, 0, 0.6f, 0.35f}, NoteCase{22.5f, 0, 1.3f, 0.6f}, NoteCase{45, 0, 2.0f, 0.85f},
                             NoteCase{-22.5f, 0, 1.3f, 0.6f}, NoteCase{0, 1, 0.8f, 0.5f}, NoteCase{45, 1, 2.2f, 1.0f},
                             NoteCase{90, 1, 2.2f, 1.0f}, NoteCase{22.5f, -1, 1.3f, 0.6f}}) {
-    EXPECT_NEAR(audio.TargetPitch(c.speed, c.throttle, 45), c.pitch, 1e-5f) << c.speed << " m/s, throttle " << c.throttle;
-    EXPECT_NEAR(audio.TargetVolume(c.speed, c.throttle, 45), c.volume, 1e-5f) << c.speed << " m/s, throttle " << c.throttle;
+    EXPECT_NEAR(audio.TargetPitch(c.speed, c.throttle, 45), c.pitch, 1e-5f)
+        << c.speed << " m/s, throttle " << c.throttle;
+    EXPECT_NEAR(audio.TargetVolume(c.speed, c.throttle, 45), c.volume, 1e-5f)
+        << c.speed << " m/s, throttle " << c.throttle;
   }
 }
 

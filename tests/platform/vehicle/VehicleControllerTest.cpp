@@ -31,28 +31,39 @@ TEST_P(DriveInputs, MoveTheCarForwardAndSteerIt) {
   EXPECT_GT(car->Speed(), 4.0f);
   EXPECT_GT(CarPos().z, 3.0f);
   const float heading = car->transform()->forward().x;  // positive: turned toward +x (right)
-  if (GetParam().steerSign != 0) EXPECT_GT(heading * GetParam().steerSign, 0.1f);
-  else EXPECT_NEAR(heading, 0.0f, 0.01f);
+  if (GetParam().steerSign != 0)
+    EXPECT_GT(heading * GetParam().steerSign, 0.1f);
+  else
+    EXPECT_NEAR(heading, 0.0f, 0.01f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sources, DriveInputs,
-    ::testing::Values(
-        InputCase{"Scripted", [](VehicleScene& s) { s.car->SetScriptedInput({1, 0.5f, 0, false}); }, 1},
-        InputCase{"ArrowKeys", [](VehicleScene& s) {
-                    s.engine->input().QueueKey("Up", true);
-                    s.engine->input().QueueKey("Left", true);
-                  }, -1},
-        InputCase{"Letters", [](VehicleScene& s) { s.engine->input().QueueKey("W", true); }, 0},
-        InputCase{"TouchButtons", [](VehicleScene&) {
-                    TouchDriveInput::accel = true;
-                    TouchDriveInput::right = true;
-                  }, 1},
-        InputCase{"GamepadStick", [](VehicleScene&) {
-                    TouchDriveInput::accel = true;
-                    TouchDriveInput::stickSteer = -0.7f;
-                  }, -1}),
-    CaseName{});
+INSTANTIATE_TEST_SUITE_P(Sources, DriveInputs,
+                         ::testing::Values(InputCase{"Scripted",
+                                                     [](VehicleScene& s) {
+                                                       s.car->SetScriptedInput({1, 0.5f, 0, false});
+                                                     },
+                                                     1},
+                                           InputCase{"ArrowKeys",
+                                                     [](VehicleScene& s) {
+                                                       s.engine->input().QueueKey("Up", true);
+                                                       s.engine->input().QueueKey("Left", true);
+                                                     },
+                                                     -1},
+                                           InputCase{"Letters",
+                                                     [](VehicleScene& s) { s.engine->input().QueueKey("W", true); }, 0},
+                                           InputCase{"TouchButtons",
+                                                     [](VehicleScene&) {
+                                                       TouchDriveInput::accel = true;
+                                                       TouchDriveInput::right = true;
+                                                     },
+                                                     1},
+                                           InputCase{"GamepadStick",
+                                                     [](VehicleScene&) {
+                                                       TouchDriveInput::accel = true;
+                                                       TouchDriveInput::stickSteer = -0.7f;
+                                                     },
+                                                     -1}),
+                         CaseName{});
 
 // A person's key hold is never exact: a tenth of a second more on the steering key at speed must
 // turn the car a few degrees more, not throw it across the deck.
@@ -142,30 +153,33 @@ TEST_P(Teleports, SettleOnTheWheelsWithoutBouncingOrFlipping) {
 
 const float kRest = VehicleDynamics::RestHeightFor(VehicleParams{});
 
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, Teleports,
-    ::testing::Values(
-        // The reset: car put back on the track, then kinematic and at once dynamic again.
-        TeleportCase{"Reset", [](VehicleScene& s) {
-                       s.car->Teleport({0, kRest + 0.3f, 50}, QuatFromEuler({0, 0, 0}));
-                       s.car->rb->SetIsKinematic(true);
-                       s.car->rb->SetIsKinematic(false);
-                     }},
-        // The rewind: a run of kinematic placements along the recorded path, then release.
-        TeleportCase{"Rewind", [](VehicleScene& s) {
-                       s.car->rb->SetIsKinematic(true);
-                       for (int i = 0; i < 40; ++i) {
-                         s.car->transform()->SetPositionAndRotation({0, kRest + 0.02f, 60.0f - float(i)},
-                                                                   QuatFromEuler({0, float(i), 0}));
-                         s.Steps(1);
-                       }
-                       s.car->rb->SetIsKinematic(false);
-                     }},
-        // The runner's trigger: moved by code to a spot, velocity zeroed, rotation kept.
-        TeleportCase{"Trigger", [](VehicleScene& s) {
-                       s.car->Teleport({5, kRest, 120}, s.car->transform()->rotation());
-                     }}),
-    CaseName{});
+INSTANTIATE_TEST_SUITE_P(Kinds, Teleports,
+                         ::testing::Values(
+                             // The reset: car put back on the track, then kinematic and at once dynamic again.
+                             TeleportCase{"Reset",
+                                          [](VehicleScene& s) {
+                                            s.car->Teleport({0, kRest + 0.3f, 50}, QuatFromEuler({0, 0, 0}));
+                                            s.car->rb->SetIsKinematic(true);
+                                            s.car->rb->SetIsKinematic(false);
+                                          }},
+                             // The rewind: a run of kinematic placements along the recorded path, then release.
+                             TeleportCase{"Rewind",
+                                          [](VehicleScene& s) {
+                                            s.car->rb->SetIsKinematic(true);
+                                            for (int i = 0; i < 40; ++i) {
+                                              s.car->transform()->SetPositionAndRotation(
+                                                  {0, kRest + 0.02f, 60.0f - float(i)},
+                                                  QuatFromEuler({0, float(i), 0}));
+                                              s.Steps(1);
+                                            }
+                                            s.car->rb->SetIsKinematic(false);
+                                          }},
+                             // The runner's trigger: moved by code to a spot, velocity zeroed, rotation kept.
+                             TeleportCase{"Trigger",
+                                          [](VehicleScene& s) {
+                                            s.car->Teleport({5, kRest, 120}, s.car->transform()->rotation());
+                                          }}),
+                         CaseName{});
 
 TEST(VehicleDeterminism, TheSameDriveGivesTheSameState) {
   struct Run : VehicleScene {

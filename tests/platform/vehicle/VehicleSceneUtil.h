@@ -1,10 +1,9 @@
 // A small engine scene for the vehicle components: a long deck, a car on it, a camera.
 #pragma once
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Reflection.h"
@@ -17,7 +16,9 @@ namespace sky::test {
 
 struct CaseName {
   template <class T>
-  std::string operator()(const ::testing::TestParamInfo<T>& p) const { return p.param.name; }
+  std::string operator()(const ::testing::TestParamInfo<T>& p) const {
+    return p.param.name;
+  }
 };
 
 class VehicleScene : public ::testing::Test {
