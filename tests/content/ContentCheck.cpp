@@ -4,6 +4,7 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -110,10 +111,13 @@ CarLimits ReadCarLimits(const std::filesystem::path& contentRoot) {
     if (doc.is_discarded() || !doc.contains("templates")) continue;
     for (const Json& comp : doc["templates"][0].value("components", Json::array())) {
       if (comp.value("type", "") != "VehicleController") continue;
-      const float top = comp.value("topSpeed", 45.0f), mass = comp.value("mass", 1200.0f);
-      const float brake = comp.value("maxBrakeForce", 12000.0f) * comp.value("brakeWhenOff", 0.0f);
-      out.topSpeed = std::max(out.topSpeed, top);
-      out.stopDistance = std::max(out.stopDistance, brake > 0 ? top * top * mass / (2.0f * brake) : 1e6f);
+      const float top = comp.value("topSpeed", 45.0f);
+      if (top <= out.topSpeed) continue;
+      out.topSpeed = top;
+      out.engineForce = comp.value("maxEngineForce", 7000.0f);
+      out.mass = comp.value("mass", 1200.0f);
+      out.drag = comp.value("dragCoefficient", 0.35f);
+      out.rollingResistance = comp.value("rollingResistance", 150.0f);
     }
   }
   return out;
@@ -294,12 +298,17 @@ std::vector<std::string> CheckCourse(LoadedContent& c, int level, const CarLimit
   // Heights and the kill zone under the whole course.
   float lowest = 1e30f;
   Vec3 lo(1e30f), hi(-1e30f);
-  for (size_t i = 0; i < line->waypoints.size(); ++i) {
+  // The run-out past the finish may rise 30 m over the last deck.
+  GameObject* finishObj = line->Resolve(line->finish);
+  const float finishAlong = finishObj ? DistanceAlongLine(*line, finishObj->transform()->position()) : 1e30f;
+  for (size_t i = 0, past = 0; i < line->waypoints.size(); ++i) {
     Vec3 w = line->WorldWaypoint(i);
     lowest = std::min(lowest, w.y);
     lo = glm::min(lo, w);
     hi = glm::max(hi, w);
-    if (w.y < 40 || w.y > 155) fail("RacingLine.waypoints[" + std::to_string(i) + "]: decks run 40 to 150 m up");
+    past = past || DistanceAlongLine(*line, w) > finishAlong + 1.0f;
+    if (w.y < 40 || w.y > (past ? 185 : 155))
+      fail("RacingLine.waypoints[" + std::to_string(i) + "]: decks run 40 to 150 m up (the run-out to 180)");
   }
   bool killZone = false;
   for (GameObject* o : obstacles) {
@@ -403,24 +412,66 @@ std::vector<std::string> CheckCourse(LoadedContent& c, int level, const CarLimit
     if (DistanceAlongLine(*line, o->transform()->position()) > finishS)
       fail(Below(root, *o) + ": tag: an obstacle past the finish turns a win into a crash");
   }
-  if (fin && ground) {
+  if (fin && ground && limits.topSpeed > 0 && !line->checkpoints.empty()) {
+    // The sprint: full throttle from rest at the last checkpoint to the line, along the line.
+    float v = 0;
+    if (GameObject* cp = line->Resolve(line->checkpoints.back())) {
+      const float sprint = std::max(0.0f, finishS - DistanceAlongLine(*line, cp->transform()->position()));
+      for (float d = 0; d < sprint; d += 0.25f) {
+        const float ratio = v / limits.topSpeed;
+        const float a = (limits.engineForce * std::max(0.0f, 1 - ratio * ratio) - limits.drag * v * v) / limits.mass;
+        v = std::sqrt(std::max(0.0f, v * v + 2 * a * 0.25f));
+      }
+    }
+    const float crossing = v;
+    // Then it rolls on down the run-out's middle, over whatever rise the deck makes.
     const Vec3 from = fin->transform()->position();
     Vec3 dir = line->WorldWaypoint(line->waypoints.size() - 1) - line->WorldWaypoint(line->waypoints.size() - 2);
     dir.y = 0;
     dir = glm::normalize(dir);
-    const float need = std::max(limits.stopDistance, 20.0f);
-    auto wall = c.physics().Raycast(from, from + dir * (need + 500.0f));
-    const float room = wall ? glm::length(wall->point - from) : 1e9f;
-    if (!wall) fail("Finish: no solid barrier ends the run-out");
-    if (room < need)
-      fail("Finish: the run-out is " + std::to_string(room) + " m, a car needs " + std::to_string(need) + " m to stop");
-    for (float d = 0; d < std::min(room, need); d += 5.0f) {
-      const Vec3 at = from + dir * d;
-      if (!c.physics().Raycast(at, at - Vec3(0, 4, 0))) {
-        fail("Finish: the run-out has no deck " + std::to_string(int(d)) + " m past the line");
+    const Vec3 side(dir.z, 0, -dir.x);
+    const float carHeight = start.y - ground->point.y;
+    auto deckAt = [&](const Vec3& p) -> std::optional<float> {
+      auto hit = c.physics().Raycast(p + Vec3(0, 3, 0), p - Vec3(0, 6, 0));
+      if (!hit) return std::nullopt;
+      return hit->point.y;
+    };
+    constexpr float step = 0.5f;
+    Vec3 at = from;
+    float d = 0;
+    std::string why;
+    for (; v > 0 && why.empty(); d += step) {
+      const auto here = deckAt(at);
+      if (!here) {
+        why = "no deck " + std::to_string(int(d)) + " m past the line";
         break;
       }
+      at.y = *here + carHeight;
+      for (float s : {-1.0f, 1.0f})
+        if (!c.physics().Raycast(at, at + side * (s * 20.0f))) {
+          why = std::string("no rail on its ") + (s < 0 ? "left" : "right") + " " + std::to_string(int(d)) +
+                " m past the line";
+          break;
+        }
+      if (!why.empty()) break;
+      const Vec3 next = at + dir * step;
+      // A wall just ahead, not the rise (that climbs well under 0.3 m a metre).
+      if (c.physics().Raycast(at, at + dir * (step + 1.0f) + Vec3(0, 0.3f, 0))) {
+        if (v > kSafeWallSpeed)
+          why = "it meets the end wall " + std::to_string(int(d)) + " m past the line at " + std::to_string(int(v)) +
+                " m/s";
+        v = 0;
+        break;
+      }
+      const auto ahead = deckAt(next);
+      const float slope = ahead ? (*ahead - *here) / step : 0.0f;
+      const float a = 9.81f * slope + (limits.drag * v * v + limits.rollingResistance) / limits.mass;
+      v = std::sqrt(std::max(0.0f, v * v - 2 * a * step));
+      at = next;
     }
+    if (!why.empty())
+      fail("Finish: the run-out is too short to stop the fastest car crossing at " + std::to_string(int(crossing)) +
+           " m/s: " + why);
   }
 
   if (level == 0) {

@@ -32,7 +32,10 @@ FAST = (1.15, 1.0)
 NOMINAL = (1.0, 0.9)
 CLEARANCE = 1.0       # metres the slowest car still has over the landing ramp's top edge
 GATE_MARGIN = 2.0     # metres a checkpoint reaches above the highest car centre that can pass it
-RUN_OUT = 240.0       # deck past the finish: the weakest brakes for their mass stop from top speed
+RUN_FLAT = 20.0       # level deck past the finish before the run-out's rise
+RUN_SLOPE = 0.1       # the rise: metres up per metre on (under 6 degrees)
+RUN_MARGIN = 1.25     # the rise is this much longer than the fastest car coasts up it ...
+RUN_RISE = 30.0       # ... but climbs at most this high; a faster car meets the end wall slowed
 CATCH_SIDE = 12.0     # how far beside a deck its catch volume reaches
 CATCH_GAP = 0.2       # metres between a slab's underside and the top of its catch volume
 CHEVRON_AHEAD = 2.5   # seconds at the invited speed between the first bend board and the bend
@@ -81,6 +84,12 @@ class Course:
         self.gaps = []
         self.lips = []         # every kicker's lip: where flights start
         self.landed_clear = 1e9  # metres of straight laid since the last landing
+        # The fastest car on full throttle, for how fast anyone can cross the finish: it runs free
+        # from free_v over free_s metres since the last bend or landing held it back.
+        fastest = max(range(len(vehicles.CATALOGUE)), key=lambda i: vehicles.params(i)["topSpeed"])
+        self.fast_car = flight.Car(vehicles.params(fastest), share=1.0)
+        self.fast_top = vehicles.params(fastest)["topSpeed"]
+        self.free_v, self.free_s = 0.0, 0.0
         self.wp(self.x, self.y, self.z, cap=8.0)
 
     # ------------------------------------------------------------------ helpers
@@ -111,9 +120,9 @@ class Course:
     def mark(self, x, z):
         self.pts.append((x, z))
 
-    def box(self, group, kind, cx, cy, cz, size, material, yaw=None, roll=0.0, collider=True, tag=None):
+    def box(self, group, kind, cx, cy, cz, size, material, yaw=None, roll=0.0, collider=True, tag=None, pitch=0.0):
         obj = {"name": self.name(kind), "position": vec(cx, cy, cz),
-               "rotation": vec(0, self.yaw if yaw is None else yaw, roll),
+               "rotation": vec(pitch, self.yaw if yaw is None else yaw, roll),
                "components": [{"type": "MeshRenderer", "mesh": "box", "material": material, "size": vec(*size)}]}
         if collider:
             obj["components"].append({"type": "BoxCollider", "size": vec(*size)})
@@ -270,6 +279,7 @@ class Course:
                 self.obstacle_objs.append(obj)
         self.v = self.car.speed_after(self.v, length, cap or self.top_speed)
         self.landed_clear += length
+        self.free_s += length
         self.advance(length)
 
     def brake_for(self, v_target, margin=10.0):
@@ -319,6 +329,9 @@ class Course:
         self.yaw += angle
         self.v = min(self.v, vt)
         self.landed_clear = 1e9
+        # A grippier car carries more round the bend, but not half as much again.
+        self.free_v = min(self.fast_speed(), 1.5 * vt)
+        self.free_s = 0.0
         self.log.append(f"turn {angle:+.0f} deg r={radius:.0f} bank={bank:.1f} v={vt:.1f}")
 
     def climb(self, dh, slope=7.0, down=False):
@@ -344,6 +357,10 @@ class Course:
         px, pz = self.at(12)
         self.wp(px, self.y, pz, cap=22.0)
         self.advance(12)
+        self.free_s += length + 12
+
+    def fast_speed(self):
+        return self.fast_car.speed_after(self.free_v, self.free_s, self.fast_top)
 
     def jump(self, v, h, theta, drop=0.0, slowmo=False):
         """Kicker (two stacked slopes), gap sized from vehicle 0's flight, landing ramp and deck."""
@@ -476,6 +493,7 @@ class Course:
         self.advance(ramp_len)
         self.v = v
         self.landed_clear = gap + ramp_len - hits["nominal"][0]
+        self.free_v, self.free_s = v * FAST[0], self.landed_clear  # a faster launch overshoots the deck
         rest = deck_len - ramp_len
         self.straight(rest, cap=v, checkpoint=True)
         self.spinner(-rest / 2, 1, mesh="cylinder", size=(3, 0.4, 3), height=5)
@@ -486,6 +504,9 @@ class Course:
 
     def finish_line(self):
         self.brake_for(20.0)
+        # The last checkpoint stands at the start of the finish straight: a crash near the end costs
+        # little, and the sprint from it to the line is short, so the run-out is not a runway.
+        self.cp_spots.append((len(self.wps) - 1, self.x, self.y, self.z, self.yaw, self.width))
         self.straight(30, cap=20.0)
         self.camera_point(-28.0, 8.0)
         fx, fz = self.at(0)
@@ -504,19 +525,58 @@ class Course:
         for side in (-1, 1):
             self.flag(2, side)
             self.spinner(6, side, mesh="sphere", size=(2.5, 2.5, 2.5), height=6, bike=side > 0)
-        # Run-out: once the finish takes control away the car brakes itself to rest here. Rails and
-        # the end wall are solid and untagged, so nothing past the line counts as a crash.
+        # Run-out: past the line the car rolls on with no control and no brakes. A level stretch,
+        # then a gentle rise long enough that the fastest car crossing the line at full throttle
+        # coasts to a stop on it (and is held there), then a level top. Rails and the end wall are
+        # solid and untagged: nothing past the line counts as a crash.
+        # Sized for the fastest car on full throttle from the last checkpoint (always the last place
+        # on offer) after a reset there; one faster than the rise can take, or that came through
+        # the checkpoint flying, reaches the level top slowed and is held by the end wall.
+        last = self.cp_spots[-1][0]
+        pos = [w["pos"] for w in self.wps]
+        sprint = sum(math.dist(pos[i - 1], pos[i]) for i in range(last + 1, len(pos)))
+        v_fin = self.fast_car.speed_after(0.0, sprint, self.fast_top)
+        coast = self.fast_car.coast(v_fin, lambda s: 0.0 if s < RUN_FLAT else RUN_SLOPE)
+        rise = min(max(40.0, (coast - RUN_FLAT) * RUN_MARGIN), RUN_RISE / RUN_SLOPE)
+        self.log.append(f"run-out: the fastest car crosses at {v_fin:.1f} m/s after {sprint:.0f} m, coasts "
+                        f"{coast:.0f} m; rise {rise:.0f} m to {rise * RUN_SLOPE:.1f} m up")
         spots, catches = len(self.cp_spots), len(self.groups["Catch"])
-        self.straight(RUN_OUT, cap=12.0)
+        y0 = self.y
+        self.straight(RUN_FLAT, cap=12.0)
+        self.rails(-RUN_FLAT, 0.0, 0.0, 0.0)
+        dh = rise * RUN_SLOPE
+        self.deck(0, rise)
+        self.ramp(0, rise, dh, self.y, "Ramp2")
+        n = math.ceil(rise / 10)
+        for i in range(1, n + 1):
+            px, pz = self.at(rise * i / n)
+            self.wp(px, self.y + dh * i / n, pz, cap=12.0)
+        self.rails(0.0, rise, 0.0, dh)
+        self.advance(rise)
+        self.y += dh
+        top = 30.0
+        self.deck(0, top, thick=DECK_T + dh)
+        px, pz = self.at(top)
+        self.wp(px, self.y, pz, cap=4.0)
+        self.rails(0.0, top, 0.0, 0.0)
+        self.advance(top)
         del self.cp_spots[spots:]
-        for side in (-1, 1):
-            rx, rz = self.at(-RUN_OUT / 2, side * (self.width / 2 + 0.4))
-            self.box("Track", "Rail", rx, self.y + 0.5, rz, (0.8, 1.0, RUN_OUT), "Barrier")
         self.deck(0, 8)
+        self.rails(0.0, 8.0, 0.0, 0.0)
         ex, ez = self.at(4)
         self.box("Track", "EndWall", ex, self.y + 1.25, ez, (self.width + 4, 2.5, 2.0), "Barrier")
         del self.groups["Catch"][catches:]  # nothing past the line may turn a win into a crash
-        self.wps[-1]["cap"] = 4.0
+        self.y_finish = y0
+
+    def rails(self, s0, s1, h0, h1):
+        """Solid, untagged rails beside the deck from s0 to s1 metres on, whose deck rises from h0
+        to h1 over it: 1 m over the deck, reaching 0.5 m under it, tilted with the rise."""
+        run, dh = s1 - s0, h1 - h0
+        pitch = -math.degrees(math.atan2(dh, run))  # nose up along the heading
+        for side in (-1, 1):
+            rx, rz = self.at((s0 + s1) / 2, side * (self.width / 2 + 0.4))
+            self.box("Track", "Rail", rx, self.y + (h0 + h1) / 2 + 0.25, rz, (0.8, 1.5, math.hypot(run, dh) + 0.2),
+                     "Barrier", pitch=pitch)
 
     # ------------------------------------------------------------------ output
     def plan_speeds(self):
