@@ -56,10 +56,16 @@ class CourseError(Exception):
     pass
 
 
+# Which of the seeded layouts a level uses (levels 4 and up; 0 when absent). Picked by measuring:
+# the newcomer driver (skyline-sim --autoplay L --newcomer) plays each candidate, and the one kept
+# puts the level's resets where the curve in the README rises to without a jump.
+LAYOUT = {6: 1, 8: 2, 9: 2, 12: 3, 14: 2, 15: 1, 16: 3, 17: 3, 19: 1, 20: 5}
+
+
 class Course:
-    def __init__(self, level, game_components):
+    def __init__(self, level, game_components, layout=None):
         self.level = level
-        self.rng = random.Random(1000 + level)
+        self.rng = random.Random(1000 + level + 100 * (LAYOUT.get(level + 1, 0) if layout is None else layout))
         self.gc = game_components
         self.car = flight.Car(vehicles.params(0))
         self.car_h = vehicles.rest_height(vehicles.params(0))
@@ -895,12 +901,13 @@ def main():
                          "(on by default now that the game has them)")
     ap.add_argument("--out", default=os.path.join(REPO, "content"))
     ap.add_argument("-v", "--verbose", action="store_true")
+    ap.add_argument("--layout", type=int, help="try this seeded layout instead of the LAYOUT table's")
     args = ap.parse_args()
 
     os.makedirs(os.path.join(args.out, "courses"), exist_ok=True)
     os.makedirs(os.path.join(args.out, "vehicles"), exist_ok=True)
     for n in parse_levels(args.levels):
-        c = Course(n - 1, args.game_components)
+        c = Course(n - 1, args.game_components, args.layout)
         try:
             cps = level_plan(c)
             doc, budget = c.to_json(cps)
