@@ -549,6 +549,19 @@ namespace {
 
 float Heading(const Vec3& a, const Vec3& b) { return std::atan2(b.x - a.x, b.z - a.z); }
 
+// WCAG relative luminance of an 8-bit sRGB colour, and the contrast ratio of two of them.
+float Luminance(const glm::vec3& rgb255) {
+  auto lin = [](float c) {
+    c /= 255.0f;
+    return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+  };
+  return 0.2126f * lin(rgb255.r) + 0.7152f * lin(rgb255.g) + 0.0722f * lin(rgb255.b);
+}
+float Contrast(const glm::vec3& a, const glm::vec3& b) {
+  const float la = Luminance(a), lb = Luminance(b);
+  return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
+
 float AngleBetween(float a, float b) {
   float d = std::fmod(std::abs(a - b), 2.0f * float(M_PI));
   return d > float(M_PI) ? 2.0f * float(M_PI) - d : d;
@@ -650,6 +663,34 @@ std::vector<std::string> CheckTeaching(LoadedContent& c, int level) {
           break;
         }
     }
+  }
+
+  // Edge lines readable on everything a car drives on, in the look this level gets (level mod 4:
+  // the colours LightmapChanger paints Ramp1, Ramp2 and Ramp3 with; the window draws the lines
+  // 0.93, 0.93, 0.9).
+  {
+    static const glm::vec3 kLooks[4][3] = {{{143, 161, 164}, {95, 126, 140}, {206, 255, 254}},
+                                           {{154, 118, 76}, {154, 118, 76}, {226, 191, 140}},
+                                           {{132, 133, 135}, {154, 161, 164}, {227, 246, 255}},
+                                           {{125, 105, 76}, {125, 105, 76}, {255, 251, 150}}};
+    const glm::vec3 edgeLine(0.93f * 255, 0.93f * 255, 0.9f * 255);
+    int shown = 0;
+    Walk(root, [&](GameObject& o) {
+      auto* mr = o.GetComponent<MeshRenderer>();
+      if (!mr || !mr->material || shown >= 3) return;
+      bool driven = false;
+      for (Collider* col : All<Collider>(o)) driven = driven || !col->isTrigger;
+      const std::string mat = mr->material->GetName();
+      if (!driven || mat.size() != 5 || mat.rfind("Ramp", 0) != 0 || mat[4] < '1' || mat[4] > '3') return;
+      const float ratio = Contrast(edgeLine, kLooks[level % 4][mat[4] - '1']);
+      if (ratio < 3.0f) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%.2f", ratio);
+        fail(Below(root, o) + ": MeshRenderer.material: edge lines on " + mat + " in look " +
+             std::to_string(level % 4 + 1) + " stand out " + buf + ":1, under 3:1");
+        ++shown;
+      }
+    });
   }
 
   // A car going off the side meets an Obstacle volume within a second; no volume lies in the way

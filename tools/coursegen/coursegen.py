@@ -74,6 +74,11 @@ class Course:
         self.y = 56.0 + 4.0 * level
         self.floor = self.y - 6.0
         self.max_top = self.y
+        # What the car drives on, painted so the white edge lines stand out 3:1 or more in the look
+        # the level gets (LightmapChanger: look = level % 4 + 1); the pale Ramp3 never carries a car.
+        look = level % 4 + 1
+        self.road = "Ramp2" if look == 1 else "Ramp1"   # decks and banks
+        self.slope = "Ramp1" if look == 3 else "Ramp2"  # kickers, landings, climbs
         self.width = max(9.5, round((16.0 - 0.42 * level) * 2) / 2)  # wide enough to steer on keys
         self.v = 0.0
         self.groups = {k: [] for k in ("Track", "Checkpoints", "Obstacles", "Catch", "SlowMotion", "Decor",
@@ -146,8 +151,9 @@ class Course:
         self.groups["Catch"].append(obj)
         return obj
 
-    def deck(self, s0, s1, top=None, width=None, material="Ramp1", thick=DECK_T):
+    def deck(self, s0, s1, top=None, width=None, material=None, thick=DECK_T):
         top = self.y if top is None else top
+        material = material or self.road
         width = width or self.width
         length = s1 - s0 + 0.4  # a little overlap so neighbouring slabs meet without a crack
         cx, cz = self.at((s0 + s1) / 2)
@@ -322,7 +328,7 @@ class Course:
             rx, rz = self.right(mid)
             rr = math.radians(roll)
             cx, cz = mx + rx * math.sin(rr) * DECK_T / 2, mz + rz * math.sin(rr) * DECK_T / 2
-            self.box("Track", "Bank", cx, self.y - math.cos(rr) * DECK_T / 2, cz, (self.width, DECK_T, seg_len), "Ramp3",
+            self.box("Track", "Bank", cx, self.y - math.cos(rr) * DECK_T / 2, cz, (self.width, DECK_T, seg_len), self.road,
                      yaw=mid, roll=roll)
             self.catch(mx, self.y - DECK_T - self.width / 2 * abs(math.sin(rr)), mz, self.width, seg_len, yaw=mid)
             for side in (-1, 1):
@@ -347,10 +353,10 @@ class Course:
         if down:
             base = self.y - dh
             self.deck(0, length, top=base)
-            self.ramp(0, length, dh, base, "Ramp2", descending=True)
+            self.ramp(0, length, dh, base, self.slope, descending=True)
         else:
             self.deck(0, length)
-            self.ramp(0, length, dh, self.y, "Ramp2")
+            self.ramp(0, length, dh, self.y, self.slope)
         for i in (1, 2):
             px, pz = self.at(length * i / 2)
             self.wp(px, self.y + (dh if not down else -dh) * i / 2, pz, cap=22.0)
@@ -394,10 +400,10 @@ class Course:
         l1 = h1 / math.tan(math.radians(theta / 2))
         l2 = (h - h1) / math.tan(math.radians(theta))
         self.deck(0, l1 + l2)
-        self.ramp(0, l1, h1, self.y, "Ramp2")
+        self.ramp(0, l1, h1, self.y, self.slope)
         cx, cz = self.at(l1 + l2 / 2)
         self.box("Track", "Support", cx, self.y + h1 / 2, cz, (self.width, h1, l2), "Ramp2", collider=False)
-        self.ramp(l1, l2, h - h1, self.y + h1, "Ramp3")
+        self.ramp(l1, l2, h - h1, self.y + h1, self.slope)
         kx, kz = self.at(1.0)
         self.wp(kx, self.y, kz, cap=v)
         px, pz = self.at(l1)
@@ -489,7 +495,7 @@ class Course:
                 cx, cz = self.at(fz - gap + length / 2)
                 self.box("Track", "Support", cx, (base + deck_top) / 2, cz, (self.width, base - deck_top, length), "Ramp2",
                          collider=False)
-            self.ramp(fz - gap, length, d, base, "Ramp2" if k else "Ramp3", descending=True)
+            self.ramp(fz - gap, length, d, base, self.slope, descending=True)
         nx, nz = self.at(hits["nominal"][0] - gap)
         self.wps.append({"pos": (nx, surface(hits["nominal"][0]) + lip_top + self.car_h, nz), "cap": v, "fixed": v})
         for fz, length, ftop, d, _ in profile:
@@ -552,7 +558,7 @@ class Course:
         self.rails(-RUN_FLAT, 0.0, 0.0, 0.0)
         dh = rise * RUN_SLOPE
         self.deck(0, rise)
-        self.ramp(0, rise, dh, self.y, "Ramp2")
+        self.ramp(0, rise, dh, self.y, self.slope)
         n = math.ceil(rise / 10)
         for i in range(1, n + 1):
             px, pz = self.at(rise * i / n)
