@@ -11,6 +11,7 @@
 #include "app/boot/GameApp.h"
 #include "engine/media/MeshRenderer.h"
 #include "engine/physics/PhysicsComponents.h"
+#include "platform/vehicle/ChaseCamera.h"
 #include "platform/vehicle/RacingLine.h"
 #include "platform/vehicle/VehicleController.h"
 
@@ -693,6 +694,80 @@ std::vector<std::string> CheckTeaching(LoadedContent& c, int level) {
     });
   }
 
+  // Every kicker's landing in view at its lip: the follow camera (the scene's: 60 degrees high,
+  // 16:9, the ChaseCamera's offsets) placed as it settles behind a car on the lip at the invited
+  // speed, with the rise and look-ahead of the course's CameraCue it has been in for a second,
+  // sees the landing deck's near edge (its middle and 3 m either side), hidden neither by the
+  // course nor by the car itself, above the screen's bottom quarter.
+  {
+    const ChaseCamera chase;
+    const glm::mat4 projection = glm::perspective(glm::radians(60.0f), 16.0f / 9.0f, 0.3f, 3000.0f);
+    std::vector<const CameraCue*> cues;
+    Walk(root, [&](GameObject& o) {
+      for (CameraCue* cue : All<CameraCue>(o)) cues.push_back(cue);
+    });
+    auto cueAt = [&](const Vec3& p) -> const CameraCue* {
+      for (const CameraCue* cue : cues)
+        if (cue->Contains(p)) return cue;
+      return nullptr;
+    };
+    for (const Lip& lip : FindLips(c, root, *line, carHeight)) {
+      const CameraCue* cue = cueAt(lip.point);
+      const float rise = cue && cue == cueAt(lip.point - lip.forward * lip.speed) ? cue->rise : 0.0f;
+      const float ahead = cue && cue == cueAt(lip.point - lip.forward * lip.speed) ? cue->lookAhead : 0.0f;
+      const Vec3 eye = lip.point - lip.forward * chase.distance + Vec3(0, chase.height + rise, 0);
+      const Vec3 focus = lip.point + Vec3(0, chase.lookHeight, 0) + lip.forward * ahead;
+      const glm::mat4 viewProj = projection * glm::lookAt(eye, focus, Vec3(0, 1, 0));
+      // The near edge: the first deck under the flight's heading past the lip.
+      std::optional<Vec3> edge;
+      for (float d = 1.0f; d < 90.0f && !edge; d += 0.25f) {
+        const Vec3 p = lip.point + lip.forward * d;
+        if (auto hit = c.physics().Raycast(p + Vec3(0, 1, 0), p - Vec3(0, 40, 0))) {
+          edge = hit->point;
+          // Slabs reach a little past the ramp laid on them: the edge is the top just beyond.
+          const Vec3 q = p + lip.forward * 0.6f;
+          if (auto top = c.physics().Raycast(q + Vec3(0, 1, 0), q - Vec3(0, 40, 0)); top && top->point.y > edge->y)
+            edge = top->point;
+        }
+      }
+      if (!edge) continue;  // the flights check says where a kicker lands
+      const Vec3 side(lip.forward.z, 0, -lip.forward.x);
+      auto toScreen = [&](const Vec3& p, float& w) {
+        const glm::vec4 clip = viewProj * glm::vec4(p, 1);
+        w = clip.w;
+        return glm::vec2(clip) / clip.w;
+      };
+      // The car itself, roof and all, covers this much of the screen.
+      glm::vec2 carLo(1e9f), carHi(-1e9f);
+      for (float sx : {-1.0f, 1.0f})
+        for (float sy : {-0.4f, 0.9f})
+          for (float sz : {-2.4f, 2.4f}) {
+            float w;
+            const glm::vec2 q = toScreen(lip.point + side * sx + Vec3(0, sy, 0) + lip.forward * sz, w);
+            carLo = glm::min(carLo, q);
+            carHi = glm::max(carHi, q);
+          }
+      for (float lateral : {-3.0f, 0.0f, 3.0f}) {
+        const Vec3 p = *edge + side * lateral + Vec3(0, 0.2f, 0);
+        float w;
+        const glm::vec2 ndc = toScreen(p, w);
+        // Above the bottom quarter of the screen, where the pedals and drive buttons sit.
+        const bool framed = w > 0 && std::abs(ndc.x) < 0.95f && ndc.y > -0.5f && ndc.y < 0.95f;
+        auto block = c.physics().Raycast(eye, p);
+        const bool behindCar = glm::all(glm::greaterThan(ndc, carLo)) && glm::all(glm::lessThan(ndc, carHi));
+        const bool hidden = (block && glm::length(block->point - p) > 1.0f) || behindCar;
+        if (!framed || hidden) {
+          char buf[96];
+          std::snprintf(buf, sizeof buf, "(screen %.2f, %.2f%s)", ndc.x, ndc.y, hidden ? ", hidden" : "");
+          fail(lip.name + ": the landing deck's near edge " + std::to_string(int(glm::length(*edge - lip.point))) +
+               " m on is not on screen from the chase camera at the lip " + buf +
+               (cue ? "" : "; no CameraCue lifts the camera here"));
+          break;
+        }
+      }
+    }
+  }
+
   // A car going off the side meets an Obstacle volume within a second; no volume lies in the way
   // of the line.
   std::vector<BoxCollider*> obstacles;
@@ -710,29 +785,45 @@ std::vector<std::string> CheckTeaching(LoadedContent& c, int level) {
   GameObject* fin = line->Resolve(line->finish);
   const float finishS = fin ? DistanceAlongLine(*line, fin->transform()->position()) : 1e30f;
   int reported = 0;
+  // From a lip the line jumps straight to the landing: the car flies high over that chord.
+  std::vector<Vec3> lipPoints;
+  for (const Lip& lip : FindLips(c, root, *line, carHeight)) lipPoints.push_back(lip.point);
+  auto fromLip = [&](const Vec3& p) {
+    for (const Vec3& q : lipPoints)
+      if (glm::length(q - p) < 1.5f) return true;
+    return false;
+  };
   for (size_t i = 1; i < n && reported < 3 && s[i] < finishS; ++i) {
     const Vec3 a = line->WorldWaypoint(i - 1), b = line->WorldWaypoint(i);
-    for (float f = 0; f < 1.0f; f += 0.25f)
+    for (float f = 0; f < 1.0f && !fromLip(a); f += 0.25f)
       if (caught(glm::mix(a, b, f))) {
         fail("waypoint " + std::to_string(i) + ": the racing line runs through an Obstacle volume");
         ++reported;
         break;
       }
-    // Off the side of a flat deck (banked bends and ramp faces stand higher over theirs).
-    auto under = c.physics().Raycast(b + Vec3(0, 0.5f, 0), b - Vec3(0, 2.0f, 0));
-    if (!under || under->normal.y < 0.995f) continue;
+    // Off the side of whatever deck the line is on here: flat, banked, a ramp or a kicker's face.
+    // The car leaves at the surface's edge, at car height over it, 4 m/s sideways.
+    auto under = c.physics().Raycast(b + Vec3(0, 1.0f, 0), b - Vec3(0, 3.0f, 0));
+    if (!under) continue;  // in the air over a gap: the flights say where that ends
     Vec3 dir = b - a;
     dir.y = 0;
     if (glm::length(dir) < 1e-3f) continue;
     dir = glm::normalize(dir);
     for (float side : {-1.0f, 1.0f}) {
       const Vec3 away(dir.z * side, 0, -dir.x * side);
-      float w = 0;
-      while (w < 30 && c.physics().Raycast(b + away * w + Vec3(0, 0.5f, 0), b + away * w - Vec3(0, 2.0f, 0))) w += 0.5f;
+      float w = 0, top = under->point.y;
+      while (w < 30) {
+        const Vec3 at = b + away * (w + 0.5f);
+        auto hit = c.physics().Raycast(Vec3(at.x, top + 2.0f, at.z), Vec3(at.x, top - 2.0f, at.z));
+        if (!hit) break;
+        top = hit->point.y;
+        w += 0.5f;
+      }
+      const Vec3 edge(b.x + away.x * w, top + carHeight, b.z + away.z * w);
       bool met = false;
       for (int k = 0; k <= 20 && !met; ++k) {
         const float tt = float(k) / 20.0f;
-        met = caught(b + away * (w + 0.5f + 4.0f * tt) - Vec3(0, 4.905f * tt * tt, 0));
+        met = caught(edge + away * (0.5f + 4.0f * tt) - Vec3(0, 4.905f * tt * tt, 0));
       }
       if (!met) {
         fail("waypoint " + std::to_string(i) + ": a car going off the " + (side < 0 ? "left" : "right") +

@@ -40,6 +40,9 @@ CATCH_SIDE = 12.0     # how far beside a deck its catch volume reaches
 CATCH_GAP = 0.2       # metres between a slab's underside and the top of its catch volume
 CHEVRON_AHEAD = 2.5   # seconds at the invited speed between the first bend board and the bend
 LANDING_CLEAR = 3.0   # seconds of straight after a landing before a bend, levels 1-5
+CUE_LEAD = 2.0       # seconds before a kicker's lip the camera starts to climb for it
+CUE_RISE = 4.0       # metres it climbs over the chase height there
+CUE_AHEAD = 4.0      # metres past the car it looks
 CP_EVERY = (15.0, 20.0)  # seconds of driving at most between checkpoints: levels 1-10, then later
 
 
@@ -59,7 +62,7 @@ class CourseError(Exception):
 # Which of the seeded layouts a level uses (levels 4 and up; 0 when absent). Picked by measuring:
 # the newcomer driver (skyline-sim --autoplay L --newcomer) plays each candidate, and the one kept
 # puts the level's resets where the curve in the README rises to without a jump.
-LAYOUT = {6: 1, 8: 2, 9: 2, 12: 3, 14: 2, 15: 1, 16: 3, 17: 3, 19: 1, 20: 5}
+LAYOUT = {10: 4, 11: 3, 12: 2, 13: 4, 16: 2, 17: 1, 19: 5, 20: 3}
 
 
 class Course:
@@ -82,7 +85,7 @@ class Course:
         self.width = max(9.5, round((16.0 - 0.42 * level) * 2) / 2)  # wide enough to steer on keys
         self.v = 0.0
         self.groups = {k: [] for k in ("Track", "Checkpoints", "Obstacles", "Catch", "SlowMotion", "Decor",
-                                       "CameraPoints")}
+                                       "CameraPoints", "CameraCues")}
         self.count = {}
         self.wps = []          # {"pos", "cap", "fixed"}
         self.cp_spots = []     # candidate checkpoint places: (waypoint index, x, y, z, yaw, width)
@@ -179,7 +182,13 @@ class Course:
                            "components": [
                                {"type": "MeshRenderer", "mesh": "ramp", "material": material, "size": size},
                                {"type": "MeshCollider", "shape": "ramp", "size": size}]})
-        self.catch(cx, base, cz, width, length)  # off the side of a ramp, from high up
+        # Off the side of a ramp, from high up: volumes that step up with it, so a car falling off
+        # anywhere along it meets one within a second.
+        n = max(1, math.ceil(height / 1.5))
+        for i in range(n):
+            low = height * ((n - 1 - i) if descending else i) / n  # the slope's lowest over this piece
+            px, pz = self.at(s0 + length * (i + 0.5) / n)
+            self.catch(px, base + low, pz, width, length / n)
 
     def trigger_box(self, group, kind, x, top, z, size, offset_s=0.0, tag=None, extra=None, yaw=None):
         """A trigger whose transform sits at car height over the deck at (x, z); the volume spans
@@ -263,6 +272,18 @@ class Course:
         the camera keeps its heading there, so the spots sit behind what they show."""
         px, pz = self.at(s)
         self.add("CameraPoints", {"name": self.name("Point"), "position": vec(px, self.y + up, pz)})
+
+    def camera_cue(self, lip_s, v):
+        """Over a kicker's run-up and ramp (from here, `lip_s` metres to the lip): the follow
+        camera climbs and looks ahead so the landing deck is on screen before take-off. It starts
+        CUE_LEAD seconds at `v` before the lip, time enough for the camera to settle."""
+        back = CUE_LEAD * v
+        length = back + 2.0
+        cx, cz = self.at(lip_s - back + length / 2)
+        self.add("CameraCues", {"name": self.name("Cue"), "position": vec(cx, self.y + 4.0, cz),
+                                "rotation": vec(0, self.yaw, 0), "components": [
+                                    {"type": "CameraCue", "size": vec(self.width + 4, 14.0, length),
+                                     "rise": CUE_RISE, "lookAhead": CUE_AHEAD}]})
 
     def advance(self, s):
         self.x, self.z = self.at(s)
@@ -420,6 +441,7 @@ class Course:
                                    extra=[{"type": "SlowMotion", "slowMoTime": 1.5}] if self.gc else None)
             self.slowmo_paths.append("SlowMotion/" + obj["name"])
         self.sign(-8, -1, "#FFB000")
+        self.camera_cue(l1 + l2, v)
         self.x, self.z = lipx, lipz
         self.y = lip_top
 
