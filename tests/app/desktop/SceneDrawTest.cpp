@@ -173,6 +173,9 @@ TEST(Billboards, TheSameSignAlwaysShowsTheSameBoard) {
   std::set<std::string> seen;
   for (int i = 1; i <= 40; ++i) seen.insert(BillboardPicture("Sign" + std::to_string(i)));
   EXPECT_GE(seen.size(), 4u);  // a course's signs are not all one board
+  // The arrows mean a bend: every bend board shows them, and no other sign does.
+  for (int i = 1; i <= 40; ++i) EXPECT_EQ(BillboardPicture("Chevron" + std::to_string(i), "Chevron"), "board_arrow");
+  EXPECT_EQ(seen.count("board_arrow"), 0u);
 }
 
 // The course's deck pieces as the scenery sees them: world boxes of the solid road.

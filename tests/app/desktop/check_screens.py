@@ -244,8 +244,8 @@ SCREENS = {
         ("its tip", "text", ("Canvas/LoadingBG/Tip", (175, 195, 218))),
     ]),
     "level_jump": dict(view3d=True, script="level_jump.scenario", after=0, size=(1280, 720), scene="gameplay.json", checks=[
-        ("a city block's wall far below the deck, left", "pixel", (100, 300, (100, 113, 130), 30)),
-        ("deck ahead, in sun", "pixel", (660, 330, (160, 187, 197), 30)),
+        ("a city block's wall far below the deck, left", "pixel", (100, 300, (83, 91, 99), 30)),
+        ("deck ahead, in sun", "pixel", (660, 330, (100, 138, 160), 30)),
         ("grass beside the course", "pixel", (20, 600, (89, 144, 85), 30)),
         # The shadow falls across the ramp's cyan and yellow stripes (the browser's lands a few
         # pixels off the window's), so it is read as much darker than the sunlit ramp at two points.
@@ -254,6 +254,18 @@ SCREENS = {
         ("pause button face", "widget", ("Canvas/GameplayGUI/PauseButton", 0.1, 0.1)),
         # Against the file of stored (uncompressed) deflate blocks the window used to write.
         ("the PNG is compressed", "compressed", (20,)),
+    ]),
+    # Level 1 as a newcomer meets it: the first bend's yellow-on-red arrow boards on screen well
+    # before the bend, and at the viaduct kicker's lip the landing beyond the gap (the camera
+    # lifted for the kicker), its striped ramp and deck above the car.
+    "first_bend": dict(view3d=True, script="first_bend.scenario", after=0, size=(1280, 720), scene="gameplay.json", checks=[
+        ("the bend's boards ahead, red", "count", (820, 160, 110, 50, (170, 26, 26), 30, 150, None)),
+        ("their yellow arrows", "count", (820, 160, 110, 50, (217, 183, 34), 30, 40, None)),
+        ("the deck up to the bend", "pixel", (700, 250, (107, 147, 169), 25)),
+    ]),
+    "kicker_lip": dict(view3d=True, script="kicker_lip.scenario", after=0, size=(1280, 720), scene="gameplay.json", checks=[
+        ("the landing ramp beyond the gap, its stripes", "count", (500, 180, 280, 125, (230, 200, 67), 30, 500, None)),
+        ("the landing's deck between them", "count", (500, 180, 280, 125, (105, 145, 167), 25, 1500, None)),
     ]),
     "victory": dict(script="victory.scenario", after=0, size=(1280, 720), scene="gameplay.json", checks=[
         ("the reward's label", "text", ("Canvas/VictoryHUD/RewardLabel", (175, 195, 218))),
@@ -278,8 +290,8 @@ SCREENS = {
     "pause_ultrawide": dict(view3d=True, script="pause.scenario", after=0, size=(1680, 720), scene="gameplay.json", checks=[
         ("dimmed sky at the far top left", "pixel", (2, 20, (47, 60, 74), 16)),
         ("dimmed sky at the far top right", "pixel", (1677, 20, (46, 60, 74), 16)),
-        ("dimmed deck in the bottom left corner", "pixel", (2, 700, (50, 58, 61), 14)),
-        ("dimmed deck at the far bottom right", "pixel", (1677, 700, (50, 58, 61), 14)),
+        ("dimmed deck in the bottom left corner", "pixel", (2, 700, (33, 45, 52), 14)),
+        ("dimmed deck at the far bottom right", "pixel", (1677, 700, (33, 45, 52), 14)),
         ("dimmed grass between the blocks", "pixel", (150, 400, (25, 41, 24), 14)),
         ("resume button face", "widget", ("Canvas/PauseHUD/Resume", 0.06, 0.5)),
     ]),
