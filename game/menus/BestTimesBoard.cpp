@@ -1,5 +1,6 @@
 #include "BestTimesBoard.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -7,6 +8,7 @@
 #include "engine/core/Reflection.h"
 #include "engine/runtime/App.h"
 #include "game/play/BestTimes.h"
+#include "game/play/Leaderboard.h"
 #include "game/play/Medals.h"
 
 namespace {
@@ -19,7 +21,7 @@ void BestTimesBoard::Start() { Refresh(); }
 
 void BestTimesBoard::Refresh() {
   std::array<int, 4> counts{};
-  const size_t levels = std::max(bestTimeTexts.size(), medalImages.size());
+  const size_t levels = std::max({bestTimeTexts.size(), medalImages.size(), runCountTexts.size()});
   for (size_t l = 0; l < levels; ++l) {
     const std::string key = BestTimes::BestTimeKey(int(l));
     const float best = sky::PlayerPrefs::HasKey(key) ? sky::PlayerPrefs::GetFloat(key, -1) : -1;
@@ -30,6 +32,11 @@ void BestTimesBoard::Refresh() {
     if (sky::Text* t = l < bestTimeTexts.size() ? bestTimeTexts[l].Get() : nullptr) {
       t->text = won ? FormatRaceTime(best) : "";
       t->gameObject()->SetActive(won);
+    }
+    if (sky::Text* t = l < runCountTexts.size() ? runCountTexts[l].Get() : nullptr) {
+      const size_t runs = leaderboard::Load(int(l)).size();
+      t->text = std::to_string(runs) + (runs == 1 ? " TIME" : " TIMES");
+      t->gameObject()->SetActive(runs > 0);
     }
     if (sky::Image* m = l < medalImages.size() ? medalImages[l].Get() : nullptr) {
       m->color = MedalColor(medal);
@@ -48,6 +55,7 @@ void BestTimesBoard::reflect(sky::Registry& r) {
   r.type<BestTimesBoard>("BestTimesBoard")
       .field("bestTimeTexts", &BestTimesBoard::bestTimeTexts)
       .field("medalImages", &BestTimesBoard::medalImages)
+      .field("runCountTexts", &BestTimesBoard::runCountTexts)
       .field("goldTimes", &BestTimesBoard::goldTimes)
       .field("silverTimes", &BestTimesBoard::silverTimes)
       .field("bronzeTimes", &BestTimesBoard::bronzeTimes)

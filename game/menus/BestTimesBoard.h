@@ -16,6 +16,7 @@ class BestTimesBoard : public sky::Component {
  public:
   std::vector<sky::Ref<sky::Text>> bestTimeTexts;          // per level; hidden until the level is won
   std::vector<sky::Ref<sky::Image>> medalImages;           // per level; its child text names the medal
+  std::vector<sky::Ref<sky::Text>> runCountTexts;          // per level: "3 TIMES" in its list of best
   std::vector<float> goldTimes, silverTimes, bronzeTimes;  // per level
   sky::Ref<sky::Text> goldCountText, silverCountText, bronzeCountText;
 

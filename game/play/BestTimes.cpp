@@ -12,6 +12,7 @@
 #include "engine/runtime/App.h"
 #include "game/GameUi.h"
 #include "game/play/GhostFile.h"
+#include "game/play/Leaderboard.h"
 #include "game/play/LevelManager.h"
 #include "game/play/TimerController.h"
 #include "platform/vehicle/RacingLine.h"
@@ -86,6 +87,7 @@ void BestTimes::Start() {
       for (const std::string& path : line->checkpoints) checkpoints_.emplace_back(line->Resolve(path));
   }
   if (model) vehicle_ = model->GetName();
+  vehicleIndex_ = lm->currentVehicle;
   if (sky::VehicleController* v = sky::VehicleController::activePlayer.Get()) car_ = v->gameObject();
 
   // A finish takes at least one physics step after the start: a best time below that (1e-30
@@ -198,7 +200,9 @@ void BestTimes::OnFinished() {
   const float time = TimerNow();
   const bool beaten = best_ && time < *best_;
   if (!best_ || beaten) SaveBest(time);
-  ShowVictory(time, beaten);
+  size_t count = 0;
+  const std::optional<size_t> place = leaderboard::Record(level_, time, vehicleIndex_, &count);
+  ShowVictory(time, beaten, leaderboard::PlaceText(place, count));
 }
 
 void BestTimes::SaveBest(float time) {
@@ -219,7 +223,8 @@ void BestTimes::SaveBest(float time) {
   best_ = time;
 }
 
-void BestTimes::ShowVictory(float time, bool beaten) {
+void BestTimes::ShowVictory(float time, bool beaten, const std::string& place) {
+  if (sky::Text* t = placeText.Get()) t->text = place;
   if (sky::Text* t = victoryTimeText.Get()) t->text = "TIME " + FormatRaceTime(time);
   // Written as the level's timer writes times: the victory screen shows one clock.
   if (sky::Text* t = victoryBestText.Get()) t->text = "BEST " + TimerController::Format(best_ ? *best_ : time);
@@ -240,6 +245,7 @@ void BestTimes::reflect(sky::Registry& r) {
       .field("newBestSign", &BestTimes::newBestSign)
       .field("medalImage", &BestTimes::medalImage)
       .field("medalText", &BestTimes::medalText)
+      .field("placeText", &BestTimes::placeText)
       .field("splitSeconds", &BestTimes::splitSeconds, sky::FieldRange{0, 60})
       .field("steps", &BestTimes::steps_)
       .field("recording", &BestTimes::recording_);

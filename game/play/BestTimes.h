@@ -31,6 +31,7 @@ class BestTimes : public sky::Component {
   sky::Ref<sky::GameObject> newBestSign;  // "NEW BEST!", shown when the old best was beaten
   sky::Ref<sky::Image> medalImage;        // tinted by the medal won; hidden without one
   sky::Ref<sky::Text> medalText;          // "GOLD", "SILVER", "BRONZE"
+  sky::Ref<sky::Text> placeText;          // this run's place in the level's list: "3rd of 10"
   float splitSeconds = 2;                 // real seconds
 
   static constexpr sky::Color kFaster{0.2f, 0.9f, 0.3f, 1}, kSlower{1, 0.3f, 0.25f, 1};
@@ -54,9 +55,9 @@ class BestTimes : public sky::Component {
   void SetAsideDamagedGhost(const std::filesystem::path& file);
   void SaveBest(float time);
   void ShowSplit(float difference);
-  void ShowVictory(float time, bool beaten);
+  void ShowVictory(float time, bool beaten, const std::string& place);
 
-  int level_ = 0;
+  int level_ = 0, vehicleIndex_ = 0;
   std::string course_, vehicle_;
   sky::Ref<sky::GameObject> car_;
   sky::Ref<CourseMedals> medals_;

@@ -200,6 +200,8 @@ def level_button(l):
             # Lock stays the second child: the level list finds it there.
             "children": [label, lock, frame("Border", 380, 320),
                          text("Best", "", (0.5, 0), (0.5, 0), (0, 90), (340, 50), font=34, color=DARK, active=False),
+                         # How many finished times the level's list of ten best holds.
+                         text("Runs", "", (0, 1), (0, 1), (100, -32), (180, 44), font=28, color=DARK, active=False),
                          medal_icon("Medal", "#FFD24AFF", (1, 1), (1, 1), (-40, -40), (90, 90), font=18,
                                     active=False)]}
 
@@ -454,6 +456,7 @@ def main():
             "type": "BestTimesBoard",
             "bestTimeTexts": [LV + "/Map/Content/Level%02d/Best" % (l + 1) for l in range(LEVELS)],
             "medalImages": [LV + "/Map/Content/Level%02d/Medal" % (l + 1) for l in range(LEVELS)],
+            "runCountTexts": [LV + "/Map/Content/Level%02d/Runs" % (l + 1) for l in range(LEVELS)],
             "goldTimes": [m[0] for m in medals], "silverTimes": [m[1] for m in medals],
             "bronzeTimes": [m[2] for m in medals],
             "goldCountText": MM + "/MedalCounts/Gold/Count", "silverCountText": MM + "/MedalCounts/Silver/Count",

@@ -262,6 +262,14 @@ SCREENS = {
         ("the total", "text", ("Canvas/VictoryHUD/FinalRewardText", (255, 210, 74))),
         ("the run's time", "text", ("Canvas/VictoryHUD/TimerText", (255, 255, 255))),
     ]),
+    # A first win: its place in the level's list of best times under the records.
+    "victory_place": dict(script="victory_best.scenario", after=0, size=(1280, 720), scene="gameplay.json", checks=[
+        ("the run's place in the list", "text", ("Canvas/VictoryHUD/PlaceText", (175, 195, 218))),
+        ("the board behind it reaches under it", "pixel", (300, 470, (22, 22, 30), 12)),
+    ]),
+    "level_map_times": dict(script="level_map_best.scenario", after=0, size=(1280, 720), scene="menu.json", checks=[
+        ("mission 1's count of best times on its tile", "text", ("Canvas/LevelsGUI/Map/Content/Level01/Runs", (16, 19, 26))),
+    ]),
     "twox_popup": dict(script="twox_popup.scenario", after=0, size=(1280, 720), scene="gameplay.json", checks=[
         ("the offer's box is opaque: its own colour over the victory numbers", "widget", ("Canvas/TwoXPopUp/Box", 0.15, 0.6)),
         ("the doubled amount", "text", ("Canvas/TwoXPopUp/TwiceText", (255, 210, 74))),
