@@ -12,6 +12,7 @@
 #include "engine/runtime/App.h"
 #include "game/GameUi.h"
 #include "game/play/GhostFile.h"
+#include "game/play/GhostTrade.h"
 #include "game/play/Leaderboard.h"
 #include "game/play/LevelManager.h"
 #include "game/play/TimerController.h"
@@ -113,6 +114,7 @@ void BestTimes::Start() {
   bestSplits_.resize(checkpoints_.size());
   splits_.assign(checkpoints_.size(), std::nullopt);
   if (best_ && car_.Get()) LoadGhost(*car_.Get());
+  if (car_.Get()) LoadRival(*car_.Get());
 }
 
 void BestTimes::LoadGhost(const sky::GameObject& car) {
@@ -122,7 +124,43 @@ void BestTimes::LoadGhost(const sky::GameObject& car) {
   ghost::Loaded loaded = ghost::Load(file, course_, vehicle_);
   if (!loaded.problem.empty()) sky::Debug::Log("Ghost " + file.string() + " ignored: " + loaded.problem);
   if (loaded.damaged) SetAsideDamagedGhost(file);
-  if (loaded.run) ghost_ = GhostCar::Create(car, std::move(loaded.run->poses));
+  if (loaded.run) ghosts_.emplace_back(GhostCar::Create(car, std::move(loaded.run->poses)));
+}
+
+// An imported ghost is checked again at each start: the content may have changed since. One that
+// no longer plays is set aside, and the player told why.
+void BestTimes::LoadRival(const sky::GameObject& car) {
+  const std::filesystem::path& dir = sky::Application::persistentDataPath();
+  if (dir.empty()) return;
+  const std::filesystem::path file = ghost::RivalPathFor(dir, level_);
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) return;
+  ghost::Traded t = ghost::ReadTrade(file, sky::Application::contentPath());
+  if (t.ok && (t.level != level_ || t.run.course != course_)) {
+    t.ok = false;
+    t.problem = "recorded on " + t.run.course + ", not " + course_;
+  }
+  if (t.ok) {
+    ghosts_.emplace_back(GhostCar::Create(car, std::move(t.run.poses), "rival", &kRivalTint));
+    return;
+  }
+  sky::Debug::Log("Ghost " + file.string() + " ignored: " + t.problem);
+  std::string why;
+  if (const auto aside = sky::MoveAside(file, {}, why))
+    sky::Debug::Log("Ghost " + file.string() + " set aside as " + aside->string());
+  sky::Application::TellPlayer("The imported ghost of level " + std::to_string(int64_t(level_) + 1) + " cannot race (" +
+                               t.problem + ") and has been set aside");
+}
+
+void BestTimes::ExportGhost() {
+  const std::filesystem::path& dir = sky::Application::persistentDataPath();
+  if (dir.empty()) return;
+  const std::filesystem::path file = ghost::ExportPathFor(dir, level_);
+  if (std::string why = ghost::Export(sky::Application::contentPath(), dir, level_, file); !why.empty())
+    sky::Application::TellPlayer("Ghost not exported: " + why);
+  else
+    sky::Application::TellPlayer("Ghost of level " + std::to_string(int64_t(level_) + 1) + " saved as " +
+                                 file.string());
 }
 
 // Out of the way, so the next launch does not trip on it again and nothing of it is lost; the
@@ -156,7 +194,8 @@ void BestTimes::FixedUpdate() {
       recorded_.push_back({car->transform()->position(), car->transform()->rotation()});
   ++steps_;
   // After this step the player stands where the best run stood after as many steps.
-  if (GhostCar* g = ghost_.Get()) g->ShowAfterSteps(steps_);
+  for (const sky::Ref<GhostCar>& ghost : ghosts_)
+    if (GhostCar* g = ghost.Get()) g->ShowAfterSteps(steps_);
 }
 
 void BestTimes::OnCheckpoint(const sky::GameObject& checkpoint, const sky::Collider& entering) {
@@ -248,6 +287,7 @@ void BestTimes::reflect(sky::Registry& r) {
       .field("placeText", &BestTimes::placeText)
       .field("splitSeconds", &BestTimes::splitSeconds, sky::FieldRange{0, 60})
       .field("steps", &BestTimes::steps_)
-      .field("recording", &BestTimes::recording_);
+      .field("recording", &BestTimes::recording_)
+      .op("ExportGhost", &BestTimes::ExportGhost);
   sky::RegisterStatic(r, "BestTimes.Agent", &Agent);
 }

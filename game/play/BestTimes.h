@@ -40,6 +40,11 @@ class BestTimes : public sky::Component {
   void OnHandOver();
   void OnFinished();
   void OnCheckpoint(const sky::GameObject& checkpoint, const sky::Collider& entering);
+  // The victory screen's button: the best run's ghost to a file to send, named in a toast.
+  void ExportGhost();
+
+  // The look of an imported ghost: another driver's car.
+  static constexpr sky::Color kRivalTint{0.95f, 0.25f, 0.85f, 1};
 
   static std::string BestTimeKey(int level) { return "BestTime_" + std::to_string(level); }
   static std::string BestSplitsKey(int level) { return "BestSplits_" + std::to_string(level); }
@@ -52,6 +57,7 @@ class BestTimes : public sky::Component {
 
  private:
   void LoadGhost(const sky::GameObject& car);
+  void LoadRival(const sky::GameObject& car);
   void SetAsideDamagedGhost(const std::filesystem::path& file);
   void SaveBest(float time);
   void ShowSplit(float difference);
@@ -64,7 +70,7 @@ class BestTimes : public sky::Component {
   std::vector<sky::Ref<sky::GameObject>> checkpoints_;  // in course order
   std::optional<float> best_;
   std::vector<std::optional<float>> bestSplits_, splits_;
-  sky::Ref<GhostCar> ghost_;
+  std::vector<sky::Ref<GhostCar>> ghosts_;  // the best run's first, then an imported one
   std::vector<GhostPose> recorded_;
   bool handedOver_ = false, recording_ = false, finished_ = false;
   int64_t steps_ = 0;  // physics steps since the hand-over

@@ -9,7 +9,7 @@
 namespace {
 
 // The visual part of `from` below `to`: transforms and meshes only, no physics or controllers.
-void CopyVisuals(const sky::GameObject& from, sky::GameObject& to) {
+void CopyVisuals(const sky::GameObject& from, sky::GameObject& to, const sky::Color* tint) {
   for (const auto& child : from.children()) {
     auto copy = std::make_unique<sky::GameObject>(child->GetName());
     copy->SetActive(child->activeSelf());
@@ -24,24 +24,26 @@ void CopyVisuals(const sky::GameObject& from, sky::GameObject& to) {
       const sky::CloneMap none;
       for (const sky::FieldInfo& f : sky::Registry::Get().TypeOf(*mesh)->fields) f.copy(m, mesh, none);
       m->overrideColor = true;
-      m->color = mesh->EffectiveColor();
+      m->color = tint ? *tint : mesh->EffectiveColor();
       m->color.a = GhostCar::kAlpha;
     }
-    CopyVisuals(*child, *copy);
+    CopyVisuals(*child, *copy, tint);
     to.AddChild(std::move(copy));
   }
 }
 
 }  // namespace
 
-GhostCar* GhostCar::Create(const sky::GameObject& model, std::vector<GhostPose> poses) {
+GhostCar* GhostCar::Create(const sky::GameObject& model, std::vector<GhostPose> poses, std::string kind,
+                           const sky::Color* tint) {
   sky::GameObject* root = sky::Engine::Get().CreateObject("GhostCar");
   // Built while inactive, so the parts wake together when it shows.
   root->SetActive(false);
   root->tag = "Ghost";
-  CopyVisuals(model, *root);
+  CopyVisuals(model, *root, tint);
   auto* ghost = root->AddComponent<GhostCar>();
   ghost->poses = std::move(poses);
+  ghost->kind = std::move(kind);
   if (!ghost->poses.empty())
     root->transform()->SetPositionAndRotation(ghost->poses[0].position, ghost->poses[0].rotation);
   root->SetActive(true);
@@ -56,10 +58,15 @@ void GhostCar::ShowAfterSteps(int64_t stepsTaken) {
     return;
   }
   shownPose = int32_t(stepsTaken);
+  arrived = size_t(stepsTaken) + 1 == poses.size();
   const GhostPose& p = poses[size_t(stepsTaken)];
   transform()->SetPositionAndRotation(p.position, p.rotation);
 }
 
 void GhostCar::reflect(sky::Registry& r) {
-  r.type<GhostCar>("GhostCar").field("shownPose", &GhostCar::shownPose).field("finished", &GhostCar::finished);
+  r.type<GhostCar>("GhostCar")
+      .field("kind", &GhostCar::kind)
+      .field("shownPose", &GhostCar::shownPose)
+      .field("arrived", &GhostCar::arrived)
+      .field("finished", &GhostCar::finished);
 }

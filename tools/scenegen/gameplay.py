@@ -104,7 +104,10 @@ def victory_records():
     return [text("BestText", "BEST 00:00:00", (0.5, 0.5), (0.5, 0.5), (-200, -60), (480, 80), font=52),
             medal,
             # This run's place in the level's list of ten best times.
-            text("PlaceText", "1st of 1", (0.5, 0.5), (0.5, 0.5), (0, -165), (700, 70), font=46, color="#AFC3DAFF"),
+            text("PlaceText", "1st of 1", (0.5, 0.5), (0.5, 0.5), (-160, -165), (560, 70), font=46, color="#AFC3DAFF"),
+            # The best run's ghost to a file, to send to a friend; a toast names the file.
+            button("ExportGhost", "EXPORT GHOST", [call("Records", "BestTimes", "ExportGhost")], (0.5, 0.5),
+                   (0.5, 0.5), (400, -165), (340, 80), "#B9A3FFFF"),
             text("NewBest", "NEW BEST!", (0.5, 0.5), (0.5, 0.5), (0, -270), (620, 100), font=80, color="#7CFF8AFF",
                  active=False)]
 
