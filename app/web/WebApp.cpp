@@ -50,58 +50,50 @@ constexpr const char* kCopiedToast = "Invitation copied: paste it to a friend";
 
 // ------------------------------------------------------------------ the page's side
 
+// The page's JavaScript is not C++: the formatter would break it (=== becomes == =).
+// clang-format off
 EM_JS(void, JsMountStorage, (), {
   // The saved state lives under ~/.local/share, kept in IndexedDB; the game starts once it is in.
   var dir = '/home/web_user/.local/share';
   FS.mkdirTree(dir);
   FS.mount(IDBFS, {}, dir);
-  FS.syncfs(
-      true, function(err) {
-        if (err) console.warn('Saved games could not be read: ' + err);
-        Module._sky_web_storage_ready(err ? 0 : 1);
-      });
+  FS.syncfs(true, function(err) {
+    if (err) console.warn('Saved games could not be read: ' + err);
+    Module._sky_web_storage_ready(err ? 0 : 1);
+  });
 });
 
 EM_JS(void, JsFlushStorage, (), {
   // One write to IndexedDB at a time; a flush asked for meanwhile runs right after.
-  if (Module.skyFlushing) {
-    Module.skyFlushAgain = true;
-    return;
-  }
+  if (Module.skyFlushing) { Module.skyFlushAgain = true; return; }
   Module.skyFlushing = true;
-  FS.syncfs(
-      false, function(err) {
-        Module.skyFlushing = false;
-        Module.skyFlushes = (Module.skyFlushes || 0) + 1;
-        if (err) console.warn('Progress could not be saved: ' + err);
-        if (Module.skyFlushAgain) {
-          Module.skyFlushAgain = false;
-          _sky_web_flush();
-        }
-      });
+  FS.syncfs(false, function(err) {
+    Module.skyFlushing = false;
+    Module.skyFlushes = (Module.skyFlushes || 0) + 1;
+    if (err) console.warn('Progress could not be saved: ' + err);
+    if (Module.skyFlushAgain) { Module.skyFlushAgain = false; _sky_web_flush(); }
+  });
 });
 
-EM_JS(void, JsOpenLink, (const char* url), { window.open(UTF8ToString(url), '_blank', 'noopener'); });
+EM_JS(void, JsOpenLink, (const char* url), {
+  window.open(UTF8ToString(url), '_blank', 'noopener');
+});
 
 // 1 when the share sheet took it; 0 when the page copied it instead (then the game says so).
 EM_JS(int, JsShare, (const char* title, const char* text), {
   var t = UTF8ToString(text);
   var copy = function() {
-    if (navigator.clipboard && navigator.clipboard.writeText)
-      return navigator.clipboard.writeText(t).catch(function(){});
+    if (navigator.clipboard && navigator.clipboard.writeText) return navigator.clipboard.writeText(t).catch(function() {});
     var area = document.createElement('textarea');
     area.value = t;
     document.body.appendChild(area);
     area.select();
-    try {
-      document.execCommand('copy');
-    } catch (e) {
-    }
+    try { document.execCommand('copy'); } catch (e) {}
     area.remove();
   };
   if (navigator.share) {
-    navigator.share({title : UTF8ToString(title), text : t}).catch(function(e) {
-      if (e&& e.name == = 'AbortError') return;  // the player closed the sheet
+    navigator.share({title: UTF8ToString(title), text: t}).catch(function(e) {
+      if (e && e.name === 'AbortError') return;  // the player closed the sheet
       copy();
       Module.ccall('sky_web_toast', null, ['string'], ['Invitation copied: paste it to a friend']);
     });
@@ -112,7 +104,7 @@ EM_JS(int, JsShare, (const char* title, const char* text), {
 });
 
 EM_JS(void, JsFirstMenuFrame, (), {
-  if (Module.skyFirstMenuMs == = undefined) Module.skyFirstMenuMs = performance.now();
+  if (Module.skyFirstMenuMs === undefined) Module.skyFirstMenuMs = performance.now();
   var loading = document.getElementById('loading');
   if (loading) loading.style.display = 'none';
 });
@@ -121,8 +113,8 @@ EM_JS(void, JsFirstMenuFrame, (), {
 EM_JS(int, JsTilt, (double* out), {
   var t = Module.skyTilt;
   if (!t) return 0;
-  var angle = (screen.orientation&& typeof screen.orientation.angle == = 'number') ? screen.orientation.angle
-                                                                                   : (window.orientation || 0);
+  var angle = (screen.orientation && typeof screen.orientation.angle === 'number') ? screen.orientation.angle
+                                                                                 : (window.orientation || 0);
   HEAPF64[out >> 3] = t.beta || 0;
   HEAPF64[(out >> 3) + 1] = t.gamma || 0;
   HEAPF64[(out >> 3) + 2] = angle;
@@ -131,11 +123,12 @@ EM_JS(int, JsTilt, (double* out), {
 
 EM_JS(void, JsFirstTouch, (), {
   // iOS asks before it reports the device's orientation, and only from a tap.
-  if (typeof DeviceOrientationEvent != = 'undefined' && typeof DeviceOrientationEvent.requestPermission == = 'function')
-    DeviceOrientationEvent.requestPermission().catch(function(){});
+  if (typeof DeviceOrientationEvent !== 'undefined' && typeof DeviceOrientationEvent.requestPermission === 'function')
+    DeviceOrientationEvent.requestPermission().catch(function() {});
   var ctx = Module.SDL2 && Module.SDL2.audioContext;
-  if (ctx&& ctx.state == = 'suspended') ctx.resume();
+  if (ctx && ctx.state === 'suspended') ctx.resume();
 });
+// clang-format on
 
 // SDL's audio driver needs two of the page's helpers (library.js pulls them in).
 extern "C" void sky_web_js_deps();
