@@ -31,6 +31,8 @@ int main(int argc, char** argv) {
   cli.add_option("--autoplay", autoplay, "let the autopilot drive level LEVEL (0 = course01) and report")
       ->check(CLI::Range(0, 98));
   cli.add_option("--vehicle", vehicle, "vehicle for --autoplay (0 = vehicle01)")->check(CLI::Range(0, 98));
+  std::string recordGhost;
+  cli.add_option("--record-ghost", recordGhost, "with --autoplay: save the finished run's poses as a ghost FILE");
   bool keys = false;
   int maxResets = -1;
   cli.add_flag("--keys", keys,
@@ -87,6 +89,7 @@ int main(int argc, char** argv) {
     ao.level = autoplay;
     ao.vehicle = vehicle;
     ao.keys = keys;
+    ao.ghostFile = recordGhost;
     std::cout << "autoplay " << sky::CourseName(autoplay) << " with " << sky::VehicleName(vehicle)
               << (keys ? " on keys" : "") << std::endl;
     const sky::AutoplayResult r = sky::RunAutoplay(ao, std::cout);

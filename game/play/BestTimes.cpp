@@ -1,5 +1,6 @@
 #include "BestTimes.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 
@@ -16,6 +17,7 @@
 #include "game/play/Leaderboard.h"
 #include "game/play/LevelManager.h"
 #include "game/play/TimerController.h"
+#include "game/state/GameData.h"
 #include "platform/vehicle/RacingLine.h"
 #include "platform/vehicle/VehicleController.h"
 
@@ -113,7 +115,11 @@ void BestTimes::Start() {
   }
   bestSplits_.resize(checkpoints_.size());
   splits_.assign(checkpoints_.size(), std::nullopt);
-  if (best_ && car_.Get()) LoadGhost(*car_.Get());
+  // A medal's ghost stands in for the best run's: one ghost of the player's own pace at a time.
+  const int32_t against = GameData::RaceAgainst;
+  const Medal medal = against >= 1 && against <= 3 ? Medal(against) : Medal::None;
+  const bool medalGhost = medal != Medal::None && car_.Get() && LoadMedalGhost(*car_.Get(), medal);
+  if (!medalGhost && best_ && car_.Get()) LoadGhost(*car_.Get());
   if (car_.Get()) LoadRival(*car_.Get());
 }
 
@@ -125,6 +131,34 @@ void BestTimes::LoadGhost(const sky::GameObject& car) {
   if (!loaded.problem.empty()) sky::Debug::Log("Ghost " + file.string() + " ignored: " + loaded.problem);
   if (loaded.damaged) SetAsideDamagedGhost(file);
   if (loaded.run) ghosts_.emplace_back(GhostCar::Create(car, std::move(loaded.run->poses)));
+}
+
+// The autopilot's run on this course (kept in the content by tools/medals), paced to finish at
+// the medal's time and painted in its colour.
+bool BestTimes::LoadMedalGhost(const sky::GameObject& car, Medal medal) {
+  const CourseMedals* times = medals_.Get();
+  const float seconds = !times                   ? 0.f
+                        : medal == Medal::Gold   ? times->gold
+                        : medal == Medal::Silver ? times->silver
+                                                 : times->bronze;
+  if (!(seconds > 0)) {
+    sky::Debug::Log(std::string("No ") + MedalName(medal) + " time on " + course_ + ": its ghost is not raced");
+    return false;
+  }
+  char name[40];
+  std::snprintf(name, sizeof name, "ghosts/course%02d.ghost", level_ + 1);
+  const std::filesystem::path file = sky::Application::contentPath() / name;
+  ghost::Loaded loaded = ghost::Load(file, course_, "");
+  if (!loaded.run) {
+    sky::Debug::Log("Medal ghost " + file.string() +
+                    " not raced: " + (loaded.problem.empty() ? std::string("no such file") : loaded.problem));
+    return false;
+  }
+  const sky::Color tint = MedalColor(medal);
+  std::string kind = MedalName(medal);
+  for (char& c : kind) c = char(std::tolower(static_cast<unsigned char>(c)));
+  ghosts_.emplace_back(GhostCar::Create(car, GhostCar::Paced(loaded.run->poses, seconds), kind, &tint));
+  return true;
 }
 
 // An imported ghost is checked again at each start: the content may have changed since. One that
@@ -193,6 +227,7 @@ void BestTimes::FixedUpdate() {
     if (sky::GameObject* car = car_.Get())
       recorded_.push_back({car->transform()->position(), car->transform()->rotation()});
   ++steps_;
+  raceSeconds_ = double(steps_) * double(sky::Engine::kFixedStepNs) * 1e-9;
   // After this step the player stands where the best run stood after as many steps.
   for (const sky::Ref<GhostCar>& ghost : ghosts_)
     if (GhostCar* g = ghost.Get()) g->ShowAfterSteps(steps_);
@@ -287,6 +322,7 @@ void BestTimes::reflect(sky::Registry& r) {
       .field("placeText", &BestTimes::placeText)
       .field("splitSeconds", &BestTimes::splitSeconds, sky::FieldRange{0, 60})
       .field("steps", &BestTimes::steps_)
+      .field("raceSeconds", &BestTimes::raceSeconds_)
       .field("recording", &BestTimes::recording_)
       .op("ExportGhost", &BestTimes::ExportGhost);
   sky::RegisterStatic(r, "BestTimes.Agent", &Agent);

@@ -58,6 +58,7 @@ class BestTimes : public sky::Component {
  private:
   void LoadGhost(const sky::GameObject& car);
   void LoadRival(const sky::GameObject& car);
+  bool LoadMedalGhost(const sky::GameObject& car, Medal medal);
   void SetAsideDamagedGhost(const std::filesystem::path& file);
   void SaveBest(float time);
   void ShowSplit(float difference);
@@ -73,6 +74,7 @@ class BestTimes : public sky::Component {
   std::vector<sky::Ref<GhostCar>> ghosts_;  // the best run's first, then an imported one
   std::vector<GhostPose> recorded_;
   bool handedOver_ = false, recording_ = false, finished_ = false;
-  int64_t steps_ = 0;  // physics steps since the hand-over
+  int64_t steps_ = 0;       // physics steps since the hand-over
+  double raceSeconds_ = 0;  // the same on the physics clock
   double splitHideAt_ = -1;
 };

@@ -1,5 +1,7 @@
 #include "GhostCar.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "engine/core/Engine.h"
@@ -48,6 +50,23 @@ GhostCar* GhostCar::Create(const sky::GameObject& model, std::vector<GhostPose> 
     root->transform()->SetPositionAndRotation(ghost->poses[0].position, ghost->poses[0].rotation);
   root->SetActive(true);
   return ghost;
+}
+
+std::vector<GhostPose> GhostCar::Paced(const std::vector<GhostPose>& run, float seconds) {
+  if (run.empty() || !(seconds > 0)) return run;
+  const double step = double(sky::Engine::kFixedStepNs) * 1e-9;
+  const size_t last = size_t(std::max(1.0, std::round(double(seconds) / step)));
+  const double from = double(run.size() - 1);
+  std::vector<GhostPose> out;
+  out.reserve(last + 1);
+  for (size_t k = 0; k <= last; ++k) {
+    const double u = from * double(k) / double(last);
+    const size_t i = std::min(size_t(u), run.size() - 1);
+    const size_t j = std::min(i + 1, run.size() - 1);
+    const float f = float(u - double(i));
+    out.push_back({glm::mix(run[i].position, run[j].position, f), glm::slerp(run[i].rotation, run[j].rotation, f)});
+  }
+  return out;
 }
 
 void GhostCar::ShowAfterSteps(int64_t stepsTaken) {

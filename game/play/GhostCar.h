@@ -31,6 +31,9 @@ class GhostCar : public sky::Component {
   // with a tint, every part is painted in it (another driver's ghost), else in its own colour.
   static GhostCar* Create(const sky::GameObject& model, std::vector<GhostPose> poses, std::string kind = "best",
                           const sky::Color* tint = nullptr);
+  // `run` (one pose per physics step, the last at its finish) driven again at another pace, so
+  // that its finish falls at `seconds` (to the nearest step): the medal ghosts.
+  static std::vector<GhostPose> Paced(const std::vector<GhostPose>& run, float seconds);
   // The pose after `stepsTaken` physics steps since the hand-over; past the last one the ghost
   // has finished and is hidden.
   void ShowAfterSteps(int64_t stepsTaken);

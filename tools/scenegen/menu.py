@@ -206,6 +206,22 @@ def level_button(l):
                                     active=False)]}
 
 
+def ghost_chooser():
+    """Which ghost the chosen level races: the best run's or a medal's; a white frame marks it."""
+    faces = [("Best", "MY BEST", "#FFFFFFFF"), ("Bronze", "BRONZE", "#CD7F32FF"), ("Silver", "SILVER", "#C9D1DBFF"),
+             ("Gold", "GOLD", GOLD)]
+    path = LV + "/GhostChooser"
+    kids = [text("Label", "RACE:", (0, 0.5), (0, 0.5), (80, 0), (160, 60), font=34)]
+    for i, (name, word, color) in enumerate(faces):
+        kids.append(button(name, word, [call(path, "GhostChooser", "Choose", i)], (0, 0.5), (0, 0.5),
+                           (270 + 220 * i, 0), (200, 60), color, font=28,
+                           children=[frame("Chosen", 216, 76, thickness=6, color="#FFFFFFFF")]))
+    return {"name": "GhostChooser",
+            "components": [rect((0.5, 1), (0.5, 1), (0, -172), (1060, 76)),
+                           {"type": "GhostChooser", "chosenMarks": [path + "/" + n + "/Chosen" for n, _, _ in faces]}],
+            "children": kids}
+
+
 def levels_gui():
     content = {"name": "Content", "components": [
         {"type": "RectTransform", "anchorMin": [0, 0.5], "anchorMax": [0, 0.5], "pivot": [0, 0.5],
@@ -234,7 +250,7 @@ def levels_gui():
          "nextButton": LV + "/NextButton", "unlockLevelThroughAdButton": LV + "/UnlockButton",
          "x2Button": LV + "/X2Button", "mapScrollBar": LV + "/MapScrollBar", "LoadingBG": "Canvas/LoadingBG"}],
         "children": [text("Title", "MISSIONS", (0.5, 1), (0.5, 1), (0, -70), (1000, 120), font=84, color=GOLD),
-                     coin_bar(LV), back_button(go_to(LV, MM)), viewport, scroll] + bottom}
+                     coin_bar(LV), back_button(go_to(LV, MM)), ghost_chooser(), viewport, scroll] + bottom}
 
 
 # --- garage -----------------------------------------------------------------------------------
