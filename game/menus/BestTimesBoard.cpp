@@ -3,13 +3,16 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflection.h"
+#include "engine/prefs/DateCodec.h"
 #include "engine/runtime/App.h"
 #include "game/play/BestTimes.h"
 #include "game/play/Leaderboard.h"
 #include "game/play/Medals.h"
+#include "game/state/GameData.h"
 
 namespace {
 
@@ -51,6 +54,31 @@ void BestTimesBoard::Refresh() {
     if (text) text->text = std::to_string(counts[size_t(medal)]);
 }
 
+void BestTimesBoard::ShowList() {
+  const int level = GameData::CurrentLevel;
+  const std::vector<leaderboard::Entry> list = leaderboard::Load(level);
+  if (sky::Text* t = listTitle.Get()) t->text = "BEST TIMES - MISSION " + std::to_string(int64_t(level) + 1);
+  const int64_t offset = sky::DeviceClock::UtcOffsetTicks();
+  for (size_t i = 0; i < listLines.size(); ++i) {
+    sky::Text* t = listLines[i].Get();
+    if (!t) continue;
+    if (i >= list.size()) {
+      t->text = i == 0 && list.empty() ? "No finished times yet" : "";
+      continue;
+    }
+    const leaderboard::Entry& e = list[i];
+    const std::string vehicle = size_t(e.vehicle) < vehicleNames.size() ? vehicleNames[size_t(e.vehicle)]
+                                                                        : "VEHICLE " + std::to_string(e.vehicle + 1);
+    char date[32] = "";
+    if (const std::optional<int64_t> local = sky::date::Decode(e.date, offset)) {
+      const sky::date::CivilTime c = sky::date::ToCivil(*local);
+      std::snprintf(date, sizeof date, "%04d-%02d-%02d %02d:%02d", c.year, c.month, c.day, c.hour, c.minute);
+    }
+    t->text = std::to_string(i + 1) + ".  " + FormatRaceTime(e.time) + "   " + vehicle + "   " + date;
+  }
+  if (sky::GameObject* p = listPanel.Get()) p->SetActive(true);
+}
+
 void BestTimesBoard::reflect(sky::Registry& r) {
   r.type<BestTimesBoard>("BestTimesBoard")
       .field("bestTimeTexts", &BestTimesBoard::bestTimeTexts)
@@ -62,5 +90,10 @@ void BestTimesBoard::reflect(sky::Registry& r) {
       .field("goldCountText", &BestTimesBoard::goldCountText)
       .field("silverCountText", &BestTimesBoard::silverCountText)
       .field("bronzeCountText", &BestTimesBoard::bronzeCountText)
-      .op("Refresh", &BestTimesBoard::Refresh);
+      .field("listPanel", &BestTimesBoard::listPanel)
+      .field("listTitle", &BestTimesBoard::listTitle)
+      .field("listLines", &BestTimesBoard::listLines)
+      .field("vehicleNames", &BestTimesBoard::vehicleNames)
+      .op("Refresh", &BestTimesBoard::Refresh)
+      .op("ShowList", &BestTimesBoard::ShowList);
 }

@@ -222,6 +222,18 @@ def ghost_chooser():
             "children": kids}
 
 
+def times_popup():
+    """The chosen level's ten best finished times, with the vehicle and the date of each."""
+    lines = [text("Line%02d" % (i + 1), "", (0.5, 0.5), (0.5, 0.5), (0, 250 - 56 * i), (1000, 54), font=38)
+             for i in range(10)]
+    box = {"name": "Box", "components": [rect((0.5, 0.5), (0.5, 0.5), (0, 0), (1100, 820)),
+                                         {"type": "Image", "color": PANEL}],
+           "children": [text("Title", "BEST TIMES", (0.5, 1), (0.5, 1), (0, -70), (1000, 100), font=64, color=GOLD)]
+           + lines + [button("CloseButton", "CLOSE", [setactive(LV + "/TimesPopup", False)], (0.5, 0), (0.5, 0),
+                             (0, 60), (300, 80))]}
+    return panel("TimesPopup", [box], color="#000000C0")
+
+
 def levels_gui():
     content = {"name": "Content", "components": [
         {"type": "RectTransform", "anchorMin": [0, 0.5], "anchorMax": [0, 0.5], "pivot": [0, 0.5],
@@ -250,7 +262,10 @@ def levels_gui():
          "nextButton": LV + "/NextButton", "unlockLevelThroughAdButton": LV + "/UnlockButton",
          "x2Button": LV + "/X2Button", "mapScrollBar": LV + "/MapScrollBar", "LoadingBG": "Canvas/LoadingBG"}],
         "children": [text("Title", "MISSIONS", (0.5, 1), (0.5, 1), (0, -70), (1000, 120), font=84, color=GOLD),
-                     coin_bar(LV), back_button(go_to(LV, MM)), ghost_chooser(), viewport, scroll] + bottom}
+                     coin_bar(LV), back_button(go_to(LV, MM)), ghost_chooser(),
+                     button("TimesButton", "TOP 10", [call("Records", "BestTimesBoard", "ShowList")], (0.5, 1), (0.5, 1),
+                            (660, -172), (200, 60), font=28),
+                     viewport, scroll] + bottom + [times_popup()]}
 
 
 # --- garage -----------------------------------------------------------------------------------
@@ -473,6 +488,9 @@ def main():
             "bestTimeTexts": [LV + "/Map/Content/Level%02d/Best" % (l + 1) for l in range(LEVELS)],
             "medalImages": [LV + "/Map/Content/Level%02d/Medal" % (l + 1) for l in range(LEVELS)],
             "runCountTexts": [LV + "/Map/Content/Level%02d/Runs" % (l + 1) for l in range(LEVELS)],
+            "listPanel": LV + "/TimesPopup", "listTitle": LV + "/TimesPopup/Box/Title",
+            "listLines": [LV + "/TimesPopup/Box/Line%02d" % (i + 1) for i in range(10)],
+            "vehicleNames": [vc["displayName"].upper() for _, _, vc in vehicles],
             "goldTimes": [m[0] for m in medals], "silverTimes": [m[1] for m in medals],
             "bronzeTimes": [m[2] for m in medals],
             "goldCountText": MM + "/MedalCounts/Gold/Count", "silverCountText": MM + "/MedalCounts/Silver/Count",

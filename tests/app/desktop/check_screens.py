@@ -280,6 +280,13 @@ SCREENS = {
         ("and below", "widget", ("Canvas/LevelsGUI/GhostChooser/Gold/Chosen/Bottom", 0.5, 0.5)),
         ("MY BEST, not chosen, unframed", "not_widget", ("Canvas/LevelsGUI/GhostChooser/Best/Chosen/Top",)),
     ]),
+    "level_map_top10": dict(script="level_map_top10.scenario", after=0, size=(1280, 720), scene="menu.json", checks=[
+        ("the list's box over the map", "widget", ("Canvas/LevelsGUI/TimesPopup/Box", 0.05, 0.5)),
+        ("its title", "text", ("Canvas/LevelsGUI/TimesPopup/Box/Title", (255, 210, 74))),
+        ("the fastest time, vehicle and date", "text", ("Canvas/LevelsGUI/TimesPopup/Box/Line01", (255, 255, 255))),
+        ("the third", "text", ("Canvas/LevelsGUI/TimesPopup/Box/Line03", (255, 255, 255))),
+        ("the close button", "widget", ("Canvas/LevelsGUI/TimesPopup/Box/CloseButton", 0.06, 0.5)),
+    ]),
     "twox_popup": dict(script="twox_popup.scenario", after=0, size=(1280, 720), scene="gameplay.json", checks=[
         ("the offer's box is opaque: its own colour over the victory numbers", "widget", ("Canvas/TwoXPopUp/Box", 0.15, 0.6)),
         ("the doubled amount", "text", ("Canvas/TwoXPopUp/TwiceText", (255, 210, 74))),
@@ -328,7 +335,7 @@ SCREENS = {
 # Every screen a player meets, at four window shapes, with only the layout checked: no text over
 # another at 16:9, 4:3, 21:9 or on a phone held upright.
 SHAPES = {"16x9": (1280, 720), "4x3": (1024, 768), "21x9": (1680, 720), "portrait": (720, 1280)}
-LAYOUT_SCRIPTS = ["main_menu", "level_map_best", "level_map_chooser", "garage", "garage_locked", "settings", "level_jump", "pause",
+LAYOUT_SCRIPTS = ["main_menu", "level_map_best", "level_map_chooser", "level_map_top10", "garage", "garage_locked", "settings", "level_jump", "pause",
                   "victory", "victory_best", "twox_popup", "crash_popup", "pause_go", "victory_rate", "welcome", "figures"]
 for _script in LAYOUT_SCRIPTS:
     for _shape, _size in SHAPES.items():
