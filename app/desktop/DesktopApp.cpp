@@ -218,6 +218,32 @@ class Frontend {
     if (outcome == AdOverlay::Outcome::Closed) app.ads().FinishShowing(false);
   }
 
+  // Moves the real pointer to window point (x, y) and, with `hold`, presses the left button
+  // there; the app takes the window's events as it does a player's.
+  void PointAt(GameApp& app, int x, int y, bool hold) {
+    SDL_WarpMouseInWindow(window_, x, y);
+    // The display reports the move back in its own time.
+    for (int tries = 0; tries < 200; ++tries) {
+      SDL_PumpEvents();
+      int mx = -1, my = -1;
+      SDL_GetMouseState(&mx, &my);
+      if (mx == x && my == y) break;
+      SDL_Delay(5);
+    }
+    if (hold) {
+      SDL_Event ev{};
+      ev.type = SDL_MOUSEBUTTONDOWN;
+      ev.button.windowID = SDL_GetWindowID(window_);
+      ev.button.button = SDL_BUTTON_LEFT;
+      ev.button.state = SDL_PRESSED;
+      ev.button.clicks = 1;
+      ev.button.x = x;
+      ev.button.y = y;
+      SDL_PushEvent(&ev);
+    }
+    PollEvents(&app);
+  }
+
   // What the game asked to tell the player (a damaged file set aside), once each.
   void ShowPlayerNotices(GameApp& app) {
     for (const std::string& line : std::exchange(app.services().playerNotices, {})) toasts_.Push(line);
@@ -845,6 +871,10 @@ int RunScripted(const DesktopOptions& o, Frontend& front) {
         front.Draw(app, {}, 0);
         front.Swap();
       }
+    }
+    if (o.pointer) {
+      front.PointAt(app, o.pointer->first, o.pointer->second, o.hold);
+      front.Draw(app, {}, 0);  // the hover look follows the pointer a frame late
     }
     if (!o.layout.empty() && !front.SaveLayout(app, o.layout)) code = 1;
     front.Draw(app, {}, 0);

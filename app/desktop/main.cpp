@@ -1,6 +1,7 @@
 // skyline-stunts: the playable desktop build.
 #include <CLI/CLI.hpp>
 #include <string>
+#include <vector>
 
 #include "app/boot/ContentPath.h"
 #include "app/desktop/DesktopApp.h"
@@ -37,6 +38,12 @@ int main(int argc, char** argv) {
   auto* scripted = cli.add_option("--script", script, "play this scenario in the window, as skyline-sim reads it");
   std::string layout;
   cli.add_option("--layout", layout, "with --screenshot: write where its texts were drawn (JSON)");
+  std::vector<int> pointer;
+  auto* pointed = cli.add_option("--pointer", pointer, "with a script's screenshot: move the pointer to X Y first")
+                      ->expected(2)
+                      ->needs(screenshot)
+                      ->needs(scripted);
+  cli.add_flag("--hold", o.hold, "with --pointer: hold the left button down there")->needs(pointed);
   cli.add_flag("--f3", o.figures, "start with the F3 frame figures shown");
   cli.add_flag("--paced", o.paced, "play the script at 60 frames a second of wall time, so its sound is heard");
   auto* bench = cli.add_option("--bench", o.bench, "let the autopilot drive level 1 for SECONDS and print frame times")
@@ -62,6 +69,7 @@ int main(int argc, char** argv) {
   o.screenshot = shot;
   o.script = script;
   o.layout = layout;
+  if (pointer.size() == 2) o.pointer = std::pair(pointer[0], pointer[1]);
   if (level >= 0 || vehicle >= 0) {
     o.level = level >= 0 ? level : 0;
     o.vehicle = vehicle >= 0 ? vehicle : 0;
