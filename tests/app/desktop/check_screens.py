@@ -239,6 +239,16 @@ SCREENS = {
         ("the car has turned since the garage screen", "changed", ("garage", (440, 260, 860, 460), 10)),
         ("the first car's picture in its thumbnail", "pixel", (215, 612, (232, 228, 216), 12)),
     ]),
+    # Upright, the view keeps a 16:9 window's width: the car fits between the < > arrows.
+    "garage_portrait": dict(view3d=True, script="garage.scenario", after=0, size=(720, 1280), scene="menu.json", checks=[
+        ("the car's body between the arrows", "pixel", (360, 645, (157, 155, 147), 20)),
+        ("the left arrow's face", "widget", ("Canvas/GarageGUI/PrevButton", 0.2, 0.8)),
+        ("the wall just right of the left arrow, not the car", "pixel", (100, 624, (25, 34, 44), 16)),
+        ("the floor beside the stand, left", "pixel", (130, 640, (72, 82, 98), 16)),
+        ("the right arrow's face", "widget", ("Canvas/GarageGUI/NextBikeButton", 0.8, 0.8)),
+        ("the wall just left of the right arrow, not the car", "pixel", (620, 624, (25, 34, 44), 16)),
+        ("the floor beside the stand, right", "pixel", (590, 640, (72, 82, 98), 16)),
+    ]),
     "garage_smoke": dict(view3d=True, script="garage_smoke.scenario", after=0, size=(1280, 720), scene="menu.json", checks=[
         # Without smoke this floor pixel is (72, 82, 98).
         ("smoke over the floor beside the stand", "pixel", (860, 350, (104, 112, 125), 14)),
