@@ -20,9 +20,11 @@ screens with a 3D view run; at "off" the checks that need a shadow are left out.
 import json
 import os
 import re
+import shutil
 import struct
 import subprocess
 import sys
+import time
 import zlib
 
 SKIP = 77
@@ -411,6 +413,43 @@ def check_screen(name, screen, binary, content, screens, out, shadows=None):
         left, top, rw, rh = widget_rect(load_scene(os.path.join(content, "scenes", screen["scene"])), path, w, h)
         cmd += ["--pointer", str(round(left + rw / 2)), str(round(top + rh / 2))] + (["--hold"] if held else [])
     env = dict(os.environ)
+    private = None
+    if "pointer" in screen and shutil.which("Xvfb"):
+        # The pointer is the display's, not the window's: another window of a parallel check on
+        # the same display would take the hover. Such a case gets a display of its own.
+        private = PrivateDisplay()
+        env["DISPLAY"] = private.name
+    try:
+        return run_screen_in(cmd, env, name, screen, content, png, drawn, out, shadows)
+    finally:
+        if private:
+            private.close()
+
+
+class PrivateDisplay:
+    """A virtual X display of this process's own, on the first free number from 200."""
+
+    def __init__(self):
+        for n in range(200, 300):
+            if os.path.exists("/tmp/.X11-unix/X%d" % n) or os.path.exists("/tmp/.X%d-lock" % n):
+                continue
+            self.proc = subprocess.Popen(["Xvfb", ":%d" % n, "-screen", "0", "1920x1080x24", "-nolisten", "tcp"],
+                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            for _ in range(100):
+                if os.path.exists("/tmp/.X11-unix/X%d" % n) or self.proc.poll() is not None:
+                    break
+                time.sleep(0.05)
+            if self.proc.poll() is None:
+                self.name = ":%d" % n
+                return
+        raise RuntimeError("no free X display number from 200 to 299 for a pointer check")
+
+    def close(self):
+        self.proc.terminate()
+        self.proc.wait(timeout=10)
+
+
+def run_screen_in(cmd, env, name, screen, content, png, drawn, out, shadows):
     sound = os.path.join(out, name + ".f32")
     if screen.get("audio"):
         env.update(SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=sound)
