@@ -21,6 +21,7 @@ struct DesktopOptions {
   std::filesystem::path screenshot;
   double after = 0;
   std::filesystem::path script;  // a scenario played in the window, as the runner reads it
+  std::filesystem::path importGhost;  // a sent ghost to take in at the start, the outcome in a toast
   bool paced = false;            // the script at 60 frames a second of wall time, as heard
   std::filesystem::path layout;  // with a screenshot: where its texts and covers were drawn
   // With a script's screenshot: the real pointer moved to this window point first (and, with

@@ -288,6 +288,31 @@ SCREENS = {
         ("the total", "text", ("Canvas/VictoryHUD/FinalRewardText", (255, 210, 74))),
         ("the run's time", "text", ("Canvas/VictoryHUD/TimerText", (255, 255, 255))),
     ]),
+    # A first win: its place in the level's list of best times under the records.
+    "victory_place": dict(script="victory_best.scenario", after=0, size=(1280, 720), scene="gameplay.json", checks=[
+        ("the run's place in the list", "text", ("Canvas/VictoryHUD/PlaceText", (175, 195, 218))),
+        ("the board behind it reaches under it", "pixel", (300, 470, (22, 22, 30), 12)),
+    ]),
+    "level_map_times": dict(script="level_map_best.scenario", after=0, size=(1280, 720), scene="menu.json", checks=[
+        ("mission 1's count of best times on its tile", "text", ("Canvas/LevelsGUI/Map/Content/Level01/Runs", (16, 19, 26))),
+    ]),
+    "level_map_chooser": dict(script="level_map_chooser.scenario", after=0, size=(1280, 720), scene="menu.json", checks=[
+        ("the chooser's label", "text", ("Canvas/LevelsGUI/GhostChooser/Label", (255, 255, 255))),
+        ("MY BEST's face", "widget", ("Canvas/LevelsGUI/GhostChooser/Best", 0.05, 0.5)),
+        ("BRONZE's face", "widget", ("Canvas/LevelsGUI/GhostChooser/Bronze", 0.05, 0.5)),
+        ("SILVER's face", "widget", ("Canvas/LevelsGUI/GhostChooser/Silver", 0.05, 0.5)),
+        ("GOLD's face", "widget", ("Canvas/LevelsGUI/GhostChooser/Gold", 0.05, 0.5)),
+        ("GOLD, chosen, framed above", "widget", ("Canvas/LevelsGUI/GhostChooser/Gold/Chosen/Top", 0.5, 0.5)),
+        ("and below", "widget", ("Canvas/LevelsGUI/GhostChooser/Gold/Chosen/Bottom", 0.5, 0.5)),
+        ("MY BEST, not chosen, unframed", "not_widget", ("Canvas/LevelsGUI/GhostChooser/Best/Chosen/Top",)),
+    ]),
+    "level_map_top10": dict(script="level_map_top10.scenario", after=0, size=(1280, 720), scene="menu.json", checks=[
+        ("the list's box over the map", "widget", ("Canvas/LevelsGUI/TimesPopup/Box", 0.05, 0.5)),
+        ("its title", "text", ("Canvas/LevelsGUI/TimesPopup/Box/Title", (255, 210, 74))),
+        ("the fastest time, vehicle and date", "text", ("Canvas/LevelsGUI/TimesPopup/Box/Line01", (255, 255, 255))),
+        ("the third", "text", ("Canvas/LevelsGUI/TimesPopup/Box/Line03", (255, 255, 255))),
+        ("the close button", "widget", ("Canvas/LevelsGUI/TimesPopup/Box/CloseButton", 0.06, 0.5)),
+    ]),
     "twox_popup": dict(script="twox_popup.scenario", after=0, size=(1280, 720), scene="gameplay.json", checks=[
         ("the offer's box is opaque: its own colour over the victory numbers", "widget", ("Canvas/TwoXPopUp/Box", 0.15, 0.6)),
         ("the doubled amount", "text", ("Canvas/TwoXPopUp/TwiceText", (255, 210, 74))),
@@ -336,7 +361,7 @@ SCREENS = {
 # Every screen a player meets, at four window shapes, with only the layout checked: no text over
 # another at 16:9, 4:3, 21:9 or on a phone held upright.
 SHAPES = {"16x9": (1280, 720), "4x3": (1024, 768), "21x9": (1680, 720), "portrait": (720, 1280)}
-LAYOUT_SCRIPTS = ["main_menu", "level_map_best", "garage", "garage_locked", "settings", "level_jump", "pause",
+LAYOUT_SCRIPTS = ["main_menu", "level_map_best", "level_map_chooser", "level_map_top10", "garage", "garage_locked", "settings", "level_jump", "pause",
                   "victory", "victory_best", "twox_popup", "crash_popup", "pause_go", "victory_rate", "welcome", "figures"]
 for _script in LAYOUT_SCRIPTS:
     for _shape, _size in SHAPES.items():
