@@ -20,7 +20,9 @@
 
 #include "app/boot/GameApp.h"
 #include "app/desktop/AdOverlay.h"
+#include "app/desktop/AdOverlayDraw.h"
 #include "app/desktop/AudioOut.h"
+#include "app/desktop/BenchDrive.h"
 #include "app/desktop/CanvasMap.h"
 #include "app/desktop/KeyNames.h"
 #include "app/desktop/PlayerSmoother.h"
@@ -50,7 +52,7 @@ constexpr const char* kCopiedToast = "Invitation copied: paste it to a friend";
 
 // ------------------------------------------------------------------ the page's side
 
-// The page's JavaScript is not C++: the formatter would break it (=== becomes == =).
+// The bodies are JavaScript, which the formatter would break.
 // clang-format off
 EM_JS(void, JsMountStorage, (), {
   // The saved state lives under ~/.local/share, kept in IndexedDB; the game starts once it is in.
@@ -145,40 +147,6 @@ class WebUrlOpener final : public UrlOpener {
     return true;
   }
 };
-
-// ------------------------------------------------------------------ the ad stand-in
-
-void DrawAdOverlay(Renderer& r, const AdOverlay& ad, const std::string& product, int w, int h) {
-  CanvasMapping map = CanvasMapping::Fit({AdOverlay::kCanvasWidth, AdOverlay::kCanvasHeight}, w, h);
-  auto R = [&](float x, float y, float rw, float rh) { return map.ToWindow({x, y, rw, rh}); };
-  r.DrawRect({0, 0, float(w), float(h)}, {0.02f, 0.03f, 0.06f, 1});
-  r.DrawGradient(R(0, 0, 1920, 1080), {0.05f, 0.1f, 0.22f, 1}, {0.28f, 0.5f, 0.85f, 1});
-  r.DrawText(product, 130 * map.scale, R(0, 640, 1920, 200), 1, {1, 1, 1, 1});
-  int left = ad.SecondsLeft();
-  r.DrawText(left > 0 ? "Reward in " + std::to_string(left) + " s" : "Reward earned", 56 * map.scale,
-             R(0, 540, 1920, 90), 1, {1, 0.86f, 0.35f, 1});
-  r.DrawRect(R(160, 60, 1600 * float(ad.Progress()), 24), {1, 0.82f, 0.29f, 1});
-  Rect close = AdOverlay::CloseButtonRect();
-  r.DrawRect(R(close.x, close.y, close.width, close.height), {0, 0, 0, 0.6f});
-  r.DrawText("Close", 44 * map.scale, R(close.x, close.y, close.width, close.height), 1, {1, 1, 1, 1});
-}
-
-bool OverlayCloseHit(int w, int h, float x, float y) {
-  Vec2 p = CanvasMapping::Fit({AdOverlay::kCanvasWidth, AdOverlay::kCanvasHeight}, w, h).ToCanvas(x, y);
-  Rect c = AdOverlay::CloseButtonRect();
-  return p.x >= c.x && p.x <= c.x + c.width && p.y >= c.y && p.y <= c.y + c.height;
-}
-
-RacingLine* ActiveRacingLine(Engine& engine) {
-  auto enabledLine = [](const Component& c) { return c.enabled() && dynamic_cast<const RacingLine*>(&c); };
-  return static_cast<RacingLine*>(engine.FindFirst(enabledLine, false));
-}
-
-double Percentile(std::vector<double> v, double q) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[size_t(std::clamp(q * double(v.size() - 1), 0.0, double(v.size() - 1)))];
-}
 
 // ------------------------------------------------------------------ the tab
 
