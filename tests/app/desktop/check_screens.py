@@ -20,9 +20,11 @@ screens with a 3D view run; at "off" the checks that need a shadow are left out.
 import json
 import os
 import re
+import shutil
 import struct
 import subprocess
 import sys
+import time
 import zlib
 
 SKIP = 77
@@ -175,6 +177,20 @@ SCREENS = {
         ("no band at the top: the backdrop, lit from above", "pixel", (512, 3, (68, 130, 194), 12)),
         ("no band at the bottom: the backdrop, in shade", "pixel", (512, 764, (42, 79, 119), 12)),
     ]),
+    # The real pointer over a button (it lights up), then held down on it: darker than at rest,
+    # not the hover's lighter face.
+    "button_hovered": dict(script="main_menu.scenario", after=0, size=(1280, 720), scene="menu.json",
+                           pointer=("Canvas/MainMenuGUI/GarageButton", False), checks=[
+        ("the garage button's face, lit under the pointer", "pixel", (300, 600, (255, 197, 74), 10)),
+        ("lighter than at rest", "against", ("main_menu", (300, 600), 1.08, 1.4)),
+        ("the play button beside it, at rest", "widget", ("Canvas/MainMenuGUI/PlayButton", 0.06, 0.8)),
+    ]),
+    "button_held": dict(script="main_menu.scenario", after=0, size=(1280, 720), scene="menu.json",
+                        pointer=("Canvas/MainMenuGUI/GarageButton", True), checks=[
+        ("the garage button's face, held under the pointer", "pixel", (300, 600, (169, 118, 41), 10)),
+        ("darker than at rest", "against", ("main_menu", (300, 600), 0.5, 0.85)),
+        ("the play button beside it, at rest", "widget", ("Canvas/MainMenuGUI/PlayButton", 0.06, 0.8)),
+    ]),
     # Not a picture: the menu music (a WAV file on the music group) reaches the sound card,
     # here SDL's file-writing driver (48 kHz stereo floats).
     "menu_music": dict(script="main_menu.scenario", after=1.5, size=(640, 360), audio=True, checks=[
@@ -225,6 +241,16 @@ SCREENS = {
         ("the car has turned since the garage screen", "changed", ("garage", (440, 260, 860, 460), 10)),
         ("the first car's picture in its thumbnail", "pixel", (215, 612, (232, 228, 216), 12)),
     ]),
+    # Upright, the view keeps a 16:9 window's width: the car fits between the < > arrows.
+    "garage_portrait": dict(view3d=True, script="garage.scenario", after=0, size=(720, 1280), scene="menu.json", checks=[
+        ("the car's body between the arrows", "pixel", (360, 645, (157, 155, 147), 20)),
+        ("the left arrow's face", "widget", ("Canvas/GarageGUI/PrevButton", 0.2, 0.8)),
+        ("the wall just right of the left arrow, not the car", "pixel", (100, 624, (25, 34, 44), 16)),
+        ("the floor beside the stand, left", "pixel", (130, 640, (72, 82, 98), 16)),
+        ("the right arrow's face", "widget", ("Canvas/GarageGUI/NextBikeButton", 0.8, 0.8)),
+        ("the wall just left of the right arrow, not the car", "pixel", (620, 624, (25, 34, 44), 16)),
+        ("the floor beside the stand, right", "pixel", (590, 640, (72, 82, 98), 16)),
+    ]),
     "garage_smoke": dict(view3d=True, script="garage_smoke.scenario", after=0, size=(1280, 720), scene="menu.json", checks=[
         # Without smoke this floor pixel is (72, 82, 98).
         ("smoke over the floor beside the stand", "pixel", (860, 350, (104, 112, 125), 14)),
@@ -274,6 +300,38 @@ SCREENS = {
         ("the total", "text", ("Canvas/VictoryHUD/FinalRewardText", (255, 210, 74))),
         ("the run's time", "text", ("Canvas/VictoryHUD/TimerText", (255, 255, 255))),
     ]),
+    # A first win: its place in the level's list of best times under the records.
+    "victory_place": dict(script="victory_best.scenario", after=0, size=(1280, 720), scene="gameplay.json", checks=[
+        ("the run's place in the list", "text", ("Canvas/VictoryHUD/PlaceText", (175, 195, 218))),
+        ("the board behind it reaches under it", "pixel", (300, 470, (22, 22, 30), 12)),
+    ]),
+    "level_map_times": dict(script="level_map_best.scenario", after=0, size=(1280, 720), scene="menu.json", checks=[
+        ("mission 1's count of best times on its tile", "text", ("Canvas/LevelsGUI/Map/Content/Level01/Runs", (16, 19, 26))),
+    ]),
+    "level_map_chooser": dict(script="level_map_chooser.scenario", after=0, size=(1280, 720), scene="menu.json", checks=[
+        ("the chooser's label", "text", ("Canvas/LevelsGUI/GhostChooser/Label", (255, 255, 255))),
+        ("MY BEST's face", "widget", ("Canvas/LevelsGUI/GhostChooser/Best", 0.05, 0.5)),
+        ("BRONZE's face", "widget", ("Canvas/LevelsGUI/GhostChooser/Bronze", 0.05, 0.5)),
+        ("SILVER's face", "widget", ("Canvas/LevelsGUI/GhostChooser/Silver", 0.05, 0.5)),
+        ("GOLD's face", "widget", ("Canvas/LevelsGUI/GhostChooser/Gold", 0.05, 0.5)),
+        ("GOLD, chosen, framed above", "widget", ("Canvas/LevelsGUI/GhostChooser/Gold/Chosen/Top", 0.5, 0.5)),
+        ("and below", "widget", ("Canvas/LevelsGUI/GhostChooser/Gold/Chosen/Bottom", 0.5, 0.5)),
+        ("MY BEST, not chosen, unframed", "not_widget", ("Canvas/LevelsGUI/GhostChooser/Best/Chosen/Top",)),
+    ]),
+    "level_map_top10": dict(script="level_map_top10.scenario", after=0, size=(1280, 720), scene="menu.json", checks=[
+        ("the list's box over the map", "widget", ("Canvas/LevelsGUI/TimesPopup/Box", 0.05, 0.5)),
+        ("its title", "text", ("Canvas/LevelsGUI/TimesPopup/Box/Title", (255, 210, 74))),
+        ("the fastest time, vehicle and date", "text", ("Canvas/LevelsGUI/TimesPopup/Box/Line01", (255, 255, 255))),
+        ("the third", "text", ("Canvas/LevelsGUI/TimesPopup/Box/Line03", (255, 255, 255))),
+        ("the close button", "widget", ("Canvas/LevelsGUI/TimesPopup/Box/CloseButton", 0.06, 0.5)),
+    ]),
+    # A file that is not a ghost, named to take in: the window refuses it in a toast ("Ghost
+    # main_menu.scenario refused: not a ghost file") over the menu, whose backdrop holds no white there.
+    "import_refused": dict(script="menu_at_once.scenario", after=0, size=(1280, 720),
+                           args=["--import-ghost", "{screens}/main_menu.scenario"], checks=[
+        ("the toast's white words", "count",
+         (300, 280, 260, 24, (255, 255, 255), 40, 200, None)),
+    ]),
     "twox_popup": dict(script="twox_popup.scenario", after=0, size=(1280, 720), scene="gameplay.json", checks=[
         ("the offer's box is opaque: its own colour over the victory numbers", "widget", ("Canvas/TwoXPopUp/Box", 0.15, 0.6)),
         ("the doubled amount", "text", ("Canvas/TwoXPopUp/TwiceText", (255, 210, 74))),
@@ -322,7 +380,7 @@ SCREENS = {
 # Every screen a player meets, at four window shapes, with only the layout checked: no text over
 # another at 16:9, 4:3, 21:9 or on a phone held upright.
 SHAPES = {"16x9": (1280, 720), "4x3": (1024, 768), "21x9": (1680, 720), "portrait": (720, 1280)}
-LAYOUT_SCRIPTS = ["main_menu", "level_map_best", "garage", "garage_locked", "settings", "level_jump", "pause",
+LAYOUT_SCRIPTS = ["main_menu", "level_map_best", "level_map_chooser", "level_map_top10", "garage", "garage_locked", "settings", "level_jump", "pause",
                   "victory", "victory_best", "twox_popup", "crash_popup", "pause_go", "victory_rate", "welcome", "figures"]
 for _script in LAYOUT_SCRIPTS:
     for _shape, _size in SHAPES.items():
@@ -391,9 +449,52 @@ def check_screen(name, screen, binary, content, screens, out, shadows=None):
         cmd.append("--paced")
     if screen.get("figures"):
         cmd.append("--f3")
+    cmd += [a.replace("{screens}", screens) for a in screen.get("args", [])]
     if "exit" not in screen:
         cmd += ["--layout", drawn]
+    if "pointer" in screen:
+        # The real pointer at the widget's centre before the picture, the button held or not.
+        path, held = screen["pointer"]
+        left, top, rw, rh = widget_rect(load_scene(os.path.join(content, "scenes", screen["scene"])), path, w, h)
+        cmd += ["--pointer", str(round(left + rw / 2)), str(round(top + rh / 2))] + (["--hold"] if held else [])
     env = dict(os.environ)
+    private = None
+    if "pointer" in screen and shutil.which("Xvfb"):
+        # The pointer is the display's, not the window's: another window of a parallel check on
+        # the same display would take the hover. Such a case gets a display of its own.
+        private = PrivateDisplay()
+        env["DISPLAY"] = private.name
+    try:
+        return run_screen_in(cmd, env, name, screen, content, png, drawn, out, shadows)
+    finally:
+        if private:
+            private.close()
+
+
+class PrivateDisplay:
+    """A virtual X display of this process's own, on the first free number from 200."""
+
+    def __init__(self):
+        for n in range(200, 300):
+            if os.path.exists("/tmp/.X11-unix/X%d" % n) or os.path.exists("/tmp/.X%d-lock" % n):
+                continue
+            self.proc = subprocess.Popen(["Xvfb", ":%d" % n, "-screen", "0", "1920x1080x24", "-nolisten", "tcp"],
+                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            for _ in range(100):
+                if os.path.exists("/tmp/.X11-unix/X%d" % n) or self.proc.poll() is not None:
+                    break
+                time.sleep(0.05)
+            if self.proc.poll() is None:
+                self.name = ":%d" % n
+                return
+        raise RuntimeError("no free X display number from 200 to 299 for a pointer check")
+
+    def close(self):
+        self.proc.terminate()
+        self.proc.wait(timeout=10)
+
+
+def run_screen_in(cmd, env, name, screen, content, png, drawn, out, shadows):
     sound = os.path.join(out, name + ".f32")
     if screen.get("audio"):
         env.update(SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=sound)
@@ -508,6 +609,18 @@ def check_image(img, name, screen, content, sound=None, drawn=None, out=None, sh
             if not mean > least:
                 failures.append("%s: mean change %.1f over (%d,%d)-(%d,%d) against %s, expected above %g"
                                 % (what, mean, x0, y0, x1, y1, other, least))
+        elif kind == "against":
+            # The same pixel's brightness against another screen's, as a ratio within bounds.
+            other, (x, y), least, most = args
+            other_png = os.path.join(out, other + ".png") if out else ""
+            if not os.path.exists(other_png):
+                failures.append("%s: %s.png is missing: check that screen first" % (what, other))
+                continue
+            a, b = pixel(img, x, y), pixel(load_png(other_png), x, y)
+            ratio = luminance(a) / max(luminance(b), 1e-6)
+            if not least <= ratio <= most:
+                failures.append("%s: (%d,%d) is %s against %s in %s: brightness x%.2f, expected x%.2f to x%.2f"
+                                % (what, x, y, a, b, other, ratio, least, most))
         elif kind == "fill":
             path, fx, want = args
             left, top, rw, rh = widget_rect(scene, path, w, h)
