@@ -62,7 +62,7 @@ class CourseError(Exception):
 # Which of the seeded layouts a level uses (levels 4 and up; 0 when absent). Picked by measuring:
 # the newcomer driver (skyline-sim --autoplay L --newcomer) plays each candidate, and the one kept
 # puts the level's resets where the curve in the README rises to without a jump.
-LAYOUT = {10: 4, 11: 3, 12: 2, 13: 4, 16: 2, 17: 1, 19: 5, 20: 3}
+LAYOUT = {11: 3, 12: 2, 13: 4, 15: 1, 16: 2, 17: 1, 20: 4}
 
 
 class Course:
@@ -352,9 +352,9 @@ class Course:
             self.box("Track", "Bank", cx, self.y - math.cos(rr) * DECK_T / 2, cz, (self.width, DECK_T, seg_len), self.road,
                      yaw=mid, roll=roll)
             self.catch(mx, self.y - DECK_T - self.width / 2 * abs(math.sin(rr)), mz, self.width, seg_len, yaw=mid)
-            for side in (-1, 1):
-                self.mark(mx + rx * side * self.width / 2, mz + rz * side * self.width / 2)
-            if i % 2 == 1:
+            for edge in (-1, 1):
+                self.mark(mx + rx * edge * self.width / 2, mz + rz * edge * self.width / 2)
+            if i % 2 == 1:  # along the bend, on its outside like the boards before it
                 ox, oz = mx + rx * side * (self.width / 2 + 3.5), mz + rz * side * (self.width / 2 + 3.5)
                 self.chevron_at(ox, oz)
             self.x, self.z = self.x + fx * chord, self.z + fz * chord

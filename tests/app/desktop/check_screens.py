@@ -285,8 +285,10 @@ SCREENS = {
     # before the bend, and at the viaduct kicker's lip the landing beyond the gap (the camera
     # lifted for the kicker), its striped ramp and deck above the car.
     "first_bend": dict(view3d=True, script="first_bend.scenario", after=0, size=(1280, 720), scene="gameplay.json", checks=[
-        ("the bend's boards ahead, red", "count", (820, 160, 110, 50, (170, 26, 26), 30, 150, None)),
-        ("their yellow arrows", "count", (820, 160, 110, 50, (217, 183, 34), 30, 40, None)),
+        ("the nearest of the bend's boards, on its outside, red", "count", (440, 165, 65, 40, (170, 26, 26), 30, 120, None)),
+        ("its yellow arrows", "count", (440, 165, 65, 40, (217, 183, 34), 30, 35, None)),
+        ("the next board along the bend", "count", (565, 160, 45, 35, (170, 26, 26), 30, 45, None)),
+        ("and the one past it", "count", (665, 160, 35, 30, (170, 26, 26), 30, 25, None)),
         ("the deck up to the bend", "pixel", (700, 250, (107, 147, 169), 25)),
     ]),
     "kicker_lip": dict(view3d=True, script="kicker_lip.scenario", after=0, size=(1280, 720), scene="gameplay.json", checks=[
