@@ -244,6 +244,27 @@ class Frontend {
     PollEvents(&app);
   }
 
+  // Taps each key in turn, down and up, through the window's events.
+  void TapKeys(GameApp& app, const std::vector<SDL_Keycode>& keys) {
+    for (SDL_Keycode key : keys)
+      for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+        SDL_Event ev{};
+        ev.type = type;
+        ev.key.windowID = SDL_GetWindowID(window_);
+        ev.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        ev.key.keysym.sym = key;
+        ev.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+        SDL_PushEvent(&ev);
+        PollEvents(&app);
+      }
+  }
+
+  // A scripted run's options screen opens from the settings panel's button, as a player's does.
+  void FollowOptions(GameApp& app) {
+    if (display_) display_->Frame(app.engine(), keys(app));
+  }
+  void SetDisplay(DisplayOptions* display) { display_ = display; }
+
   // What the game asked to tell the player (a damaged file set aside), once each.
   void ShowPlayerNotices(GameApp& app) {
     for (const std::string& line : std::exchange(app.services().playerNotices, {})) toasts_.Push(line);
@@ -828,6 +849,16 @@ int RunInteractive(const DesktopOptions& o, Frontend& front) {
 // A scenario played in the window: the runner drives the game frame by frame, the window shows
 // every frame; then `after` more seconds and the screenshot.
 int RunScripted(const DesktopOptions& o, Frontend& front) {
+  std::vector<SDL_Keycode> keys;
+  for (const std::string& name : o.keys) {
+    keys.push_back(SDL_GetKeyFromName(name.c_str()));
+    if (keys.back() == SDLK_UNKNOWN) {
+      std::cerr << "skyline-stunts: --keys: no key is called '" << name << "'\n";
+      return 2;
+    }
+  }
+  DisplayOptions checks{DisplayOptions::ForChecks{}};
+  front.SetDisplay(&checks);
   RunnerOptions ro;
   ro.contentRoot = o.contentRoot;
   bool open = true;
@@ -849,6 +880,7 @@ int RunScripted(const DesktopOptions& o, Frontend& front) {
     front.UpdateAd(app, 1.0 / 60.0, true);
     front.SubmitAudio(app);
     front.AdvanceEffects(app, 1.0 / 60.0);
+    front.FollowOptions(app);
     if (++frame % every == 0) {
       front.Draw(app, {}, 0);
       front.Swap();
@@ -867,10 +899,15 @@ int RunScripted(const DesktopOptions& o, Frontend& front) {
       front.toasts_.Update(1.0 / 60.0);
       front.SubmitAudio(app);
       front.AdvanceEffects(app, 1.0 / 60.0);
+      front.FollowOptions(app);
       if (i + 1 < frames && (i + 1) % every == 0) {
         front.Draw(app, {}, 0);
         front.Swap();
       }
+    }
+    if (!keys.empty()) {
+      front.TapKeys(app, keys);
+      front.FollowOptions(app);
     }
     if (o.pointer) {
       front.PointAt(app, o.pointer->first, o.pointer->second, o.hold);
@@ -883,6 +920,7 @@ int RunScripted(const DesktopOptions& o, Frontend& front) {
   };
   script::Tally tally;
   RunScenarioFile(o.script.string(), ro, tally, std::cout);
+  front.SetDisplay(nullptr);
   std::cout << tally.Summary() << std::endl;
   if (tally.ExitCode() != 0) return tally.ExitCode();
   if (!reachedEnd && !o.screenshot.empty()) {
