@@ -217,6 +217,10 @@ class WebGame {
         Launch(1);
       }
     }
+    // The options screen is the desktop window's (its keys, pads, window and GPU): the
+    // browser has none of it, so the settings panel's button to it is not shown here.
+    if (GameObject* b = app_->engine().Find("Canvas/SettingsGUI/Box/ControlsButton"); b && b->activeSelf())
+      b->SetActive(false);
     audio_.Submit(SnapshotVoices(app_->engine(), &*clips_));
     Draw(dt);
     int scene = SceneIndex();
