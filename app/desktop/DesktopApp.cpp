@@ -589,7 +589,10 @@ class BenchRun {
     if (VehicleController* car = VehicleController::activePlayer.Get()) {
       const Vec3 at = car->transform()->position();
       if (!spawn_) spawn_ = at;
-      if (!driving_ && glm::length(at - *spawn_) > 0.5f) driving_ = true, setOff_ = elapsed;
+      if (!driving_ && glm::length(at - *spawn_) > 0.5f) {
+        driving_ = true;
+        setOff_ = elapsed;
+      }
       if (driving_ && last_) driven_ += double(glm::length(at - *last_));
       if (driving_) last_ = at;
     }

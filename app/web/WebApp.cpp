@@ -224,13 +224,19 @@ class WebGame {
     audio_.Submit(SnapshotVoices(app_->engine(), &*clips_));
     Draw(dt);
     int scene = SceneIndex();
-    if (scene == 1 && !menuShown_) menuShown_ = true, JsFirstMenuFrame();
+    if (scene == 1 && !menuShown_) {
+      menuShown_ = true;
+      JsFirstMenuFrame();
+    }
     // Commits reach IndexedDB at the end of the frame that made them; a new scene may have
     // written a ghost or the pending reminders beside the store.
     if (prefs_->TakeDirty() || scene != lastScene_) JsFlushStorage();
     lastScene_ = scene;
     double work = std::chrono::duration<double>(Clock::now() - work0).count();
-    if (benching_) benchWork_.push_back(work), benchFrame_.push_back(frameSeconds);
+    if (benching_) {
+      benchWork_.push_back(work);
+      benchFrame_.push_back(frameSeconds);
+    }
   }
 
   // ---- input from the page
