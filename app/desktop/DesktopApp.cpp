@@ -219,27 +219,27 @@ class Frontend {
   }
 
   // Moves the real pointer to window point (x, y) and, with `hold`, presses the left button
-  // there; the app takes the window's events as it does a player's.
+  // there; the app takes the events through the window's own handling, as it does a player's.
+  // The move is sent as the display would report it: a display shared with other windows may
+  // report it to one on top, or not at all when the pointer was already there.
   void PointAt(GameApp& app, int x, int y, bool hold) {
     SDL_WarpMouseInWindow(window_, x, y);
-    // The display reports the move back in its own time.
-    for (int tries = 0; tries < 200; ++tries) {
-      SDL_PumpEvents();
-      int mx = -1, my = -1;
-      SDL_GetMouseState(&mx, &my);
-      if (mx == x && my == y) break;
-      SDL_Delay(5);
-    }
+    SDL_Event move{};
+    move.type = SDL_MOUSEMOTION;
+    move.motion.windowID = SDL_GetWindowID(window_);
+    move.motion.x = x;
+    move.motion.y = y;
+    SDL_PushEvent(&move);
     if (hold) {
-      SDL_Event ev{};
-      ev.type = SDL_MOUSEBUTTONDOWN;
-      ev.button.windowID = SDL_GetWindowID(window_);
-      ev.button.button = SDL_BUTTON_LEFT;
-      ev.button.state = SDL_PRESSED;
-      ev.button.clicks = 1;
-      ev.button.x = x;
-      ev.button.y = y;
-      SDL_PushEvent(&ev);
+      SDL_Event press{};
+      press.type = SDL_MOUSEBUTTONDOWN;
+      press.button.windowID = SDL_GetWindowID(window_);
+      press.button.button = SDL_BUTTON_LEFT;
+      press.button.state = SDL_PRESSED;
+      press.button.clicks = 1;
+      press.button.x = x;
+      press.button.y = y;
+      SDL_PushEvent(&press);
     }
     PollEvents(&app);
   }
