@@ -277,6 +277,7 @@ SCREENS = {
         ("the right arrow's face", "widget", ("Canvas/GarageGUI/NextBikeButton", 0.8, 0.8)),
         ("the wall just left of the right arrow, not the car", "pixel", (620, 624, (25, 34, 44), 16)),
         ("the floor beside the stand, right", "pixel", (590, 640, (72, 82, 98), 16)),
+        ("the garage wall high above the car, not the sky", "pixel", (360, 150, (25, 34, 44), 16)),
     ]),
     "garage_smoke": dict(view3d=True, script="garage_smoke.scenario", after=0, size=(1280, 720), scene="menu.json", checks=[
         # Without smoke this floor pixel is (72, 82, 98).
