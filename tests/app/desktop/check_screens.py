@@ -205,6 +205,10 @@ SCREENS = {
         ("no ring left round PLAY", "pixel", (446, 450, (52, 98, 147), 12)),
         ("nor above it", "pixel", (640, 392, (54, 102, 153), 12)),
     ]),
+    # A key the window does not know: exit 2 naming it, before anything is played, and no PNG.
+    "unknown_key": dict(script="main_menu.scenario", after=0, size=(640, 360), keys=["Down", "Nope"], exit=2, checks=[
+        ("the key is named", "output", ("skyline-stunts: --keys:", "no key is called 'Nope'")),
+    ]),
     # The settings panel's CONTROLS AND DISPLAY: the window's options screen over the dimmed menu,
     # its first cell chosen; then moved by the window's keys (down two rows, right one cell).
     "options": dict(script="options.scenario", after=0, size=(1280, 720), checks=[
