@@ -99,9 +99,9 @@ class Frontend {
       if (ev.type == SDL_QUIT) running = false;
       if (ev.type == SDL_CONTROLLERDEVICEADDED) OpenPad(ev.cdevice.which);
       if (ev.type == SDL_CONTROLLERDEVICEREMOVED) ClosePad(ev.cdevice.which);
-      if (ev.type == SDL_DROPFILE) {
+      if (ev.type == SDL_DROPFILE || ev.type == SDL_DROPTEXT) {
         // A ghost a friend sent, dropped on the window: taken in, or refused with the reason.
-        if (app && ev.drop.file) ImportGhost(*app, ev.drop.file);
+        if (app && ev.type == SDL_DROPFILE && ev.drop.file) ImportGhost(*app, ev.drop.file);
         SDL_free(ev.drop.file);
         continue;
       }

@@ -347,6 +347,13 @@ SCREENS = {
         ("the third", "text", ("Canvas/LevelsGUI/TimesPopup/Box/Line03", (255, 255, 255))),
         ("the close button", "widget", ("Canvas/LevelsGUI/TimesPopup/Box/CloseButton", 0.06, 0.5)),
     ]),
+    # A file that is not a ghost, named to take in: the window refuses it in a toast ("Ghost
+    # main_menu.scenario refused: not a ghost file") over the menu, whose backdrop holds no white there.
+    "import_refused": dict(script="menu_at_once.scenario", after=0, size=(1280, 720),
+                           args=["--import-ghost", "{screens}/main_menu.scenario"], checks=[
+        ("the toast's white words", "count",
+         (300, 280, 260, 24, (255, 255, 255), 40, 200, None)),
+    ]),
     "twox_popup": dict(script="twox_popup.scenario", after=0, size=(1280, 720), scene="gameplay.json", checks=[
         ("the offer's box is opaque: its own colour over the victory numbers", "widget", ("Canvas/TwoXPopUp/Box", 0.15, 0.6)),
         ("the doubled amount", "text", ("Canvas/TwoXPopUp/TwiceText", (255, 210, 74))),
@@ -474,6 +481,7 @@ def check_screen(name, screen, binary, content, screens, out, shadows=None):
         cmd.append("--paced")
     if screen.get("figures"):
         cmd.append("--f3")
+    cmd += [a.replace("{screens}", screens) for a in screen.get("args", [])]
     if "exit" not in screen:
         cmd += ["--layout", drawn]
     if "keys" in screen:
