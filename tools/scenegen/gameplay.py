@@ -256,6 +256,9 @@ def main():
         {"name": "AnalyticsLogger", "components": [{"type": "FirebaseAnalyticsManager"}]},
     ] + services.gameplay_objects()
     objects += [
+        # First of the level's controllers: its physics step hands a replayed input to the car
+        # before the car's own step reads it.
+        {"name": "Replays", "components": [{"type": "ReplayRecorder"}]},
         # Before the set-up, so its physics step reads the car's pose before the car's own step
         # components move it.
         {"name": "Records", "components": [{
