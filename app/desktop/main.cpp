@@ -1,6 +1,7 @@
 // skyline-stunts: the playable desktop build.
 #include <CLI/CLI.hpp>
 #include <string>
+#include <vector>
 
 #include "app/boot/ContentPath.h"
 #include "app/desktop/DesktopApp.h"
@@ -30,24 +31,34 @@ int main(int argc, char** argv) {
   auto* size = cli.add_option("--size", o.width, "window width")->check(CLI::Range(320, 7680));
   cli.add_flag("--fullscreen", o.fullscreen, "start full screen (F11 switches)");
   cli.add_option("--height", height, "window height (default: 9/16 of the width)")->check(CLI::Range(200, 4320));
-  cli.add_option("--frames", o.frames, "quit after this many frames (at a fixed 60 per second)");
-  cli.add_option("--screenshot", shot, "save a PNG of the window and quit (see --after)");
+  auto* frames = cli.add_option("--frames", o.frames, "quit after this many frames (at a fixed 60 per second)");
+  auto* screenshot = cli.add_option("--screenshot", shot, "save a PNG of the window and quit (see --after)");
   cli.add_option("--after", o.after, "seconds to play before the screenshot (after the script, if any)")
       ->check(CLI::Range(0.0, 3600.0));
-  cli.add_option("--script", script, "play this scenario in the window, as skyline-sim reads it");
+  auto* scripted = cli.add_option("--script", script, "play this scenario in the window, as skyline-sim reads it");
   std::string layout;
   cli.add_option("--layout", layout, "with --screenshot: write where its texts were drawn (JSON)");
+  std::vector<int> pointer;
+  auto* pointed = cli.add_option("--pointer", pointer, "with a script's screenshot: move the pointer to X Y first")
+                      ->expected(2)
+                      ->needs(screenshot)
+                      ->needs(scripted);
+  cli.add_flag("--hold", o.hold, "with --pointer: hold the left button down there")->needs(pointed);
   cli.add_flag("--f3", o.figures, "start with the F3 frame figures shown");
   cli.add_flag("--paced", o.paced, "play the script at 60 frames a second of wall time, so its sound is heard");
-  cli.add_option("--bench", o.bench, "let the autopilot drive level 1 for SECONDS and print frame times")
-      ->check(CLI::Range(0.5, 3600.0));
-  cli.add_option("--idle", o.idle, "leave the main menu still for SECONDS and print the share of a core it used")
-      ->check(CLI::Range(2.0, 3600.0));
+  auto* bench = cli.add_option("--bench", o.bench, "let the autopilot drive level 1 for SECONDS and print frame times")
+                    ->check(CLI::Range(0.5, 3600.0));
+  auto* idle =
+      cli.add_option("--idle", o.idle, "leave the main menu still for SECONDS and print the share of a core it used")
+          ->check(CLI::Range(2.0, 3600.0));
   auto* maxFps = cli.add_option("--max-fps", o.maxFps, "frame limiter where vsync does not pace the loop")
                      ->check(CLI::Range(10, 1000));
   std::string shadows;
   cli.add_option("--shadows", shadows, "shadow quality: off, low or high (default: low on a software renderer)")
       ->check(CLI::IsMember({"off", "low", "high"}, CLI::ignore_case));
+  // Each of these runs the window its own way: one at a time.
+  bench->excludes(idle)->excludes(frames)->excludes(screenshot)->excludes(scripted);
+  idle->excludes(frames)->excludes(screenshot)->excludes(scripted);
   CLI11_PARSE(cli, argc, argv);
   if (!shadows.empty()) o.shadows = sky::desktop::ParseShadowQuality(shadows);
   o.sizeGiven = size->count() > 0;
@@ -58,6 +69,7 @@ int main(int argc, char** argv) {
   o.screenshot = shot;
   o.script = script;
   o.layout = layout;
+  if (pointer.size() == 2) o.pointer = std::pair(pointer[0], pointer[1]);
   if (level >= 0 || vehicle >= 0) {
     o.level = level >= 0 ? level : 0;
     o.vehicle = vehicle >= 0 ? vehicle : 0;

@@ -175,6 +175,20 @@ SCREENS = {
         ("no band at the top: the backdrop, lit from above", "pixel", (512, 3, (68, 130, 194), 12)),
         ("no band at the bottom: the backdrop, in shade", "pixel", (512, 764, (42, 79, 119), 12)),
     ]),
+    # The real pointer over a button (it lights up), then held down on it: darker than at rest,
+    # not the hover's lighter face.
+    "button_hovered": dict(script="main_menu.scenario", after=0, size=(1280, 720), scene="menu.json",
+                           pointer=("Canvas/MainMenuGUI/GarageButton", False), checks=[
+        ("the garage button's face, lit under the pointer", "pixel", (300, 600, (255, 197, 74), 10)),
+        ("lighter than at rest", "against", ("main_menu", (300, 600), 1.08, 1.4)),
+        ("the play button beside it, at rest", "widget", ("Canvas/MainMenuGUI/PlayButton", 0.06, 0.8)),
+    ]),
+    "button_held": dict(script="main_menu.scenario", after=0, size=(1280, 720), scene="menu.json",
+                        pointer=("Canvas/MainMenuGUI/GarageButton", True), checks=[
+        ("the garage button's face, held under the pointer", "pixel", (300, 600, (169, 118, 41), 10)),
+        ("darker than at rest", "against", ("main_menu", (300, 600), 0.5, 0.85)),
+        ("the play button beside it, at rest", "widget", ("Canvas/MainMenuGUI/PlayButton", 0.06, 0.8)),
+    ]),
     # Not a picture: the menu music (a WAV file on the music group) reaches the sound card,
     # here SDL's file-writing driver (48 kHz stereo floats).
     "menu_music": dict(script="main_menu.scenario", after=1.5, size=(640, 360), audio=True, checks=[
@@ -224,6 +238,16 @@ SCREENS = {
     "garage_later": dict(view3d=True, script="garage.scenario", after=1, size=(1280, 720), scene="menu.json", checks=[
         ("the car has turned since the garage screen", "changed", ("garage", (440, 260, 860, 460), 10)),
         ("the first car's picture in its thumbnail", "pixel", (215, 612, (232, 228, 216), 12)),
+    ]),
+    # Upright, the view keeps a 16:9 window's width: the car fits between the < > arrows.
+    "garage_portrait": dict(view3d=True, script="garage.scenario", after=0, size=(720, 1280), scene="menu.json", checks=[
+        ("the car's body between the arrows", "pixel", (360, 645, (157, 155, 147), 20)),
+        ("the left arrow's face", "widget", ("Canvas/GarageGUI/PrevButton", 0.2, 0.8)),
+        ("the wall just right of the left arrow, not the car", "pixel", (100, 624, (25, 34, 44), 16)),
+        ("the floor beside the stand, left", "pixel", (130, 640, (72, 82, 98), 16)),
+        ("the right arrow's face", "widget", ("Canvas/GarageGUI/NextBikeButton", 0.8, 0.8)),
+        ("the wall just left of the right arrow, not the car", "pixel", (620, 624, (25, 34, 44), 16)),
+        ("the floor beside the stand, right", "pixel", (590, 640, (72, 82, 98), 16)),
     ]),
     "garage_smoke": dict(view3d=True, script="garage_smoke.scenario", after=0, size=(1280, 720), scene="menu.json", checks=[
         # Without smoke this floor pixel is (72, 82, 98).
@@ -381,6 +405,11 @@ def check_screen(name, screen, binary, content, screens, out, shadows=None):
         cmd.append("--f3")
     if "exit" not in screen:
         cmd += ["--layout", drawn]
+    if "pointer" in screen:
+        # The real pointer at the widget's centre before the picture, the button held or not.
+        path, held = screen["pointer"]
+        left, top, rw, rh = widget_rect(load_scene(os.path.join(content, "scenes", screen["scene"])), path, w, h)
+        cmd += ["--pointer", str(round(left + rw / 2)), str(round(top + rh / 2))] + (["--hold"] if held else [])
     env = dict(os.environ)
     sound = os.path.join(out, name + ".f32")
     if screen.get("audio"):
@@ -496,6 +525,18 @@ def check_image(img, name, screen, content, sound=None, drawn=None, out=None, sh
             if not mean > least:
                 failures.append("%s: mean change %.1f over (%d,%d)-(%d,%d) against %s, expected above %g"
                                 % (what, mean, x0, y0, x1, y1, other, least))
+        elif kind == "against":
+            # The same pixel's brightness against another screen's, as a ratio within bounds.
+            other, (x, y), least, most = args
+            other_png = os.path.join(out, other + ".png") if out else ""
+            if not os.path.exists(other_png):
+                failures.append("%s: %s.png is missing: check that screen first" % (what, other))
+                continue
+            a, b = pixel(img, x, y), pixel(load_png(other_png), x, y)
+            ratio = luminance(a) / max(luminance(b), 1e-6)
+            if not least <= ratio <= most:
+                failures.append("%s: (%d,%d) is %s against %s in %s: brightness x%.2f, expected x%.2f to x%.2f"
+                                % (what, x, y, a, b, other, ratio, least, most))
         elif kind == "fill":
             path, fx, want = args
             left, top, rw, rh = widget_rect(scene, path, w, h)
