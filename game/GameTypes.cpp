@@ -26,6 +26,7 @@
 #include "game/play/Medals.h"
 #include "game/play/MotorbikeRotation.h"
 #include "game/play/ReplayRecorder.h"
+#include "game/play/ReplayViewer.h"
 #include "game/play/ResetMechanic.h"
 #include "game/play/RewindButtonManager.h"
 #include "game/play/RewindManager.h"
@@ -85,6 +86,7 @@ void RegisterGameTypes(sky::Registry& r) {
   // Best times, medals and the ghost of the best run.
   BestTimes::reflect(r);
   ReplayRecorder::reflect(r);
+  ReplayViewer::reflect(r);
   GhostCar::reflect(r);
   CourseMedals::reflect(r);
   BestTimesBoard::reflect(r);

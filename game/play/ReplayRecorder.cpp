@@ -1,5 +1,6 @@
 #include "ReplayRecorder.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/app/DebugLog.h"
@@ -20,6 +21,7 @@
 sky::Ref<ReplayRecorder> ReplayRecorder::Agent;
 std::optional<ReplayRun> ReplayRecorder::pending;
 std::function<void(ReplayAction)> ReplayRecorder::harnessAction;
+bool ReplayRecorder::paced = false;
 int ReplayRecorder::depth_ = 0;
 
 struct ReplayRecorder::Playback {
@@ -113,12 +115,20 @@ void ReplayRecorder::Awake() {
   if (pending) {
     play_ = std::make_unique<Playback>();
     play_->run = std::move(*pending);
+    playingBack_ = true;
     pending.reset();
     // Where the recorded run's first frame started: the same leftover step time, the same speed.
     e.timeScale = play_->run.startTimeScale;
     e.SetAccumulatorNs(play_->run.startAccumulatorNs);
     module_ = std::make_unique<ActionModule>(*this);
     e.AddModule(module_.get());
+    if (paced) {
+      pacing_ = true;
+      e.frameSource = [self = sky::Ref<ReplayRecorder>(this)](int64_t measured, int index) -> std::optional<int64_t> {
+        ReplayRecorder* r = self.Get();
+        return r ? r->Pace(measured, index) : std::nullopt;
+      };
+    }
     return;
   }
   rec_.startAccumulatorNs = e.AccumulatorNs();
@@ -157,6 +167,32 @@ void ReplayRecorder::Start() {
   recording_ = true;
 }
 
+// Recorded frames as real time allows them (scaled by the speed), a few a frame at most; many
+// while hurrying to a frame. A front-end frame with none due runs a frame of no time, which moves
+// nothing the run depends on, so the cameras still answer while the run stands.
+std::optional<int64_t> ReplayRecorder::Pace(int64_t measuredNs, int index) {
+  constexpr int kMostPerFrame = 12, kMostHurried = 600;
+  constexpr int64_t kMostBehindNs = 250'000'000;
+  if (index == 0) {
+    realNs_ = measuredNs;
+    ++realTicks_;
+    if (!paused && seekFrame < 0) budgetNs_ = std::min(budgetNs_ + int64_t(double(measuredNs) * speed), kMostBehindNs);
+  }
+  hold_ = false;
+  const std::optional<int64_t> next = NextFrameNs();
+  if (next && seekFrame >= 0) {
+    if (frame_ < seekFrame && index < kMostHurried) return next;
+    if (frame_ >= seekFrame) seekFrame = -1;
+  }
+  if (next && !paused && seekFrame < 0 && index < kMostPerFrame && *next <= budgetNs_) {
+    budgetNs_ -= *next;
+    return next;
+  }
+  if (index > 0) return std::nullopt;
+  hold_ = true;
+  return int64_t(0);
+}
+
 void ReplayRecorder::FixedUpdate() {
   ++frameSteps_;
   if (play_) {
@@ -179,6 +215,7 @@ void ReplayRecorder::FixedUpdate() {
 
 void ReplayRecorder::Update() {
   if (play_) {
+    if (hold_) return;
     if (play_->frameRun < play_->run.frames.size()) {
       const ReplayFrameRun& f = play_->run.frames[play_->frameRun];
       if (frameSteps_ != f.steps && divergence_.empty()) {
@@ -238,7 +275,7 @@ ReplayStep ReplayRecorder::TakeStep() {
 }
 
 void ReplayRecorder::ApplyEvents() {
-  if (!play_) return;
+  if (!play_ || hold_) return;
   auto& events = play_->run.events;
   while (play_ && play_->event < events.size() && events[play_->event].frame <= frame_) {
     const ReplayAction a = events[play_->event++].action;
@@ -293,18 +330,24 @@ void ReplayRecorder::Save() {
 
 void ReplayRecorder::OnDestroy() {
   if (module_) sky::Engine::Get().RemoveModule(module_.get());
+  if (pacing_) sky::Engine::Get().frameSource = nullptr;
   if (Agent.Get() == this) Agent = nullptr;
 }
 
 void ReplayRecorder::reflect(sky::Registry& r) {
   r.type<ReplayRecorder>("ReplayRecorder")
       .field("recordRuns", &ReplayRecorder::recordRuns)
+      .field("playingBack", &ReplayRecorder::playingBack_)
+      .field("speed", &ReplayRecorder::speed)
+      .field("paused", &ReplayRecorder::paused)
+      .field("seekFrame", &ReplayRecorder::seekFrame)
       .field("frame", &ReplayRecorder::frame_)
       .field("recording", &ReplayRecorder::recording_);
   sky::RegisterStatic(r, "ReplayRecorder.Agent", &Agent);
   r.AddStaticReset([] {
     pending.reset();
     harnessAction = nullptr;
+    paced = false;
     depth_ = 0;
   });
 }

@@ -27,6 +27,17 @@ class ReplayRecorder : public sky::Component {
   static std::optional<ReplayRun> pending;
   // What a harness does for an action the level's own controllers have no operation for.
   static std::function<void(ReplayAction)> harnessAction;
+  // Set for a run watched in a window: the recorder then paces the engine's frames itself.
+  static bool paced;
+
+  // Pacing while watched: how fast the recorded frames run against real time, whether they stand
+  // still, and a frame to hurry to (as fast as the machine can) before going on.
+  float speed = 1;
+  bool paused = false;
+  int64_t seekFrame = -1;
+  // The real length of the front end's last frame (held and hurried frames run in other times).
+  int64_t realFrameNs() const { return realNs_; }
+  uint64_t realTicks() const { return realTicks_; }
 
   // A harness without the level's set-up says what it drives, before the first frame.
   void Identify(ReplayOrigin o, int level, int vehicle) {
@@ -85,6 +96,7 @@ class ReplayRecorder : public sky::Component {
   void Note(ReplayAction a);
   void ApplyEvents();
   ReplayStep TakeStep();
+  std::optional<int64_t> Pace(int64_t measuredNs, int index);
   void Save();
   void FlushLastStep();
 
@@ -101,4 +113,8 @@ class ReplayRecorder : public sky::Component {
   std::optional<ReplayPose> finishPose_;
   std::string divergence_;
   static int depth_;
+  int64_t realNs_ = 0, budgetNs_ = 0;
+  uint64_t realTicks_ = 0;
+  bool playingBack_ = false;
+  bool hold_ = false, pacing_ = false;
 };
