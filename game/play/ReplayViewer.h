@@ -55,6 +55,7 @@ class ReplayViewer : public sky::Component {
   void ExitReplay();
 
   bool watching() const;
+  float yaw() const { return yaw_; }
 
   void Awake() override;
   void Start() override;

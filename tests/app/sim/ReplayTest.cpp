@@ -18,6 +18,7 @@
 #include "game/play/GameManger.h"
 #include "game/play/ReplayFile.h"
 #include "game/play/ReplayRecorder.h"
+#include "game/play/ReplayViewer.h"
 #include "game/play/ResetMechanic.h"
 #include "game/play/RewindManager.h"
 #include "game/state/GameData.h"
@@ -194,6 +195,52 @@ TEST_P(LevelReplay, AWindowsRunDrivesAgainToTheSameFinishBitForBit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(DirectOrFromTheMenu, LevelReplay, testing::Bool());
+
+// Watched in the level scene from the orbit camera at half speed, the engine paced by the
+// recording (a frame of no time whenever none is due), the run still finishes at its time and
+// pose to the bit, and watching it pays nothing, counts no win and saves no replay.
+TEST(LevelReplay, WatchedAtHalfSpeedItFinishesTheSameAndChangesNothing) {
+  const std::filesystem::path dir = FreshFolder("watch");
+  {
+    LevelRig rig(dir);
+    ASSERT_TRUE(DriveLevelWithEverything(rig, false));
+    for (int i = 0; i < 5; ++i) rig.Tick(kFrames[i]);
+  }
+  replay::Loaded loaded = replay::Load(replay::BestFile(dir, 0));
+  ASSERT_TRUE(loaded.run) << loaded.problem;
+  const ReplayRun& run = *loaded.run;
+
+  LevelRig rig(dir);
+  const int coins = GameData::GetTotalCoins();
+  const int wins = GameData::GetNumberOfTimesLevelPlayed(0);
+  ReplayViewer::watched = run;
+  ReplayViewer::speed = 0.5f;
+  ReplayViewer::cameraMode = ReplayViewer::kOrbit;
+  ReplayRecorder::pending = run;
+  ReplayRecorder::paced = true;
+  GameData::CurrentLevel = run.level;
+  GameData::CurrentVehicle = run.vehicle;
+  rig.app->Launch(2);
+  int64_t ticks = 0;
+  for (; ticks < 20000; ++ticks) {
+    ReplayRecorder* rec = ReplayRecorder::Agent.Get();
+    ASSERT_TRUE(rec && rec->playing());
+    if (rec->playedOut()) break;
+    rig.Tick(16'666'667);
+  }
+  ReplayRecorder* rec = ReplayRecorder::Agent.Get();
+  // Half speed: about two real frames a recorded one.
+  EXPECT_GT(ticks, int64_t(run.FrameCount()) * 19 / 10);
+  ASSERT_TRUE(rec->finishTime());
+  const double finish = *rec->finishTime();
+  EXPECT_EQ(std::memcmp(&finish, &run.finishTime, sizeof(double)), 0);
+  EXPECT_EQ(sky::FormatPose(*rec->finishPose()), sky::FormatPose(run.finishPose));
+  EXPECT_EQ(rec->divergence(), "");
+  EXPECT_EQ(GameData::GetTotalCoins(), coins);
+  EXPECT_EQ(GameData::GetNumberOfTimesLevelPlayed(0), wins);
+  EXPECT_EQ(replay::List(dir, 0).size(), 2u);
+  ReplayViewer::watched.reset();
+}
 
 // ---------------------------------------------------------------- files on disk
 
