@@ -236,6 +236,12 @@ void ReplayRecorder::Update() {
   replay::AddFrame(rec_.frames, sky::Engine::Get().UnscaledDeltaNs(), frameSteps_);
   ++frame_;
   frameSteps_ = 0;
+  // Past what a replay may hold (ten hours) the run is not kept: its file would be refused.
+  if (!finished_ && (uint64_t(frame_) >= replay::kMaxFrames - 1 || uint64_t(steps_) >= replay::kMaxSteps - 64 ||
+                     rec_.events.size() >= replay::kMaxEvents)) {
+    recording_ = false;
+    sky::Debug::Log("Replay: this run is too long to keep as a replay");
+  }
   if (finished_ && !saved_) {
     FlushLastStep();
     saved_ = true;

@@ -15,6 +15,7 @@
 #include "engine/app/Services.h"
 #include "engine/core/Engine.h"
 #include "engine/prefs/PrefStore.h"
+#include "engine/ui/Text.h"
 #include "game/play/GameManger.h"
 #include "game/play/ReplayFile.h"
 #include "game/play/ReplayRecorder.h"
@@ -239,6 +240,26 @@ TEST(LevelReplay, WatchedAtHalfSpeedItFinishesTheSameAndChangesNothing) {
   EXPECT_EQ(GameData::GetTotalCoins(), coins);
   EXPECT_EQ(GameData::GetNumberOfTimesLevelPlayed(0), wins);
   EXPECT_EQ(replay::List(dir, 0).size(), 2u);
+
+  // The same run said to be of other content: the level comes up, says why, and nothing plays.
+  ReplayRun foreign = run;
+  foreign.contentHash ^= 1;
+  rig.app->Quit();
+  LevelRig again(dir);
+  ReplayViewer::watched = foreign;
+  ReplayRecorder::pending = foreign;
+  ReplayRecorder::paced = true;
+  GameData::CurrentLevel = run.level;
+  again.app->Launch(2);
+  for (int i = 0; i < 30; ++i) again.Tick(16'666'667);
+  rec = ReplayRecorder::Agent.Get();
+  ASSERT_TRUE(rec && rec->playing());
+  EXPECT_TRUE(rec->playedOut());
+  EXPECT_LE(rec->frame(), 1);  // the countdown's first frame, the car at rest, before the check
+  EXPECT_EQ(rec->divergence().rfind("replay recorded on other content (hash ", 0), 0u) << rec->divergence();
+  sky::GameObject* note = again.app->engine().Find("Canvas/ReplayHUD/RunText");
+  ASSERT_TRUE(note);
+  EXPECT_EQ(note->GetComponent<sky::Text>()->text.rfind("NOT PLAYED: recorded on other content", 0), 0u);
   ReplayViewer::watched.reset();
 }
 
