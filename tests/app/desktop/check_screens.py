@@ -356,7 +356,7 @@ SCREENS = {
     ]),
     "replay_orbit": dict(view3d=True, script="replay_orbit.scenario", after=0, size=(1280, 720), scene="gameplay.json",
                          checks=[
-        ("the car's white side, seen from beside and above", "pixel", (650, 400, (255, 255, 255), 16)),
+        ("the car's white side, seen from beside and above", "pixel", (700, 405, (255, 255, 255), 16)),
         ("another view than the chase camera's", "changed", ("replay_chase", (0, 90, 1280, 560), 10)),
         ("half speed", "text", ("Canvas/ReplayHUD/SpeedText", (255, 255, 255))),
         ("the orbit's turn buttons", "widget", ("Canvas/ReplayHUD/OrbitLeft", 0.1, 0.5)),
