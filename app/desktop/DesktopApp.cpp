@@ -42,6 +42,7 @@
 #include "app/desktop/WidgetDraw.h"
 #include "app/script/Runner.h"
 #include "engine/ui/Button.h"
+#include "game/play/GhostTrade.h"
 #include "game/state/GameData.h"
 #include "platform/notifications/PendingFile.h"
 #include "platform/share/SimShare.h"
@@ -98,6 +99,12 @@ class Frontend {
       if (ev.type == SDL_QUIT) running = false;
       if (ev.type == SDL_CONTROLLERDEVICEADDED) OpenPad(ev.cdevice.which);
       if (ev.type == SDL_CONTROLLERDEVICEREMOVED) ClosePad(ev.cdevice.which);
+      if (ev.type == SDL_DROPFILE || ev.type == SDL_DROPTEXT) {
+        // A ghost a friend sent, dropped on the window: taken in, or refused with the reason.
+        if (app && ev.type == SDL_DROPFILE && ev.drop.file) ImportGhost(*app, ev.drop.file);
+        SDL_free(ev.drop.file);
+        continue;
+      }
       if (ev.type == SDL_KEYDOWN && !ev.key.repeat && ev.key.keysym.sym == SDLK_F3) overlay_ = !overlay_;
       if (ev.type == SDL_KEYDOWN && !ev.key.repeat && ev.key.keysym.sym == SDLK_F12) {
         shotAsked_ = true;
@@ -242,6 +249,14 @@ class Frontend {
       SDL_PushEvent(&ev);
     }
     PollEvents(&app);
+  }
+
+  // A sent ghost file (dropped on the window or named with --import-ghost): the toast says what
+  // it was and where it races, or why it was refused.
+  void ImportGhost(GameApp& app, const std::filesystem::path& file) {
+    const ghost::Imported r = ghost::Import(app.services().contentDir, app.services().userDataDir, file);
+    app.services().log->Log(r.message);
+    toasts_.Push(r.message);
   }
 
   // What the game asked to tell the player (a damaged file set aside), once each.
@@ -809,6 +824,7 @@ int RunInteractive(const DesktopOptions& o, Frontend& front) {
                                                          [&](const std::string& line) { services.log->Log(line); });
   GameApp app(services, *prefs, o.contentRoot);
   app.loader().onLoadFailure = [&](const std::string& line) { front.errorScreen_.Show(line, o.contentRoot); };
+  if (!o.importGhost.empty()) front.ImportGhost(app, o.importGhost);
   StartGame(app, o, front);
   PlayerSmoother smoother(app.engine());
   app.engine().AddModule(&smoother);
@@ -841,8 +857,10 @@ int RunScripted(const DesktopOptions& o, Frontend& front) {
   auto pace = [&] {
     if (o.paced) std::this_thread::sleep_until(start + std::chrono::nanoseconds(16'666'667LL * ++paced));
   };
+  bool imported = o.importGhost.empty();
   ro.afterFrame = [&](GameApp& app) {
     pace();
+    if (!std::exchange(imported, true)) front.ImportGhost(app, o.importGhost);
     open = front.PollEvents(nullptr) && open;
     front.ShowPlayerNotices(app);
     front.toasts_.Update(1.0 / 60.0);

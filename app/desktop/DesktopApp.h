@@ -20,9 +20,10 @@ struct DesktopOptions {
   // With `after`: play (the script, if any), then `after` more seconds, save a PNG and quit.
   std::filesystem::path screenshot;
   double after = 0;
-  std::filesystem::path script;  // a scenario played in the window, as the runner reads it
-  bool paced = false;            // the script at 60 frames a second of wall time, as heard
-  std::filesystem::path layout;  // with a screenshot: where its texts and covers were drawn
+  std::filesystem::path script;       // a scenario played in the window, as the runner reads it
+  std::filesystem::path importGhost;  // a sent ghost to take in at the start, the outcome in a toast
+  bool paced = false;                 // the script at 60 frames a second of wall time, as heard
+  std::filesystem::path layout;       // with a screenshot: where its texts and covers were drawn
   // With a script's screenshot: the real pointer moved to this window point first (and, with
   // `hold`, the left button held down there), as a player's mouse would be.
   std::optional<std::pair<int, int>> pointer;

@@ -1,11 +1,15 @@
 // skyline-stunts: the playable desktop build.
 #include <CLI/CLI.hpp>
+#include <iostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/boot/ContentPath.h"
+#include "app/boot/GhostCommands.h"
 #include "app/desktop/DesktopApp.h"
 #include "app/desktop/FontLookup.h"
+#include "engine/app/AppInfo.h"
 
 #ifndef SKY_CONTENT_DIR
 #define SKY_CONTENT_DIR "content"
@@ -56,6 +60,11 @@ int main(int argc, char** argv) {
   std::string shadows;
   cli.add_option("--shadows", shadows, "shadow quality: off, low or high (default: low on a software renderer)")
       ->check(CLI::IsMember({"off", "low", "high"}, CLI::ignore_case));
+  std::pair<int, std::string> exportGhost{-1, ""};
+  cli.add_option("--export-ghost", exportGhost, "write level LEVEL's best ghost (0 = course01) to FILE and quit")
+      ->type_name("LEVEL FILE");
+  cli.add_option("--import-ghost", o.importGhost, "take in a sent ghost FILE to race it on its level")
+      ->excludes("--export-ghost");
   // Each of these runs the window its own way: one at a time.
   bench->excludes(idle)->excludes(frames)->excludes(screenshot)->excludes(scripted);
   idle->excludes(frames)->excludes(screenshot)->excludes(scripted);
@@ -65,6 +74,10 @@ int main(int argc, char** argv) {
   o.maxFpsGiven = maxFps->count() > 0;
   o.height = height > 0 ? height : o.width * 9 / 16;
   o.contentRoot = sky::FindContentRoot(content, sky::ExecutableDir(), SKY_BUILD_BIN_DIR, SKY_CONTENT_DIR);
+  // No window for this: the file is written and named.
+  if (!exportGhost.second.empty())
+    return sky::ExportGhostCommand(o.contentRoot, sky::UserDataDir(), exportGhost.first, exportGhost.second, std::cout,
+                                   std::cerr);
   o.fontFile = font.empty() ? sky::desktop::FindFont() : std::filesystem::path(font);
   o.screenshot = shot;
   o.script = script;

@@ -23,6 +23,9 @@ struct AutoplayOptions {
   bool record = false;
   // Drives this recorded run again instead of the autopilot (level, vehicle and keys unused).
   std::optional<ReplayRun> replay;
+  // When set, a finished run's poses (one per physics step from the start, then the finish) are
+  // saved there as a ghost file: the medal ghosts are made from it.
+  std::filesystem::path ghostFile;
 };
 
 struct AutoplayResult {

@@ -20,9 +20,11 @@ screens with a 3D view run; at "off" the checks that need a shadow are left out.
 import json
 import os
 import re
+import shutil
 import struct
 import subprocess
 import sys
+import time
 import zlib
 
 SKIP = 77
@@ -286,6 +288,38 @@ SCREENS = {
         ("the total", "text", ("Canvas/VictoryHUD/FinalRewardText", (255, 210, 74))),
         ("the run's time", "text", ("Canvas/VictoryHUD/TimerText", (255, 255, 255))),
     ]),
+    # A first win: its place in the level's list of best times under the records.
+    "victory_place": dict(script="victory_best.scenario", after=0, size=(1280, 720), scene="gameplay.json", checks=[
+        ("the run's place in the list", "text", ("Canvas/VictoryHUD/PlaceText", (175, 195, 218))),
+        ("the board behind it reaches under it", "pixel", (300, 470, (22, 22, 30), 12)),
+    ]),
+    "level_map_times": dict(script="level_map_best.scenario", after=0, size=(1280, 720), scene="menu.json", checks=[
+        ("mission 1's count of best times on its tile", "text", ("Canvas/LevelsGUI/Map/Content/Level01/Runs", (16, 19, 26))),
+    ]),
+    "level_map_chooser": dict(script="level_map_chooser.scenario", after=0, size=(1280, 720), scene="menu.json", checks=[
+        ("the chooser's label", "text", ("Canvas/LevelsGUI/GhostChooser/Label", (255, 255, 255))),
+        ("MY BEST's face", "widget", ("Canvas/LevelsGUI/GhostChooser/Best", 0.05, 0.5)),
+        ("BRONZE's face", "widget", ("Canvas/LevelsGUI/GhostChooser/Bronze", 0.05, 0.5)),
+        ("SILVER's face", "widget", ("Canvas/LevelsGUI/GhostChooser/Silver", 0.05, 0.5)),
+        ("GOLD's face", "widget", ("Canvas/LevelsGUI/GhostChooser/Gold", 0.05, 0.5)),
+        ("GOLD, chosen, framed above", "widget", ("Canvas/LevelsGUI/GhostChooser/Gold/Chosen/Top", 0.5, 0.5)),
+        ("and below", "widget", ("Canvas/LevelsGUI/GhostChooser/Gold/Chosen/Bottom", 0.5, 0.5)),
+        ("MY BEST, not chosen, unframed", "not_widget", ("Canvas/LevelsGUI/GhostChooser/Best/Chosen/Top",)),
+    ]),
+    "level_map_top10": dict(script="level_map_top10.scenario", after=0, size=(1280, 720), scene="menu.json", checks=[
+        ("the list's box over the map", "widget", ("Canvas/LevelsGUI/TimesPopup/Box", 0.05, 0.5)),
+        ("its title", "text", ("Canvas/LevelsGUI/TimesPopup/Box/Title", (255, 210, 74))),
+        ("the fastest time, vehicle and date", "text", ("Canvas/LevelsGUI/TimesPopup/Box/Line01", (255, 255, 255))),
+        ("the third", "text", ("Canvas/LevelsGUI/TimesPopup/Box/Line03", (255, 255, 255))),
+        ("the close button", "widget", ("Canvas/LevelsGUI/TimesPopup/Box/CloseButton", 0.06, 0.5)),
+    ]),
+    # A file that is not a ghost, named to take in: the window refuses it in a toast ("Ghost
+    # main_menu.scenario refused: not a ghost file") over the menu, whose backdrop holds no white there.
+    "import_refused": dict(script="menu_at_once.scenario", after=0, size=(1280, 720),
+                           args=["--import-ghost", "{screens}/main_menu.scenario"], checks=[
+        ("the toast's white words", "count",
+         (300, 280, 260, 24, (255, 255, 255), 40, 200, None)),
+    ]),
     "twox_popup": dict(script="twox_popup.scenario", after=0, size=(1280, 720), scene="gameplay.json", checks=[
         ("the offer's box is opaque: its own colour over the victory numbers", "widget", ("Canvas/TwoXPopUp/Box", 0.15, 0.6)),
         ("the doubled amount", "text", ("Canvas/TwoXPopUp/TwiceText", (255, 210, 74))),
@@ -367,7 +401,7 @@ SCREENS = {
 # Every screen a player meets, at four window shapes, with only the layout checked: no text over
 # another at 16:9, 4:3, 21:9 or on a phone held upright.
 SHAPES = {"16x9": (1280, 720), "4x3": (1024, 768), "21x9": (1680, 720), "portrait": (720, 1280)}
-LAYOUT_SCRIPTS = ["main_menu", "level_map_best", "garage", "garage_locked", "settings", "level_jump", "pause",
+LAYOUT_SCRIPTS = ["main_menu", "level_map_best", "level_map_chooser", "level_map_top10", "garage", "garage_locked", "settings", "level_jump", "pause",
                   "victory", "victory_best", "twox_popup", "crash_popup", "pause_go", "victory_rate", "welcome", "figures",
                   "replay_list", "replay_orbit"]
 for _script in LAYOUT_SCRIPTS:
@@ -437,6 +471,7 @@ def check_screen(name, screen, binary, content, screens, out, shadows=None):
         cmd.append("--paced")
     if screen.get("figures"):
         cmd.append("--f3")
+    cmd += [a.replace("{screens}", screens) for a in screen.get("args", [])]
     if "exit" not in screen:
         cmd += ["--layout", drawn]
     if "pointer" in screen:
@@ -445,6 +480,43 @@ def check_screen(name, screen, binary, content, screens, out, shadows=None):
         left, top, rw, rh = widget_rect(load_scene(os.path.join(content, "scenes", screen["scene"])), path, w, h)
         cmd += ["--pointer", str(round(left + rw / 2)), str(round(top + rh / 2))] + (["--hold"] if held else [])
     env = dict(os.environ)
+    private = None
+    if "pointer" in screen and shutil.which("Xvfb"):
+        # The pointer is the display's, not the window's: another window of a parallel check on
+        # the same display would take the hover. Such a case gets a display of its own.
+        private = PrivateDisplay()
+        env["DISPLAY"] = private.name
+    try:
+        return run_screen_in(cmd, env, name, screen, content, png, drawn, out, shadows)
+    finally:
+        if private:
+            private.close()
+
+
+class PrivateDisplay:
+    """A virtual X display of this process's own, on the first free number from 200."""
+
+    def __init__(self):
+        for n in range(200, 300):
+            if os.path.exists("/tmp/.X11-unix/X%d" % n) or os.path.exists("/tmp/.X%d-lock" % n):
+                continue
+            self.proc = subprocess.Popen(["Xvfb", ":%d" % n, "-screen", "0", "1920x1080x24", "-nolisten", "tcp"],
+                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            for _ in range(100):
+                if os.path.exists("/tmp/.X11-unix/X%d" % n) or self.proc.poll() is not None:
+                    break
+                time.sleep(0.05)
+            if self.proc.poll() is None:
+                self.name = ":%d" % n
+                return
+        raise RuntimeError("no free X display number from 200 to 299 for a pointer check")
+
+    def close(self):
+        self.proc.terminate()
+        self.proc.wait(timeout=10)
+
+
+def run_screen_in(cmd, env, name, screen, content, png, drawn, out, shadows):
     sound = os.path.join(out, name + ".f32")
     if screen.get("audio"):
         env.update(SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=sound)
