@@ -263,6 +263,28 @@ TEST(LevelReplay, WatchedAtHalfSpeedItFinishesTheSameAndChangesNothing) {
   ReplayViewer::watched.reset();
 }
 
+// A damaged replay in the level's list says so there and is not played when picked.
+TEST(LevelReplay, ADamagedReplayIsListedAsSuchAndNotPlayed) {
+  const std::filesystem::path dir = FreshFolder("damaged");
+  std::filesystem::create_directories(replay::FolderFor(dir, 0));
+  std::ofstream(replay::BestFile(dir, 0)) << "not a replay at all";
+  LevelRig rig(dir);
+  GameData::CurrentLevel = 0;
+  rig.app->Launch(2);
+  for (int i = 0; i < 3; ++i) rig.Tick(16'666'667);
+  ReplayViewer* viewer = ReplayViewer::Agent.Get();
+  ASSERT_TRUE(viewer);
+  viewer->ShowList();
+  auto text = [&](const char* path) { return rig.app->engine().Find(path)->GetComponent<sky::Text>()->text; };
+  EXPECT_EQ(text("Canvas/ReplayList/Slot00/Label"), "BEST  (damaged)");
+  viewer->Watch(0);
+  EXPECT_EQ(text("Canvas/ReplayList/Note"), "NOT PLAYED: not a replay file");
+  EXPECT_FALSE(ReplayRecorder::pending);
+  EXPECT_FALSE(ReplayViewer::watched);
+  // Nothing of it is lost.
+  EXPECT_TRUE(std::filesystem::exists(replay::BestFile(dir, 0)));
+}
+
 // ---------------------------------------------------------------- files on disk
 
 ReplayRun TinyRun(double finish) {
