@@ -226,30 +226,51 @@ class Frontend {
   }
 
   // Moves the real pointer to window point (x, y) and, with `hold`, presses the left button
-  // there; the app takes the window's events as it does a player's.
+  // there; the app takes the events through the window's own handling, as it does a player's.
+  // The move is sent as the display would report it: a display shared with other windows may
+  // report it to one on top, or not at all when the pointer was already there.
   void PointAt(GameApp& app, int x, int y, bool hold) {
     SDL_WarpMouseInWindow(window_, x, y);
-    // The display reports the move back in its own time.
-    for (int tries = 0; tries < 200; ++tries) {
-      SDL_PumpEvents();
-      int mx = -1, my = -1;
-      SDL_GetMouseState(&mx, &my);
-      if (mx == x && my == y) break;
-      SDL_Delay(5);
-    }
+    SDL_Event move{};
+    move.type = SDL_MOUSEMOTION;
+    move.motion.windowID = SDL_GetWindowID(window_);
+    move.motion.x = x;
+    move.motion.y = y;
+    SDL_PushEvent(&move);
     if (hold) {
-      SDL_Event ev{};
-      ev.type = SDL_MOUSEBUTTONDOWN;
-      ev.button.windowID = SDL_GetWindowID(window_);
-      ev.button.button = SDL_BUTTON_LEFT;
-      ev.button.state = SDL_PRESSED;
-      ev.button.clicks = 1;
-      ev.button.x = x;
-      ev.button.y = y;
-      SDL_PushEvent(&ev);
+      SDL_Event press{};
+      press.type = SDL_MOUSEBUTTONDOWN;
+      press.button.windowID = SDL_GetWindowID(window_);
+      press.button.button = SDL_BUTTON_LEFT;
+      press.button.state = SDL_PRESSED;
+      press.button.clicks = 1;
+      press.button.x = x;
+      press.button.y = y;
+      SDL_PushEvent(&press);
     }
     PollEvents(&app);
   }
+
+  // Taps each key in turn, down and up, through the window's events.
+  void TapKeys(GameApp& app, const std::vector<SDL_Keycode>& keys) {
+    for (SDL_Keycode key : keys)
+      for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+        SDL_Event ev{};
+        ev.type = type;
+        ev.key.windowID = SDL_GetWindowID(window_);
+        ev.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        ev.key.keysym.sym = key;
+        ev.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+        SDL_PushEvent(&ev);
+        PollEvents(&app);
+      }
+  }
+
+  // A scripted run's options screen opens from the settings panel's button, as a player's does.
+  void FollowOptions(GameApp& app) {
+    if (display_) display_->Frame(app.engine(), keys(app));
+  }
+  void SetDisplay(DisplayOptions* display) { display_ = display; }
 
   // A sent ghost file (dropped on the window or named with --import-ghost): the toast says what
   // it was and where it races, or why it was refused.
@@ -583,7 +604,10 @@ class BenchRun {
     if (VehicleController* car = VehicleController::activePlayer.Get()) {
       const Vec3 at = car->transform()->position();
       if (!spawn_) spawn_ = at;
-      if (!driving_ && glm::length(at - *spawn_) > 0.5f) driving_ = true, setOff_ = elapsed;
+      if (!driving_ && glm::length(at - *spawn_) > 0.5f) {
+        driving_ = true;
+        setOff_ = elapsed;
+      }
       if (driving_ && last_) driven_ += double(glm::length(at - *last_));
       if (driving_) last_ = at;
     }
@@ -844,6 +868,16 @@ int RunInteractive(const DesktopOptions& o, Frontend& front) {
 // A scenario played in the window: the runner drives the game frame by frame, the window shows
 // every frame; then `after` more seconds and the screenshot.
 int RunScripted(const DesktopOptions& o, Frontend& front) {
+  std::vector<SDL_Keycode> keys;
+  for (const std::string& name : o.keys) {
+    keys.push_back(SDL_GetKeyFromName(name.c_str()));
+    if (keys.back() == SDLK_UNKNOWN) {
+      std::cerr << "skyline-stunts: --keys: no key is called '" << name << "'\n";
+      return 2;
+    }
+  }
+  DisplayOptions checks{DisplayOptions::ForChecks{}};
+  front.SetDisplay(&checks);
   RunnerOptions ro;
   ro.contentRoot = o.contentRoot;
   bool open = true;
@@ -867,6 +901,7 @@ int RunScripted(const DesktopOptions& o, Frontend& front) {
     front.UpdateAd(app, 1.0 / 60.0, true);
     front.SubmitAudio(app);
     front.AdvanceEffects(app, 1.0 / 60.0);
+    front.FollowOptions(app);
     if (++frame % every == 0) {
       front.Draw(app, {}, 0);
       front.Swap();
@@ -885,10 +920,15 @@ int RunScripted(const DesktopOptions& o, Frontend& front) {
       front.toasts_.Update(1.0 / 60.0);
       front.SubmitAudio(app);
       front.AdvanceEffects(app, 1.0 / 60.0);
+      front.FollowOptions(app);
       if (i + 1 < frames && (i + 1) % every == 0) {
         front.Draw(app, {}, 0);
         front.Swap();
       }
+    }
+    if (!keys.empty()) {
+      front.TapKeys(app, keys);
+      front.FollowOptions(app);
     }
     if (o.pointer) {
       front.PointAt(app, o.pointer->first, o.pointer->second, o.hold);
@@ -901,6 +941,7 @@ int RunScripted(const DesktopOptions& o, Frontend& front) {
   };
   script::Tally tally;
   RunScenarioFile(o.script.string(), ro, tally, std::cout);
+  front.SetDisplay(nullptr);
   std::cout << tally.Summary() << std::endl;
   if (tally.ExitCode() != 0) return tally.ExitCode();
   if (!reachedEnd && !o.screenshot.empty()) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "app/desktop/RenderQuality.h"
 
@@ -28,6 +29,9 @@ struct DesktopOptions {
   // `hold`, the left button held down there), as a player's mouse would be.
   std::optional<std::pair<int, int>> pointer;
   bool hold = false;
+  // With a script's screenshot: these keys (SDL's names: "Down", "Return") tapped in the window
+  // first, in turn, as a player's keyboard would.
+  std::vector<std::string> keys;
   bool figures = false;      // start with the F3 figures shown
   double bench = 0;          // > 0: the autopilot drives level 1 this long; print figures
   double idle = 0;           // > 0: the menu sits still this long; print the CPU it used

@@ -217,16 +217,26 @@ class WebGame {
         Launch(1);
       }
     }
+    // The options screen is the desktop window's (its keys, pads, window and GPU): the
+    // browser has none of it, so the settings panel's button to it is not shown here.
+    if (GameObject* b = app_->engine().Find("Canvas/SettingsGUI/Box/ControlsButton"); b && b->activeSelf())
+      b->SetActive(false);
     audio_.Submit(SnapshotVoices(app_->engine(), &*clips_));
     Draw(dt);
     int scene = SceneIndex();
-    if (scene == 1 && !menuShown_) menuShown_ = true, JsFirstMenuFrame();
+    if (scene == 1 && !menuShown_) {
+      menuShown_ = true;
+      JsFirstMenuFrame();
+    }
     // Commits reach IndexedDB at the end of the frame that made them; a new scene may have
     // written a ghost or the pending reminders beside the store.
     if (prefs_->TakeDirty() || scene != lastScene_) JsFlushStorage();
     lastScene_ = scene;
     double work = std::chrono::duration<double>(Clock::now() - work0).count();
-    if (benching_) benchWork_.push_back(work), benchFrame_.push_back(frameSeconds);
+    if (benching_) {
+      benchWork_.push_back(work);
+      benchFrame_.push_back(frameSeconds);
+    }
   }
 
   // ---- input from the page

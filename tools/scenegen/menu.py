@@ -373,8 +373,9 @@ def garage_scenery(vehicles):
     return {"name": "Garage", "active": False, "children": [
         {"name": "Floor", "position": [0, -0.05, 0],
          "components": [{"type": "MeshRenderer", "mesh": "box", "material": "GarageFloor", "size": [40, 0.1, 40]}]},
-        {"name": "BackWall", "position": [0, 6, 9],
-         "components": [{"type": "MeshRenderer", "mesh": "box", "material": "GarageWall", "size": [40, 12, 0.2]}]},
+        # Tall enough to fill an upright window's view above the car.
+        {"name": "BackWall", "position": [0, 15, 9],
+         "components": [{"type": "MeshRenderer", "mesh": "box", "material": "GarageWall", "size": [40, 30, 0.2]}]},
         {"name": "Stand", "position": [0, 0.2, 0],
          "components": [{"type": "MeshRenderer", "mesh": "cylinder", "material": "GarageStand", "size": [7, 0.4, 7]}]},
         {"name": "StandRim", "position": [0, 0.03, 0],

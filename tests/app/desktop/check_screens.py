@@ -8,8 +8,11 @@ back here (Python's own zlib, not the game's code) and sampled:
   - in the 3D view (sky, deck, the car's shadow), expecting literal colours;
   - and on every screen, from the layout the window drew (--layout: each text where it was drawn,
     each opaque box, each shade over the whole window), that no two visible texts overlap and no
-    opaque box cuts through a text: a text wholly under a later opaque box is not visible, and
-    one under a pop-up's shade may be cut by the pop-up.
+    opaque box cuts through a text: a text wholly under a later opaque box is not visible, one
+    under a pop-up's shade may be cut by the pop-up, and two texts whose shared part an opaque
+    box drawn between them covers do not meet on screen.
+A screen may first move the real pointer onto a widget and hold the button there (`pointer`),
+or tap keys in the window (`keys`), as a player would.
 Needs a display (DISPLAY set, e.g. Xvfb); with none it says so and exits 77, which ctest
 reports as skipped.
 
@@ -191,6 +194,36 @@ SCREENS = {
         ("darker than at rest", "against", ("main_menu", (300, 600), 0.5, 0.85)),
         ("the play button beside it, at rest", "widget", ("Canvas/MainMenuGUI/PlayButton", 0.06, 0.8)),
     ]),
+    # Two taps of the Down key in the window: the focus ring leaves PLAY and rings SETTINGS.
+    "focus_ring": dict(script="main_menu.scenario", after=0, size=(1280, 720), scene="menu.json",
+                       keys=["Down", "Down"], checks=[
+        ("the ring left of SETTINGS", "pixel", (507, 580, (255, 209, 46), 12)),
+        ("above it", "pixel", (640, 534, (255, 209, 46), 12)),
+        ("right of it", "pixel", (772, 580, (255, 209, 46), 12)),
+        ("below it", "pixel", (640, 626, (255, 209, 46), 12)),
+        ("its face stays clear", "widget", ("Canvas/MainMenuGUI/SettingsButton", 0.1, 0.5)),
+        ("no ring left round PLAY", "pixel", (446, 450, (52, 98, 147), 12)),
+        ("nor above it", "pixel", (640, 392, (54, 102, 153), 12)),
+    ]),
+    # A key the window does not know: exit 2 naming it, before anything is played, and no PNG.
+    "unknown_key": dict(script="main_menu.scenario", after=0, size=(640, 360), keys=["Down", "Nope"], exit=2, checks=[
+        ("the key is named", "output", ("skyline-stunts: --keys:", "no key is called 'Nope'")),
+    ]),
+    # The settings panel's CONTROLS AND DISPLAY: the window's options screen over the dimmed menu,
+    # its first cell chosen; then moved by the window's keys (down two rows, right one cell).
+    "options": dict(script="options.scenario", after=0, size=(1280, 720), checks=[
+        ("the menu dimmed behind it", "pixel", (10, 10, (6, 12, 18), 8)),
+        ("the panel", "pixel", (170, 300, (23, 32, 55), 8)),
+        ("its gold title", "count", (360, 30, 560, 50, (255, 209, 74), 30, 400, None)),
+        ("the first key of Accelerate chosen", "pixel", (570, 116, (255, 209, 74), 12)),
+        ("the second not", "pixel", (760, 116, (217, 222, 230), 12)),
+        ("the BACK row", "pixel", (1080, 644, (217, 222, 230), 12)),
+    ]),
+    "options_keys": dict(script="options.scenario", after=0, size=(1280, 720), keys=["Down", "Down", "Right"], checks=[
+        ("Steer left's second key chosen", "pixel", (760, 175, (255, 209, 74), 12)),
+        ("the first key of Accelerate no longer", "pixel", (570, 116, (217, 222, 230), 12)),
+        ("the panel", "pixel", (170, 300, (23, 32, 55), 8)),
+    ]),
     # Not a picture: the menu music (a WAV file on the music group) reaches the sound card,
     # here SDL's file-writing driver (48 kHz stereo floats).
     "menu_music": dict(script="main_menu.scenario", after=1.5, size=(640, 360), audio=True, checks=[
@@ -250,6 +283,7 @@ SCREENS = {
         ("the right arrow's face", "widget", ("Canvas/GarageGUI/NextBikeButton", 0.8, 0.8)),
         ("the wall just left of the right arrow, not the car", "pixel", (620, 624, (25, 34, 44), 16)),
         ("the floor beside the stand, right", "pixel", (590, 640, (72, 82, 98), 16)),
+        ("the garage wall high above the car, not the sky", "pixel", (360, 150, (25, 34, 44), 16)),
     ]),
     "garage_smoke": dict(view3d=True, script="garage_smoke.scenario", after=0, size=(1280, 720), scene="menu.json", checks=[
         # Without smoke this floor pixel is (72, 82, 98).
@@ -403,7 +437,7 @@ SCREENS = {
 SHAPES = {"16x9": (1280, 720), "4x3": (1024, 768), "21x9": (1680, 720), "portrait": (720, 1280)}
 LAYOUT_SCRIPTS = ["main_menu", "level_map_best", "level_map_chooser", "level_map_top10", "garage", "garage_locked", "settings", "level_jump", "pause",
                   "victory", "victory_best", "twox_popup", "crash_popup", "pause_go", "victory_rate", "welcome", "figures",
-                  "replay_list", "replay_orbit"]
+                  "options", "replay_list", "replay_orbit"]
 for _script in LAYOUT_SCRIPTS:
     for _shape, _size in SHAPES.items():
         SCREENS["layout_%s_%s" % (_script, _shape)] = dict(script=_script + ".scenario", after=0, size=_size,
@@ -423,6 +457,11 @@ def overlap(a, b, slack=1.0):
     return w > slack and h > slack
 
 
+def intersection(a, b):
+    x0, y0 = max(a[0], b[0]), max(a[1], b[1])
+    return (x0, y0, max(0, min(a[0] + a[2], b[0] + b[2]) - x0), max(0, min(a[1] + a[3], b[1] + b[3]) - y0))
+
+
 def text_overlaps(layout):
     """Pairs of visible texts whose drawn rectangles overlap, as readable lines."""
     items = layout["items"]
@@ -438,10 +477,14 @@ def text_overlaps(layout):
             later = []
         cut.extend("%r at %s is cut by a box at %s" % (item["label"], [round(v) for v in item["rect"]],
                                                          [round(v) for v in c["rect"]]) for c in later)
-        seen.append(item)
+        seen.append((i, item))
     out = []
-    for i, a in enumerate(seen):
-        for b in seen[i + 1:]:
+    for n, (ia, a) in enumerate(seen):
+        for ib, b in seen[n + 1:]:
+            # Where an opaque box drawn between them covers the shared part, the first is hidden there.
+            shared = intersection(a["rect"], b["rect"])
+            if any(c["kind"] == "cover" and inside(shared, c["rect"]) for c in items[ia + 1:ib]):
+                continue
             if overlap(a["rect"], b["rect"]):
                 out.append("%r at %s overlaps %r at %s" % (a["label"], [round(v) for v in a["rect"]], b["label"],
                                                             [round(v) for v in b["rect"]]))
@@ -474,6 +517,8 @@ def check_screen(name, screen, binary, content, screens, out, shadows=None):
     cmd += [a.replace("{screens}", screens) for a in screen.get("args", [])]
     if "exit" not in screen:
         cmd += ["--layout", drawn]
+    if "keys" in screen:
+        cmd += ["--keys"] + screen["keys"]
     if "pointer" in screen:
         # The real pointer at the widget's centre before the picture, the button held or not.
         path, held = screen["pointer"]
