@@ -9,9 +9,9 @@
 #include "app/sim/Autoplay.h"
 #include "app/sim/Newcomer.h"
 #include "app/sim/ReplayRunner.h"
+#include "engine/app/AppInfo.h"
 #include "engine/app/SafeFile.h"
 #include "game/play/ReplayCodec.h"
-#include "engine/app/AppInfo.h"
 
 #ifndef SKY_CONTENT_DIR
 #define SKY_CONTENT_DIR "content"
