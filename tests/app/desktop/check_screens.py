@@ -410,6 +410,39 @@ SCREENS = {
         ("lit windows in the blocks left of the deck", "count", (0, 200, 420, 300, (255, 225, 170), 35, 400, None)),
         ("lit windows right of the deck", "count", (840, 180, 440, 300, (255, 225, 170), 35, 400, None)),
     ]),
+    # The victory screen's replays, then the best run watched from each camera (1.5 s after the
+    # hand-over): the chase camera behind the car, a fly-through point up the course, the orbit.
+    "replay_list": dict(script="replay_list.scenario", after=0, size=(1280, 720), scene="gameplay.json", checks=[
+        ("the list's card, opaque over the victory screen", "widget", ("Canvas/ReplayList/Box", 0.5, 0.6)),
+        ("the best run's slot", "widget", ("Canvas/ReplayList/Slot00", 0.05, 0.5)),
+        ("run 1's slot", "widget", ("Canvas/ReplayList/Slot01", 0.05, 0.5)),
+        ("no third slot: the card shows through", "pixel", (426, 320, (22, 33, 58), 8)),
+        ("the title", "text", ("Canvas/ReplayList/Title", (255, 255, 255))),
+    ]),
+    "replay_chase": dict(view3d=True, script="replay_chase.scenario", after=0, size=(1280, 720), scene="gameplay.json",
+                         checks=[
+        ("the car's grey tail, big and low in the middle", "pixel", (640, 480, (149, 153, 151), 20)),
+        ("its dark cabin above", "pixel", (640, 400, (22, 32, 42), 16)),
+        ("open sky", "pixel", (640, 150, (174, 214, 250), 24)),
+        ("the camera's name, in gold", "text", ("Canvas/ReplayHUD/CameraText", (255, 210, 74))),
+        ("the time against the run's", "text", ("Canvas/ReplayHUD/TimeText", (255, 255, 255))),
+        ("the scrub bar filled most of the way", "fill", ("Canvas/ReplayHUD/Scrub", 0.6, (255, 209, 74))),
+        ("the chase button", "widget", ("Canvas/ReplayHUD/Chase", 0.1, 0.5)),
+        ("no driving controls", "not_widget", ("Canvas/GameplayGUI/PauseButton",)),
+    ]),
+    "replay_fly": dict(view3d=True, script="replay_fly.scenario", after=0, size=(1280, 720), scene="gameplay.json",
+                       checks=[
+        ("the car small up the road: its cabin", "pixel", (637, 380, (22, 32, 42), 20)),
+        ("its grey tail under it", "pixel", (640, 400, (149, 153, 151), 24)),
+        ("another view than the chase camera's", "changed", ("replay_chase", (0, 90, 1280, 560), 8)),
+    ]),
+    "replay_orbit": dict(view3d=True, script="replay_orbit.scenario", after=0, size=(1280, 720), scene="gameplay.json",
+                         checks=[
+        ("the car's white side, seen from beside and above", "pixel", (700, 405, (255, 255, 255), 16)),
+        ("another view than the chase camera's", "changed", ("replay_chase", (0, 90, 1280, 560), 10)),
+        ("half speed", "text", ("Canvas/ReplayHUD/SpeedText", (255, 255, 255))),
+        ("the orbit's turn buttons", "widget", ("Canvas/ReplayHUD/OrbitLeft", 0.1, 0.5)),
+    ]),
 }
 
 
@@ -418,7 +451,7 @@ SCREENS = {
 SHAPES = {"16x9": (1280, 720), "4x3": (1024, 768), "21x9": (1680, 720), "portrait": (720, 1280)}
 LAYOUT_SCRIPTS = ["main_menu", "level_map_best", "level_map_chooser", "level_map_top10", "garage", "garage_locked", "settings", "level_jump", "pause",
                   "victory", "victory_best", "twox_popup", "crash_popup", "pause_go", "victory_rate", "welcome", "figures",
-                  "options"]
+                  "options", "replay_list", "replay_orbit"]
 for _script in LAYOUT_SCRIPTS:
     for _shape, _size in SHAPES.items():
         SCREENS["layout_%s_%s" % (_script, _shape)] = dict(script=_script + ".scenario", after=0, size=_size,
