@@ -405,6 +405,11 @@ SHAPES = {"16x9": (1280, 720), "4x3": (1024, 768), "21x9": (1680, 720), "portrai
 LAYOUT_SCRIPTS = ["main_menu", "level_map_best", "level_map_chooser", "level_map_top10", "garage", "garage_locked", "settings", "level_jump", "pause",
                   "victory", "victory_best", "twox_popup", "crash_popup", "pause_go", "victory_rate", "welcome", "figures",
                   "options"]
+# A toast over a pop-up (here a file dropped on the window, refused, over the welcome offer):
+# it keeps clear of the pop-up's texts at every shape.
+for _shape, _size in SHAPES.items():
+    SCREENS["layout_welcome_toast_%s" % _shape] = dict(script="welcome.scenario", after=0.5, size=_size,
+                                                     args=["--drop", "{screens}/main_menu.scenario"], checks=[])
 for _script in LAYOUT_SCRIPTS:
     for _shape, _size in SHAPES.items():
         SCREENS["layout_%s_%s" % (_script, _shape)] = dict(script=_script + ".scenario", after=0, size=_size,
