@@ -281,6 +281,17 @@ class Frontend {
     if (display_) display_->Frame(app.engine(), keys(app));
   }
   void SetDisplay(DisplayOptions* display) { display_ = display; }
+  // What this window runs with, for a scripted run's options screen: `frameCap` is its pace.
+  DisplayOptions::ForChecks InUse(int frameCap) const {
+    DisplayOptions::ForChecks used;
+    used.quality = renderer_.Quality();
+    int samples = 0;
+    if (SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &samples) == 0) used.quality.msaaSamples = samples > 0 ? 4 : 0;
+    used.fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+    used.vsync = SDL_GL_GetSwapInterval() != 0;
+    used.frameCap = frameCap;
+    return used;
+  }
 
   // A sent ghost file (dropped on the window or named with --import-ghost): the toast says what
   // it was and where it races, or why it was refused.
@@ -890,7 +901,7 @@ int RunScripted(const DesktopOptions& o, Frontend& front) {
       return 2;
     }
   }
-  DisplayOptions checks{DisplayOptions::ForChecks{}};
+  DisplayOptions checks{front.InUse(o.paced ? 60 : 0)};
   front.SetDisplay(&checks);
   RunnerOptions ro;
   ro.contentRoot = o.contentRoot;

@@ -225,6 +225,14 @@ SCREENS = {
         ("the first key of Accelerate no longer", "pixel", (570, 116, (217, 222, 230), 12)),
         ("the panel", "pixel", (170, 300, (23, 32, 55), 8)),
     ]),
+    # The options screen of a scripted run shows what the window draws with: the shadows the
+    # command line asked for, no vsync and no cap (the script sets the pace), not the defaults.
+    "options_in_use": dict(script="options.scenario", after=0, size=(1280, 720), args=["--shadows", "off"], checks=[
+        ("Shadows OFF", "row", ("Shadows", "OFF")),
+        ("Vsync OFF", "row", ("Vsync", "OFF")),
+        ("Frame cap NONE", "row", ("Frame cap", "NONE")),
+        ("Anti-aliasing OFF", "row", ("Anti-aliasing (next start)", "OFF")),
+    ]),
     # Not a picture: the menu music (a WAV file on the music group) reaches the sound card,
     # here SDL's file-writing driver (48 kHz stereo floats).
     "menu_music": dict(script="main_menu.scenario", after=1.5, size=(640, 360), audio=True, checks=[
@@ -648,6 +656,16 @@ def check_image(img, name, screen, content, sound=None, drawn=None, out=None, sh
             labels = [item["label"] for item in json.load(open(drawn))["items"] if item["kind"] == "text"]
             if not any(label.startswith(start) and label.endswith(end) for label in labels):
                 failures.append("%s: no text %r...%r among %s" % (what, start, end, labels))
+        elif kind == "row" and drawn is not None:
+            # A value drawn on the same line as its row's label.
+            label, value = args
+            texts = [item for item in json.load(open(drawn))["items"] if item["kind"] == "text"]
+            rows = [t["rect"] for t in texts if t["label"] == label]
+            centre = lambda r: r[1] + r[3] / 2
+            shown = [t["label"] for t in texts if rows and t["label"] != label
+                     and abs(centre(t["rect"]) - centre(rows[0])) < rows[0][3] / 2 + 2]
+            if value not in shown:
+                failures.append("%s: the row %r shows %s, expected %r" % (what, label, shown or "nothing", value))
         elif kind == "not_drawn" and drawn is not None:
             labels = {item["label"] for item in json.load(open(drawn))["items"]}
             shown = sorted(set(args) & labels)
