@@ -12,7 +12,8 @@ back here (Python's own zlib, not the game's code) and sampled:
     under a pop-up's shade may be cut by the pop-up, and two texts whose shared part an opaque
     box drawn between them covers do not meet on screen.
 A screen may first move the real pointer onto a widget and hold the button there (`pointer`),
-or tap keys in the window (`keys`), as a player would.
+or tap keys in the window (`keys`), or drop a file on it (`--drop`, a ghost made at check time
+by the headless runner: `ghost`), as a player would.
 Needs a display (DISPLAY set, e.g. Xvfb); with none it says so and exits 77, which ctest
 reports as skipped.
 
@@ -224,6 +225,14 @@ SCREENS = {
         ("the first key of Accelerate no longer", "pixel", (570, 116, (217, 222, 230), 12)),
         ("the panel", "pixel", (170, 300, (23, 32, 55), 8)),
     ]),
+    # The options screen of a scripted run shows what the window draws with: the shadows the
+    # command line asked for, no vsync and no cap (the script sets the pace), not the defaults.
+    "options_in_use": dict(script="options.scenario", after=0, size=(1280, 720), args=["--shadows", "off"], checks=[
+        ("Shadows OFF", "row", ("Shadows", "OFF")),
+        ("Vsync OFF", "row", ("Vsync", "OFF")),
+        ("Frame cap NONE", "row", ("Frame cap", "NONE")),
+        ("Anti-aliasing OFF", "row", ("Anti-aliasing (next start)", "OFF")),
+    ]),
     # Not a picture: the menu music (a WAV file on the music group) reaches the sound card,
     # here SDL's file-writing driver (48 kHz stereo floats).
     "menu_music": dict(script="main_menu.scenario", after=1.5, size=(640, 360), audio=True, checks=[
@@ -368,6 +377,19 @@ SCREENS = {
         ("the toast's white words", "count",
          (300, 280, 260, 24, (255, 255, 255), 40, 200, None)),
     ]),
+    # Ghost files dropped on the window, through its own drop handling: one a friend sent (made at
+    # check time: the autopilot's run of level 1, exported as a player would) is taken in and the
+    # toast says where it races; the same file with one byte changed is refused with the reason.
+    "drop_ghost": dict(script="menu_at_once.scenario", after=0.5, size=(1280, 720), ghost="sent.ghost",
+                       args=["--drop", "{out}/sent.ghost"], checks=[
+        ("the toast says where it races", "drawn", ("Ghost of level 1 imported (Vehicle01, ", "): it races you there")),
+        ("the toast's white words", "count", (300, 280, 680, 50, (255, 255, 255), 40, 200, None)),
+    ]),
+    "drop_ghost_damaged": dict(script="menu_at_once.scenario", after=0.5, size=(1280, 720), ghost="damaged.ghost",
+                               args=["--drop", "{out}/damaged.ghost"], checks=[
+        ("the toast gives the reason", "drawn", ("Ghost damaged.ghost refused: damaged (checksum mismatch)", "")),
+        ("the toast's white words", "count", (300, 280, 680, 50, (255, 255, 255), 40, 200, None)),
+    ]),
     "twox_popup": dict(script="twox_popup.scenario", after=0, size=(1280, 720), scene="gameplay.json", checks=[
         ("the offer's box is opaque: its own colour over the victory numbers", "widget", ("Canvas/TwoXPopUp/Box", 0.15, 0.6)),
         ("the doubled amount", "text", ("Canvas/TwoXPopUp/TwiceText", (255, 210, 74))),
@@ -452,6 +474,13 @@ SHAPES = {"16x9": (1280, 720), "4x3": (1024, 768), "21x9": (1680, 720), "portrai
 LAYOUT_SCRIPTS = ["main_menu", "level_map_best", "level_map_chooser", "level_map_top10", "garage", "garage_locked", "settings", "level_jump", "pause",
                   "victory", "victory_best", "twox_popup", "crash_popup", "pause_go", "victory_rate", "welcome", "figures",
                   "options", "replay_list", "replay_orbit"]
+# A toast over a pop-up (here a file dropped on the window, refused, over the welcome offer):
+# it keeps clear of the pop-up's texts at every shape.
+for _shape, _size in SHAPES.items():
+    SCREENS["layout_welcome_toast_%s" % _shape] = dict(script="welcome.scenario", after=0.5, size=_size,
+                                                     args=["--drop", "{screens}/main_menu.scenario"], checks=[
+        ("the toast is drawn", "drawn", ("Ghost main_menu.scenario refused: not a ghost file", "")),
+    ])
 for _script in LAYOUT_SCRIPTS:
     for _shape, _size in SHAPES.items():
         SCREENS["layout_%s_%s" % (_script, _shape)] = dict(script=_script + ".scenario", after=0, size=_size,
@@ -528,7 +557,9 @@ def check_screen(name, screen, binary, content, screens, out, shadows=None):
         cmd.append("--paced")
     if screen.get("figures"):
         cmd.append("--f3")
-    cmd += [a.replace("{screens}", screens) for a in screen.get("args", [])]
+    if "ghost" in screen:
+        make_ghost(binary, content, out, screen["ghost"])
+    cmd += [a.replace("{screens}", screens).replace("{out}", out) for a in screen.get("args", [])]
     if "exit" not in screen:
         cmd += ["--layout", drawn]
     if "keys" in screen:
@@ -550,6 +581,23 @@ def check_screen(name, screen, binary, content, screens, out, shadows=None):
     finally:
         if private:
             private.close()
+
+
+def make_ghost(binary, content, out, name):
+    """A ghost file to send, in `out`: the headless runner's autopilot drives level 1 into a data
+    folder of its own, which then exports its best run. "damaged..." has one byte changed."""
+    sim = os.path.join(os.path.dirname(binary), "skyline-sim")
+    data = os.path.join(out, name + "-data")
+    shutil.rmtree(data, ignore_errors=True)
+    os.makedirs(os.path.join(data, "ghosts"))
+    file = os.path.join(out, name)
+    for args in (["--autoplay", "0", "--record-ghost", os.path.join(data, "ghosts", "level00.ghost")],
+                 ["--data", data, "--export-ghost", "0", file]):
+        subprocess.run([sim, "--content", content] + args, stdout=subprocess.DEVNULL, check=True, timeout=300)
+    if name.startswith("damaged"):
+        body = bytearray(open(file, "rb").read())
+        body[len(body) // 2] ^= 0xFF
+        open(file, "wb").write(bytes(body))
 
 
 class PrivateDisplay:
@@ -649,6 +697,22 @@ def check_image(img, name, screen, content, sound=None, drawn=None, out=None, sh
             got = pixel(img, left + rw * 0.5, top + rh * 0.5)
             if near(got, colour_of(scene, path), 14):
                 failures.append("%s: %s's own colour %s shows at its centre" % (what, path, got))
+        elif kind == "drawn" and drawn is not None:
+            # A text the window drew, starting with the one and ending with the other.
+            start, end = args
+            labels = [item["label"] for item in json.load(open(drawn))["items"] if item["kind"] == "text"]
+            if not any(label.startswith(start) and label.endswith(end) for label in labels):
+                failures.append("%s: no text %r...%r among %s" % (what, start, end, labels))
+        elif kind == "row" and drawn is not None:
+            # A value drawn on the same line as its row's label.
+            label, value = args
+            texts = [item for item in json.load(open(drawn))["items"] if item["kind"] == "text"]
+            rows = [t["rect"] for t in texts if t["label"] == label]
+            centre = lambda r: r[1] + r[3] / 2
+            shown = [t["label"] for t in texts if rows and t["label"] != label
+                     and abs(centre(t["rect"]) - centre(rows[0])) < rows[0][3] / 2 + 2]
+            if value not in shown:
+                failures.append("%s: the row %r shows %s, expected %r" % (what, label, shown or "nothing", value))
         elif kind == "not_drawn" and drawn is not None:
             labels = {item["label"] for item in json.load(open(drawn))["items"]}
             shown = sorted(set(args) & labels)
