@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "engine/physics/BulletConvert.h"
+#include "engine/physics/MeshRays.h"
 
 namespace sky {
 
@@ -125,6 +126,7 @@ struct PhysicsWorld::PreparedMesh {
     std::unique_ptr<btTriangleIndexVertexArray> array;
     std::unique_ptr<btBvhTriangleMeshShape> shape;
     std::unique_ptr<btTriangleInfoMap> edgeInfo;
+    std::unique_ptr<MeshRayCache> rays;  // reached from the shape's user pointer
 };
 
 struct PhysicsWorld::Slot {
@@ -462,6 +464,8 @@ std::shared_ptr<const PhysicsWorld::PreparedMesh> PhysicsWorld::Prepared(const T
     prepared->shape = std::make_unique<btBvhTriangleMeshShape>(prepared->array.get(), true);
     prepared->edgeInfo = std::make_unique<btTriangleInfoMap>();
     btGenerateInternalEdgeInfo(prepared->shape.get(), prepared->edgeInfo.get());
+    prepared->rays = std::make_unique<MeshRayCache>(*prepared->shape);
+    prepared->shape->setUserPointer(prepared->rays.get());
     constexpr std::size_t kKeptMeshes = 4;
     if (meshes_.size() >= kKeptMeshes) meshes_.erase(meshes_.begin());
     meshes_.push_back(prepared);
@@ -884,11 +888,7 @@ void PhysicsWorld::ForgetOverlaps(std::uint64_t serial) {
 
 std::optional<RayHit> PhysicsWorld::Raycast(const glm::vec3& from, const glm::vec3& to) const {
     if (!Finite(from) || !Finite(to) || from == to) return std::nullopt;
-    btCollisionWorld::ClosestRayResultCallback callback(ToBt(from), ToBt(to));
-    callback.m_collisionFilterGroup = btBroadphaseProxy::AllFilter;
-    callback.m_collisionFilterMask = kSolidMask;
-    // The default sub-simplex ray cast misses the faces of very large boxes; GJK does not.
-    callback.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    SolidRayCallback callback(ToBt(from), ToBt(to));
     bt_->world.rayTest(ToBt(from), ToBt(to), callback);
     if (!callback.hasHit()) return std::nullopt;
     const Body* body = FromObject(callback.m_collisionObject);
