@@ -28,6 +28,10 @@ constexpr int kKinematicGroup = btBroadphaseProxy::KinematicFilter;
 constexpr int kTriggerGroup = btBroadphaseProxy::SensorTrigger;
 constexpr int kSolidMask = kDynamicGroup | kStaticGroup | kKinematicGroup;
 
+// A moving body keeps a list of the still triggers this close (m), made again when it has gone
+// half as far.
+constexpr btScalar kNearTriggers = 60.0f;
+
 // Slow sliding must not freeze a body, so sleep later than Bullet's defaults.
 constexpr btScalar kSleepLinear = 0.1f;
 constexpr btScalar kSleepAngular = 0.1f;
@@ -102,6 +106,11 @@ struct PhysicsWorld::Body {
     btScalar reach = 0;
     btVector3 triggerAnchor{0, 0, 0};
     btScalar triggerGap = -1;
+    // The still boxes (indices in stillBoxes_) that were within kNearTriggers of nearAnchor; no
+    // other can be within reach until the centre has moved half that far from there.
+    std::vector<std::uint32_t> nearBoxes;
+    btVector3 nearAnchor{0, 0, 0};
+    bool nearStale = true;
     btTransform comOffset = btTransform::getIdentity();  // body origin -> mass centre
     btVector3 inertia{0, 0, 0};
     std::shared_ptr<const PreparedMesh> prepared;  // a mesh body's shape, shared with the cache
@@ -823,6 +832,7 @@ void PhysicsWorld::DetectTriggers() {
             Body* b = slot.body.get();
             if (!b || !b->inWorld || b->IsStatic()) continue;
             b->triggerGap = -1;  // the still boxes may have changed: look again
+            b->nearStale = true;
             movers_.push_back(b);
         }
     }
@@ -846,17 +856,32 @@ void PhysicsWorld::DetectTriggers() {
             m->rigid->getAabb(lo, hi);
             const btVector3 reach(m->reach, m->reach, m->reach);
             const btVector3 cubeLo = at - reach, cubeHi = at + reach;
-            btScalar gap = BT_LARGE_FLOAT;
-            for (const BodyBox& still : stillBoxes_) {
+            // The cube must close the widest of its three gaps to a box to meet it.
+            auto apart = [&](const BodyBox& still) {
+                btVector3 a = still.lo - cubeHi;
+                a.setMax(cubeLo - still.hi);
+                return std::max({a.x(), a.y(), a.z(), btScalar(0)});
+            };
+            // A course holds many still triggers; only the near ones are walked each time.
+            const btVector3 fromNear = (at - m->nearAnchor).absolute();
+            btScalar nearLeft = btScalar(0.5) * kNearTriggers - std::max({fromNear.x(), fromNear.y(), fromNear.z()});
+            if (m->nearStale || nearLeft <= 0) {
+                m->nearStale = false;
+                m->nearAnchor = at;
+                m->nearBoxes.clear();
+                for (std::size_t i = 0; i < stillBoxes_.size(); ++i)
+                    if (apart(stillBoxes_[i]) < kNearTriggers) m->nearBoxes.push_back(std::uint32_t(i));
+                nearLeft = btScalar(0.5) * kNearTriggers;
+            }
+            btScalar gap = nearLeft;
+            for (std::uint32_t index : m->nearBoxes) {
+                const BodyBox& still = stillBoxes_[index];
                 if (TestAabbAgainstAabb2(still.lo, still.hi, lo, hi)) {
                     TriggerCallback callback(*this, *still.body);
                     bt_->world.contactPairTest(still.body->rigid.get(), m->rigid.get(), callback);
                     if (!callback.touching.empty()) collect(*still.body, callback);
                 }
-                // The cube must close the widest of its three gaps to this box to meet it.
-                btVector3 apart = still.lo - cubeHi;
-                apart.setMax(cubeLo - still.hi);
-                gap = std::min(gap, std::max({apart.x(), apart.y(), apart.z(), btScalar(0)}));
+                gap = std::min(gap, apart(still));
             }
             m->triggerAnchor = at;
             m->triggerGap = gap * btScalar(0.999);

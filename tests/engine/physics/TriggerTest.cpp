@@ -214,6 +214,31 @@ TEST(Triggers, ABodyTurningInPlaceIsSeenWhenItsFarEndSwingsIn) {
   }
 }
 
+// A course's triggers lie along hundreds of metres; each must be seen as the body gets there,
+// however far it has come since it last looked, and after a teleport across the course.
+TEST(Triggers, EveryTriggerAlongALongDriveIsEnteredInTurn) {
+  PhysicsWorld world(NoGravity());
+  for (int i = 0; i < 40; ++i) world.CreateBody(TriggerBox({0, 0, 25.0f * float(i + 1)}, {3, 3, 0.5f}, 100 + i));
+  const BodyId crate = world.CreateBody(Crate({0, 0, 0}, 7));
+  world.SetLinearVelocity(crate, {0, 0, 40});  // 0.8 m a step: a trigger every 31 steps
+  Pairs seen;
+  for (int i = 0; i < 1300; ++i) {
+    world.Step(kStep);
+    for (const auto& pair : EntriesOf(world)) seen.push_back(pair);
+  }
+  Pairs expected;
+  for (int i = 0; i < 40; ++i) expected.emplace_back(100 + i, 7);
+  EXPECT_EQ(seen, expected);
+
+  // Back to the start in one move, then into the 3rd trigger and the 37th.
+  world.Teleport(crate, {0, 0, 75}, kIdentity);
+  world.Step(kStep);
+  EXPECT_EQ(EntriesOf(world), (Pairs{{102, 7}}));
+  world.Teleport(crate, {0, 0, 925}, kIdentity);
+  world.Step(kStep);
+  EXPECT_EQ(EntriesOf(world), (Pairs{{136, 7}}));
+}
+
 // Still triggers are kept apart from the moving world: a trigger switched to kinematic and back
 // must change places each time and go on hearing what it meets.
 TEST(Triggers, ATriggerSwitchedToKinematicAndBackGoesOnReporting) {
