@@ -524,6 +524,7 @@ void PhysicsWorld::AddToBullet(Body& body) {
         body.inWorld = true;
         RefreshTriggerBox(body);
         triggerListsStale_ = true;
+        stepMoversStale_ = true;
         return;
     }
     int group = kDynamicGroup, mask = kSolidMask;
@@ -541,6 +542,7 @@ void PhysicsWorld::AddToBullet(Body& body) {
     body.home = &bt_->world;
     body.inWorld = true;
     triggerListsStale_ = true;  // a mover, or a moving trigger
+    stepMoversStale_ = true;
 }
 
 void PhysicsWorld::RemoveFromBullet(Body& body) {
@@ -551,6 +553,7 @@ void PhysicsWorld::RemoveFromBullet(Body& body) {
     body.home = nullptr;
     body.inWorld = false;
     triggerListsStale_ = true;
+    stepMoversStale_ = true;
 }
 
 void PhysicsWorld::RefreshTriggerBox(Body& body) {
@@ -761,9 +764,16 @@ void PhysicsWorld::Step(double dt) {
         btTransform from, to;
     };
     std::vector<KinematicPath> paths;
-    for (Slot& slot : slots_) {
-        Body* b = slot.body.get();
-        if (b && b->inWorld && b->kinematic)
+    if (stepMoversStale_) {
+        stepMoversStale_ = false;
+        stepMovers_.clear();
+        for (Slot& slot : slots_) {
+            Body* b = slot.body.get();
+            if (b && b->inWorld && !b->IsStatic()) stepMovers_.push_back(b);
+        }
+    }
+    for (Body* b : stepMovers_) {
+        if (b->kinematic)
             paths.push_back(
                 {b->rigid.get(), b->rigid->getInterpolationWorldTransform(), b->rigid->getWorldTransform()});
     }
@@ -791,15 +801,18 @@ void PhysicsWorld::Step(double dt) {
         }
         bt_->world.stepSimulation(sub, 1, sub);
     }
-    for (Slot& slot : slots_) {
-        if (Body* b = slot.body.get()) {
-            b->pendingForce = b->pendingTorque = btVector3(0, 0, 0);
-            b->hasPending = false;
-            // Bullet leaves the boxes of the last collision pass; rays cast before the next step
-            // must meet the bodies where they now are.
-            if (b->inWorld && !b->IsStatic() && b->rigid->isActive()) bt_->world.updateSingleAabb(b->rigid.get());
+    if (pendingBodies_ > 0) {
+        for (Slot& slot : slots_) {
+            if (Body* b = slot.body.get()) {
+                b->pendingForce = b->pendingTorque = btVector3(0, 0, 0);
+                b->hasPending = false;
+            }
         }
     }
+    // Bullet leaves the boxes of the last collision pass; rays cast before the next step must
+    // meet the bodies where they now are.
+    for (Body* b : stepMovers_)
+        if (b->rigid->isActive()) bt_->world.updateSingleAabb(b->rigid.get());
 
     pendingBodies_ = 0;
     std::sort(entered_.begin(), entered_.end());

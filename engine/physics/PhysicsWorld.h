@@ -129,6 +129,9 @@ private:
     std::vector<const Body*> movingTriggers_;
     std::vector<Body*> movers_;
     bool triggerListsStale_ = true;
+    // The bodies in the world that are not static, in slot order: what Step walks.
+    std::vector<Body*> stepMovers_;
+    bool stepMoversStale_ = true;
     int pendingBodies_ = 0;  // bodies given a force or torque for the coming Step
     // Scratch list of the trigger test, kept so a sub-step allocates nothing.
     std::vector<Overlap> current_;

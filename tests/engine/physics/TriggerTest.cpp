@@ -181,6 +181,30 @@ TEST(Triggers, KinematicBodyMovedBySetPoseReportsOverlaps) {
   EXPECT_EQ(entries, 1);
 }
 
+// A kinematic body walks each step from its last pose to the one set, sub-step by sub-step, so a
+// jump across a thin trigger still passes through it; also for a body made after the world has
+// stepped, and for one that comes back into the world.
+TEST(Triggers, KinematicJumpAcrossAThinTriggerPassesThroughIt) {
+  PhysicsWorld world(NoGravity());
+  world.CreateBody(TriggerBox({0, 0, 0}, {3, 3, 0.1f}, 100));
+  world.Step(kStep);
+  BodyDesc desc = Crate({0, 0, -1}, 7);
+  desc.kinematic = true;
+  const BodyId id = world.CreateBody(desc);
+  world.Step(kStep);
+  world.SetPose(id, {0, 0, 1}, kIdentity);  // 2 m in one step; the crate's ends are 1 m apart
+  world.Step(kStep);
+  EXPECT_EQ(EntriesOf(world), (Pairs{{100, 7}}));
+
+  world.SetInWorld(id, false);
+  world.Step(kStep);
+  world.SetInWorld(id, true);
+  world.Step(kStep);
+  world.SetPose(id, {0, 0, -1}, kIdentity);
+  world.Step(kStep);
+  EXPECT_EQ(EntriesOf(world), (Pairs{{100, 7}}));
+}
+
 // A body turning in place reaches a trigger with its far end while its mass centre stays put:
 // the test may pass over a body far from every trigger only as far as its turned shape reaches.
 TEST(Triggers, ABodyTurningInPlaceIsSeenWhenItsFarEndSwingsIn) {
