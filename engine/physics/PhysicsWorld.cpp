@@ -134,8 +134,10 @@ struct PhysicsWorld::PreparedMesh {
     std::vector<int> indices;
     std::unique_ptr<btTriangleIndexVertexArray> array;
     std::unique_ptr<btBvhTriangleMeshShape> shape;
-    std::unique_ptr<btTriangleInfoMap> edgeInfo;
-    std::unique_ptr<MeshRayCache> rays;  // reached from the shape's user pointer
+    mutable std::unique_ptr<btTriangleInfoMap> edgeInfo;  // may come a frame after the tree
+    std::unique_ptr<MeshRayCache> rays;                   // reached from the shape's user pointer
+
+    void AddEdges() const;
 };
 
 struct PhysicsWorld::Slot {
@@ -451,7 +453,14 @@ BodyId PhysicsWorld::CreateBody(const BodyDesc& desc) {
     return {index, slot.generation};
 }
 
-std::shared_ptr<const PhysicsWorld::PreparedMesh> PhysicsWorld::Prepared(const TriangleMeshShape& mesh) {
+void PhysicsWorld::PreparedMesh::AddEdges() const {
+    if (edgeInfo) return;
+    edgeInfo = std::make_unique<btTriangleInfoMap>();
+    btGenerateInternalEdgeInfo(shape.get(), edgeInfo.get());
+}
+
+std::shared_ptr<const PhysicsWorld::PreparedMesh> PhysicsWorld::Prepared(const TriangleMeshShape& mesh,
+                                                                         bool withEdges) {
     auto prepared = std::make_shared<PreparedMesh>();
     for (const glm::vec3& v : mesh.vertices) prepared->vertices.insert(prepared->vertices.end(), {v.x, v.y, v.z});
     prepared->indices.assign(mesh.indices.begin(), mesh.indices.end());
@@ -464,6 +473,7 @@ std::shared_ptr<const PhysicsWorld::PreparedMesh> PhysicsWorld::Prepared(const T
         std::shared_ptr<const PreparedMesh> hit = *it;
         meshes_.erase(it);
         meshes_.push_back(hit);
+        if (withEdges) hit->AddEdges();
         return hit;
     }
     ++meshesBuilt_;
@@ -471,8 +481,7 @@ std::shared_ptr<const PhysicsWorld::PreparedMesh> PhysicsWorld::Prepared(const T
         int(prepared->indices.size() / 3), prepared->indices.data(), int(3 * sizeof(int)), int(mesh.vertices.size()),
         prepared->vertices.data(), int(3 * sizeof(btScalar)));
     prepared->shape = std::make_unique<btBvhTriangleMeshShape>(prepared->array.get(), true);
-    prepared->edgeInfo = std::make_unique<btTriangleInfoMap>();
-    btGenerateInternalEdgeInfo(prepared->shape.get(), prepared->edgeInfo.get());
+    if (withEdges) prepared->AddEdges();
     prepared->rays = std::make_unique<MeshRayCache>(*prepared->shape);
     prepared->shape->setUserPointer(prepared->rays.get());
     constexpr std::size_t kKeptMeshes = 4;
@@ -481,8 +490,8 @@ std::shared_ptr<const PhysicsWorld::PreparedMesh> PhysicsWorld::Prepared(const T
     return prepared;
 }
 
-void PhysicsWorld::PrepareMesh(const TriangleMeshShape& mesh) {
-    if (DescribeShapeError(ShapeDesc(mesh), 0.0f, false).empty()) Prepared(mesh);
+void PhysicsWorld::PrepareMesh(const TriangleMeshShape& mesh, bool withEdges) {
+    if (DescribeShapeError(ShapeDesc(mesh), 0.0f, false).empty()) Prepared(mesh, withEdges);
 }
 
 void PhysicsWorld::DestroyBody(BodyId id) {
