@@ -8,6 +8,7 @@
 #include "game/menus/DataManager.h"
 #include "game/menus/DisplayCurrency.h"
 #include "game/menus/GarageController.h"
+#include "game/menus/GhostChooser.h"
 #include "game/menus/LevelsHUDController.h"
 #include "game/menus/MainMenu.h"
 #include "game/menus/SettingsController.h"
@@ -86,4 +87,5 @@ void RegisterGameTypes(sky::Registry& r) {
   GhostCar::reflect(r);
   CourseMedals::reflect(r);
   BestTimesBoard::reflect(r);
+  GhostChooser::reflect(r);
 }

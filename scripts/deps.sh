@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev ccache pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev libbullet-dev nlohmann-json3-dev libsqlite3-dev
   libglm-dev libcli11-dev libsdl2-dev libsdl2-ttf-dev libepoxy-dev libfontconfig-dev zlib1g-dev fonts-dejavu-core
-  xvfb libgl1-mesa-dri glslang-tools python3
+  xvfb libgl1-mesa-dri glslang-tools python3 clang-format
   emscripten chromium dpkg-dev tcl file desktop-file-utils appstream lintian)
 missing=()
 for p in "${packages[@]}"; do

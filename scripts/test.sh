@@ -7,6 +7,9 @@ cd "$(dirname "$0")/.."
 jobs=$(nproc)
 export CTEST_OUTPUT_ON_FAILURE=1
 
+echo "== Source format"
+./scripts/format.sh --check
+
 echo "== AddressSanitizer + UBSan build"
 cmake --preset asan >/dev/null
 cmake --build build-asan -j"$jobs"

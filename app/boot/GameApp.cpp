@@ -68,6 +68,7 @@ GameApp::GameApp(Services& services, PrefStore& prefs, std::filesystem::path con
       loader_(std::move(contentRoot)),
       prefsSaver_(std::make_unique<PrefsSaver>(prefs)) {
   RegisterAllTypes();
+  services_.contentDir = loader_.contentRoot();
   context_.services = &services_;
   context_.prefs = &prefs_;
   SetAppContext(&context_);

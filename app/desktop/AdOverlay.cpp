@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/desktop/CanvasMap.h"
+
 namespace sky::desktop {
 
 AdOverlay::Outcome AdOverlay::Update(const void* showingAd, double realSeconds) {
@@ -33,5 +35,11 @@ void AdOverlay::RequestClose() {
 int AdOverlay::SecondsLeft() const { return int(std::ceil(std::max(0.0, kLengthSeconds - elapsed_) - 1e-9)); }
 
 double AdOverlay::Progress() const { return std::clamp(elapsed_ / kLengthSeconds, 0.0, 1.0); }
+
+bool OverlayCloseHit(int w, int h, float x, float y) {
+  Vec2 p = CanvasMapping::Fit({AdOverlay::kCanvasWidth, AdOverlay::kCanvasHeight}, w, h).ToCanvas(x, y);
+  Rect c = AdOverlay::CloseButtonRect();
+  return p.x >= c.x && p.x <= c.x + c.width && p.y >= c.y && p.y <= c.y + c.height;
+}
 
 }  // namespace sky::desktop

@@ -35,4 +35,8 @@ class AdOverlay {
   bool reported_ = false;
 };
 
+// Whether a window point (pixels, top left first) falls on the Close button of the overlay as
+// it is fitted into a `width` x `height` window.
+bool OverlayCloseHit(int width, int height, float x, float y);
+
 }  // namespace sky::desktop

@@ -18,7 +18,9 @@
 
 #include "app/boot/GameApp.h"
 #include "app/desktop/AdOverlay.h"
+#include "app/desktop/AdOverlayDraw.h"
 #include "app/desktop/AudioOut.h"
+#include "app/desktop/BenchDrive.h"
 #include "app/desktop/CanvasMap.h"
 #include "app/desktop/DisplayOptions.h"
 #include "app/desktop/ErrorScreen.h"
@@ -40,6 +42,7 @@
 #include "app/desktop/WidgetDraw.h"
 #include "app/script/Runner.h"
 #include "engine/ui/Button.h"
+#include "game/play/GhostTrade.h"
 #include "game/state/GameData.h"
 #include "platform/notifications/PendingFile.h"
 #include "platform/share/SimShare.h"
@@ -54,40 +57,6 @@ using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-// ------------------------------------------------------------------ ad overlay
-
-void DrawAdOverlay(Renderer& r, const AdOverlay& ad, const std::string& product, int w, int h) {
-  CanvasMapping map = CanvasMapping::Fit({AdOverlay::kCanvasWidth, AdOverlay::kCanvasHeight}, w, h);
-  auto R = [&](float x, float y, float rw, float rh) { return map.ToWindow({x, y, rw, rh}); };
-  r.DrawRect({0, 0, float(w), float(h)}, {0.02f, 0.03f, 0.06f, 1});
-  r.DrawGradient(R(0, 0, 1920, 1080), {0.05f, 0.1f, 0.22f, 1}, {0.28f, 0.5f, 0.85f, 1});
-  // A skyline that drifts by, so the "video" moves.
-  float t = float(ad.Elapsed());
-  for (int i = 0; i < 14; ++i) {
-    float x = std::fmod(float(i) * 160.f - t * 90.f + 1920.f * 4, 2240.f) - 160.f;
-    float hgt = 180.f + float((i * 137) % 5) * 70.f;
-    r.DrawRect(R(x, 200, 120, hgt), {0.08f, 0.12f, 0.2f, 1});
-  }
-  r.DrawRect(R(0, 140, 1920, 60), {0.12f, 0.12f, 0.14f, 1});
-  float carX = std::fmod(t * 260.f, 2200.f) - 200.f;
-  r.DrawRect(R(carX, 200, 160, 50), {0.9f, 0.2f, 0.15f, 1});
-  r.DrawText(product, 130 * map.scale, R(0, 640, 1920, 200), 1, {1, 1, 1, 1});
-  int left = ad.SecondsLeft();
-  std::string line = left > 0 ? "Reward in " + std::to_string(left) + " s" : "Reward earned";
-  r.DrawText(line, 56 * map.scale, R(0, 540, 1920, 90), 1, {1, 0.86f, 0.35f, 1});
-  r.DrawRect(R(160, 60, 1600, 24), {0, 0, 0, 0.5f});
-  r.DrawRect(R(160, 60, 1600 * float(ad.Progress()), 24), {1, 0.82f, 0.29f, 1});
-  Rect close = AdOverlay::CloseButtonRect();
-  r.DrawRect(R(close.x, close.y, close.width, close.height), {0, 0, 0, 0.6f});
-  r.DrawText("Close", 44 * map.scale, R(close.x, close.y, close.width, close.height), 1, {1, 1, 1, 1});
-}
-
-bool OverlayCloseHit(int w, int h, float x, float y) {
-  Vec2 p = CanvasMapping::Fit({AdOverlay::kCanvasWidth, AdOverlay::kCanvasHeight}, w, h).ToCanvas(x, y);
-  Rect c = AdOverlay::CloseButtonRect();
-  return p.x >= c.x && p.x <= c.x + c.width && p.y >= c.y && p.y <= c.y + c.height;
-}
-
 // The back buffer as a picture, rows top to bottom.
 Picture ReadFrame(int w, int h) {
   Picture p;
@@ -101,21 +70,6 @@ Picture ReadFrame(int w, int h) {
   for (int y = 0; y < h; ++y) std::copy_n(gl.data() + size_t(h - 1 - y) * row, row, p.rgba.data() + size_t(y) * row);
   for (size_t i = 3; i < p.rgba.size(); i += 4) p.rgba[i] = 255;  // the window is opaque
   return p;
-}
-
-// ------------------------------------------------------------------ input helpers
-
-// The enabled racing line of an active course (a level has one).
-RacingLine* ActiveRacingLine(Engine& engine) {
-  auto enabledLine = [](const Component& c) { return c.enabled() && dynamic_cast<const RacingLine*>(&c); };
-  return static_cast<RacingLine*>(engine.FindFirst(enabledLine, false));
-}
-
-float Percentile(std::vector<double> v, double q) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  size_t i = size_t(std::clamp(q * double(v.size() - 1), 0.0, double(v.size() - 1)));
-  return float(v[i]);
 }
 
 // ------------------------------------------------------------------ the window's front end
@@ -145,6 +99,12 @@ class Frontend {
       if (ev.type == SDL_QUIT) running = false;
       if (ev.type == SDL_CONTROLLERDEVICEADDED) OpenPad(ev.cdevice.which);
       if (ev.type == SDL_CONTROLLERDEVICEREMOVED) ClosePad(ev.cdevice.which);
+      if (ev.type == SDL_DROPFILE || ev.type == SDL_DROPTEXT) {
+        // A ghost a friend sent, dropped on the window: taken in, or refused with the reason.
+        if (app && ev.type == SDL_DROPFILE && ev.drop.file) ImportGhost(*app, ev.drop.file);
+        SDL_free(ev.drop.file);
+        continue;
+      }
       if (ev.type == SDL_KEYDOWN && !ev.key.repeat && ev.key.keysym.sym == SDLK_F3) overlay_ = !overlay_;
       if (ev.type == SDL_KEYDOWN && !ev.key.repeat && ev.key.keysym.sym == SDLK_F12) {
         shotAsked_ = true;
@@ -263,6 +223,61 @@ class Frontend {
     if (scripted) return;
     if (outcome == AdOverlay::Outcome::Earned) app.ads().FinishShowing(true);
     if (outcome == AdOverlay::Outcome::Closed) app.ads().FinishShowing(false);
+  }
+
+  // Moves the real pointer to window point (x, y) and, with `hold`, presses the left button
+  // there; the app takes the events through the window's own handling, as it does a player's.
+  // The move is sent as the display would report it: a display shared with other windows may
+  // report it to one on top, or not at all when the pointer was already there.
+  void PointAt(GameApp& app, int x, int y, bool hold) {
+    SDL_WarpMouseInWindow(window_, x, y);
+    SDL_Event move{};
+    move.type = SDL_MOUSEMOTION;
+    move.motion.windowID = SDL_GetWindowID(window_);
+    move.motion.x = x;
+    move.motion.y = y;
+    SDL_PushEvent(&move);
+    if (hold) {
+      SDL_Event press{};
+      press.type = SDL_MOUSEBUTTONDOWN;
+      press.button.windowID = SDL_GetWindowID(window_);
+      press.button.button = SDL_BUTTON_LEFT;
+      press.button.state = SDL_PRESSED;
+      press.button.clicks = 1;
+      press.button.x = x;
+      press.button.y = y;
+      SDL_PushEvent(&press);
+    }
+    PollEvents(&app);
+  }
+
+  // Taps each key in turn, down and up, through the window's events.
+  void TapKeys(GameApp& app, const std::vector<SDL_Keycode>& keys) {
+    for (SDL_Keycode key : keys)
+      for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+        SDL_Event ev{};
+        ev.type = type;
+        ev.key.windowID = SDL_GetWindowID(window_);
+        ev.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        ev.key.keysym.sym = key;
+        ev.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+        SDL_PushEvent(&ev);
+        PollEvents(&app);
+      }
+  }
+
+  // A scripted run's options screen opens from the settings panel's button, as a player's does.
+  void FollowOptions(GameApp& app) {
+    if (display_) display_->Frame(app.engine(), keys(app));
+  }
+  void SetDisplay(DisplayOptions* display) { display_ = display; }
+
+  // A sent ghost file (dropped on the window or named with --import-ghost): the toast says what
+  // it was and where it races, or why it was refused.
+  void ImportGhost(GameApp& app, const std::filesystem::path& file) {
+    const ghost::Imported r = ghost::Import(app.services().contentDir, app.services().userDataDir, file);
+    app.services().log->Log(r.message);
+    toasts_.Push(r.message);
   }
 
   // What the game asked to tell the player (a damaged file set aside), once each.
@@ -581,7 +596,6 @@ Services OpenServices(const DesktopOptions& o) {
 class BenchRun {
  public:
   explicit BenchRun(double seconds) : seconds_(seconds) {}
-  bool on() const { return seconds_ > 0; }
 
   // Hands the car to the autopilot and follows it; false once the time is up.
   bool Steer(GameApp& app, double elapsed) {
@@ -590,7 +604,10 @@ class BenchRun {
     if (VehicleController* car = VehicleController::activePlayer.Get()) {
       const Vec3 at = car->transform()->position();
       if (!spawn_) spawn_ = at;
-      if (!driving_ && glm::length(at - *spawn_) > 0.5f) driving_ = true, setOff_ = elapsed;
+      if (!driving_ && glm::length(at - *spawn_) > 0.5f) {
+        driving_ = true;
+        setOff_ = elapsed;
+      }
       if (driving_ && last_) driven_ += double(glm::length(at - *last_));
       if (driving_) last_ = at;
     }
@@ -682,65 +699,128 @@ void StartGame(GameApp& app, const DesktopOptions& o, Frontend& front) {
     }
 }
 
-// How many frames to play: all until the window closes, `--frames`, or up to the screenshot.
-int FramesToPlay(const DesktopOptions& o) {
-  if (!o.screenshot.empty()) return std::max(1, int(std::ceil(o.after * 60 - 1e-9)) + 1);
-  return o.frames;
-}
+// One frame of a window run, in its parts. Each mode's loop says how fast its time goes,
+// whether a still screen is drawn again and what it does between the parts.
+class FrameStep {
+ public:
+  FrameStep(Frontend& front, GameApp& app, PrefStore& prefs, PlayerSmoother& smoother)
+      : front_(front), app_(app), prefs_(prefs), smoother_(smoother) {}
 
-// The frame loop of a window run; returns the exit code.
-int PlayFrames(const DesktopOptions& o, Frontend& front, GameApp& app, PrefStore& prefs, PlayerSmoother& smoother) {
-  // Checks and screenshots run at a fixed pace, so a run is the same on any machine.
-  const bool fixedPace = o.frames >= 0 || !o.screenshot.empty();
-  const int frames = FramesToPlay(o);
-  BenchRun bench(o.bench);
-  IdleMeter idle(o.idle);
-  Clock::time_point start = Clock::now(), last = start;
-  Pacer pacer(o.maxFps);
-  int stillFrames = 0;
-  bool running = true;
-  int code = 0;
-  for (int frame = 0; running && (frames < 0 || frame < frames); ++frame) {
-    running = front.PollEvents(&app);
-    Clock::time_point now = Clock::now();
-    // Real time as it passed: the engine itself caps what a long frame feeds the physics.
-    double dt = fixedPace ? 1.0 / 60.0 : Seconds(now - last);
-    last = now;
-    // The store's one-time word (a file it cannot save to, one from a newer build).
-    if (std::string notice = prefs.TakePlayerNotice(); !notice.empty()) front.toasts_.Push(notice);
-    front.ShowPlayerNotices(app);
-    front.toasts_.Update(dt);
-    if (bench.on() && !bench.Steer(app, Seconds(now - start))) running = false;
-    if (idle.on() && !idle.Update(now, Seconds(now - start))) running = false;
-
-    front.UpdateAd(app, dt, false);
-    Clock::time_point tick0 = Clock::now();
-    app.Tick(int64_t(dt * 1e9));
-    double game = Seconds(Clock::now() - tick0);
-    int steps = smoother.EndFrame();
-    front.SubmitAudio(app);
-    if (app.services().appInfo.quitRequested) running = false;
-
-    // Checks, screenshots and benchmarks draw every frame; play skips a still screen's repeats.
-    bool drew = front.Draw(app, smoother.Correction(), dt, fixedPace || bench.on());
-    if (!o.screenshot.empty() && frame == frames - 1 && !front.SaveScreenshot(o.screenshot)) code = 1;
-    if (drew) {
-      front.SaveAskedScreenshot();
-      front.Swap();
-    }
-    stillFrames = drew || front.hadInput() ? 0 : stillFrames + 1;
-    double frameTime = Seconds(Clock::now() - now);
-    front.Measure(std::max(dt, frameTime), game, steps);
-    if (bench.on() && frame > 0) bench.Record(frameTime, game);
-    if (DisplayOptions* d = front.display(); d && !o.maxFpsGiven) pacer.SetFps(d->frameCap());
-    if (!fixedPace && !bench.on()) pacer.Wait(front.minimized(), stillFrames);
+  // The window's events; false once it was closed. The frame's clock starts after them.
+  bool Events() {
+    bool open = front_.PollEvents(&app_);
+    start_ = Clock::now();
+    return open;
   }
-  if (bench.on()) {
-    if (!bench.Report(o)) code = 1;
-    std::printf("meshes sent to the GPU at their first draw: %d\n", front.LateUploads());
+  Clock::time_point start() const { return start_; }
+
+  // The notices, the ad, the game's tick and its sound; false once the game asked to quit.
+  bool Tick(double dt) {
+    // The store's one-time word (a file it cannot save to, one from a newer build).
+    if (std::string notice = prefs_.TakePlayerNotice(); !notice.empty()) front_.toasts_.Push(notice);
+    front_.ShowPlayerNotices(app_);
+    front_.toasts_.Update(dt);
+    front_.UpdateAd(app_, dt, false);
+    Clock::time_point tick0 = Clock::now();
+    app_.Tick(int64_t(dt * 1e9));
+    game_ = Seconds(Clock::now() - tick0);
+    steps_ = smoother_.EndFrame();
+    front_.SubmitAudio(app_);
+    return !app_.services().appInfo.quitRequested;
+  }
+
+  // Unless `always`, a frame that would repeat the last one is not drawn; returns whether it drew.
+  bool Draw(double dt, bool always) { return front_.Draw(app_, smoother_.Correction(), dt, always); }
+  // An F12 picture of the frame drawn, then the frame on screen.
+  void Present(bool drew) {
+    if (!drew) return;
+    front_.SaveAskedScreenshot();
+    front_.Swap();
+  }
+
+  // The frame's own time, from its events to now, into the F3 figures; returns it.
+  double Measure(double dt) {
+    double frameTime = Seconds(Clock::now() - start_);
+    front_.Measure(std::max(dt, frameTime), game_, steps_);
+    return frameTime;
+  }
+  double game() const { return game_; }  // seconds the last tick took
+
+ private:
+  Frontend& front_;
+  GameApp& app_;
+  PrefStore& prefs_;
+  PlayerSmoother& smoother_;
+  Clock::time_point start_ = Clock::now();
+  double game_ = 0;
+  int steps_ = 0;
+};
+
+// Checks and screenshots run at a fixed pace, so a run is the same on any machine.
+constexpr double kFixedFrame = 1.0 / 60.0;
+
+// Play (and --idle, until its time is up): real time as it passed (the engine itself caps what
+// a long frame feeds the physics), a still screen not drawn again, the loop paced to the display
+// or the frame cap.
+int PlayPaced(const DesktopOptions& o, Frontend& front, FrameStep& step) {
+  IdleMeter idle(o.idle);
+  Pacer pacer(o.maxFps);
+  const Clock::time_point begin = Clock::now();
+  Clock::time_point last = begin;
+  int stillFrames = 0;
+  for (bool running = true; running;) {
+    running = step.Events();
+    double dt = Seconds(step.start() - last);
+    last = step.start();
+    if (idle.on() && !idle.Update(step.start(), Seconds(step.start() - begin))) running = false;
+    running = step.Tick(dt) && running;
+    bool drew = step.Draw(dt, false);
+    step.Present(drew);
+    stillFrames = drew || front.hadInput() ? 0 : stillFrames + 1;
+    step.Measure(dt);
+    if (DisplayOptions* d = front.display(); d && !o.maxFpsGiven) pacer.SetFps(d->frameCap());
+    pacer.Wait(front.minimized(), stillFrames);
   }
   idle.Report(o);
+  return 0;
+}
+
+// --frames N, or --screenshot after `after` seconds: every frame drawn at a fixed pace; the
+// picture is read from the last one before it goes on screen.
+int PlayFixedFrames(const DesktopOptions& o, Frontend& front, FrameStep& step) {
+  const int frames = o.screenshot.empty() ? o.frames : std::max(1, int(std::ceil(o.after * 60 - 1e-9)) + 1);
+  int code = 0;
+  bool running = true;
+  for (int frame = 0; running && frame < frames; ++frame) {
+    running = step.Events();
+    running = step.Tick(kFixedFrame) && running;
+    bool drew = step.Draw(kFixedFrame, true);
+    if (!o.screenshot.empty() && frame == frames - 1 && !front.SaveScreenshot(o.screenshot)) code = 1;
+    step.Present(drew);
+    step.Measure(kFixedFrame);
+  }
   return code;
+}
+
+// --bench S: as fast as it goes, every frame drawn, the autopilot at the wheel.
+int PlayBench(const DesktopOptions& o, Frontend& front, GameApp& app, FrameStep& step) {
+  BenchRun bench(o.bench);
+  const Clock::time_point begin = Clock::now();
+  Clock::time_point last = begin;
+  bool running = true;
+  for (int frame = 0; running; ++frame) {
+    running = step.Events();
+    double dt = Seconds(step.start() - last);
+    last = step.start();
+    running = bench.Steer(app, Seconds(step.start() - begin)) && running;
+    running = step.Tick(dt) && running;
+    step.Present(step.Draw(dt, true));
+    double frameTime = step.Measure(dt);
+    if (frame > 0) bench.Record(frameTime, step.game());
+  }
+  const bool drove = bench.Report(o);
+  std::printf("meshes sent to the GPU at their first draw: %d\n", front.LateUploads());
+  return drove ? 0 : 1;
 }
 
 // Changes the save file never took: the log and the window say so before the window closes.
@@ -768,12 +848,16 @@ int RunInteractive(const DesktopOptions& o, Frontend& front) {
                                                          [&](const std::string& line) { services.log->Log(line); });
   GameApp app(services, *prefs, o.contentRoot);
   app.loader().onLoadFailure = [&](const std::string& line) { front.errorScreen_.Show(line, o.contentRoot); };
+  if (!o.importGhost.empty()) front.ImportGhost(app, o.importGhost);
   StartGame(app, o, front);
   PlayerSmoother smoother(app.engine());
   app.engine().AddModule(&smoother);
   // The window starts with the keyboard; the game should know, as a phone app would.
   if (front.hasFocus()) app.engine().SendApplicationFocus(true);
-  int code = PlayFrames(o, front, app, *prefs, smoother);
+  FrameStep step(front, app, *prefs, smoother);
+  int code = o.bench > 0                              ? PlayBench(o, front, app, step)
+             : o.frames >= 0 || !o.screenshot.empty() ? PlayFixedFrames(o, front, step)
+                                                      : PlayPaced(o, front, step);
   app.engine().RemoveModule(&smoother);
   SayWhatWasNotSaved(app, *prefs, front);
   app.Quit();
@@ -784,6 +868,16 @@ int RunInteractive(const DesktopOptions& o, Frontend& front) {
 // A scenario played in the window: the runner drives the game frame by frame, the window shows
 // every frame; then `after` more seconds and the screenshot.
 int RunScripted(const DesktopOptions& o, Frontend& front) {
+  std::vector<SDL_Keycode> keys;
+  for (const std::string& name : o.keys) {
+    keys.push_back(SDL_GetKeyFromName(name.c_str()));
+    if (keys.back() == SDLK_UNKNOWN) {
+      std::cerr << "skyline-stunts: --keys: no key is called '" << name << "'\n";
+      return 2;
+    }
+  }
+  DisplayOptions checks{DisplayOptions::ForChecks{}};
+  front.SetDisplay(&checks);
   RunnerOptions ro;
   ro.contentRoot = o.contentRoot;
   bool open = true;
@@ -797,14 +891,17 @@ int RunScripted(const DesktopOptions& o, Frontend& front) {
   auto pace = [&] {
     if (o.paced) std::this_thread::sleep_until(start + std::chrono::nanoseconds(16'666'667LL * ++paced));
   };
+  bool imported = o.importGhost.empty();
   ro.afterFrame = [&](GameApp& app) {
     pace();
+    if (!std::exchange(imported, true)) front.ImportGhost(app, o.importGhost);
     open = front.PollEvents(nullptr) && open;
     front.ShowPlayerNotices(app);
     front.toasts_.Update(1.0 / 60.0);
     front.UpdateAd(app, 1.0 / 60.0, true);
     front.SubmitAudio(app);
     front.AdvanceEffects(app, 1.0 / 60.0);
+    front.FollowOptions(app);
     if (++frame % every == 0) {
       front.Draw(app, {}, 0);
       front.Swap();
@@ -823,10 +920,19 @@ int RunScripted(const DesktopOptions& o, Frontend& front) {
       front.toasts_.Update(1.0 / 60.0);
       front.SubmitAudio(app);
       front.AdvanceEffects(app, 1.0 / 60.0);
+      front.FollowOptions(app);
       if (i + 1 < frames && (i + 1) % every == 0) {
         front.Draw(app, {}, 0);
         front.Swap();
       }
+    }
+    if (!keys.empty()) {
+      front.TapKeys(app, keys);
+      front.FollowOptions(app);
+    }
+    if (o.pointer) {
+      front.PointAt(app, o.pointer->first, o.pointer->second, o.hold);
+      front.Draw(app, {}, 0);  // the hover look follows the pointer a frame late
     }
     if (!o.layout.empty() && !front.SaveLayout(app, o.layout)) code = 1;
     front.Draw(app, {}, 0);
@@ -835,6 +941,7 @@ int RunScripted(const DesktopOptions& o, Frontend& front) {
   };
   script::Tally tally;
   RunScenarioFile(o.script.string(), ro, tally, std::cout);
+  front.SetDisplay(nullptr);
   std::cout << tally.Summary() << std::endl;
   if (tally.ExitCode() != 0) return tally.ExitCode();
   if (!reachedEnd && !o.screenshot.empty()) {

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/desktop/RenderQuality.h"
 
@@ -19,15 +21,23 @@ struct DesktopOptions {
   // With `after`: play (the script, if any), then `after` more seconds, save a PNG and quit.
   std::filesystem::path screenshot;
   double after = 0;
-  std::filesystem::path script;  // a scenario played in the window, as the runner reads it
-  bool paced = false;            // the script at 60 frames a second of wall time, as heard
-  std::filesystem::path layout;  // with a screenshot: where its texts and covers were drawn
-  bool figures = false;          // start with the F3 figures shown
-  double bench = 0;              // > 0: the autopilot drives level 1 this long; print figures
-  double idle = 0;               // > 0: the menu sits still this long; print the CPU it used
-  int maxFps = 60;               // the frame limiter's pace where vsync does not hold it
-  bool maxFpsGiven = false;      // --max-fps given: it wins over the player's frame cap
-  bool sizeGiven = false;        // --size given: it wins over the remembered window
+  std::filesystem::path script;       // a scenario played in the window, as the runner reads it
+  std::filesystem::path importGhost;  // a sent ghost to take in at the start, the outcome in a toast
+  bool paced = false;                 // the script at 60 frames a second of wall time, as heard
+  std::filesystem::path layout;       // with a screenshot: where its texts and covers were drawn
+  // With a script's screenshot: the real pointer moved to this window point first (and, with
+  // `hold`, the left button held down there), as a player's mouse would be.
+  std::optional<std::pair<int, int>> pointer;
+  bool hold = false;
+  // With a script's screenshot: these keys (SDL's names: "Down", "Return") tapped in the window
+  // first, in turn, as a player's keyboard would.
+  std::vector<std::string> keys;
+  bool figures = false;      // start with the F3 figures shown
+  double bench = 0;          // > 0: the autopilot drives level 1 this long; print figures
+  double idle = 0;           // > 0: the menu sits still this long; print the CPU it used
+  int maxFps = 60;           // the frame limiter's pace where vsync does not hold it
+  bool maxFpsGiven = false;  // --max-fps given: it wins over the player's frame cap
+  bool sizeGiven = false;    // --size given: it wins over the remembered window
   bool fullscreen = false;
   std::optional<ShadowQuality> shadows;  // unset: low on a software renderer, else high
 };

@@ -91,6 +91,7 @@ std::vector<std::string> DisplayOptions::Frame(Engine& engine, KeyRouter& keys) 
     screen_.Open(options_);
   }
   std::vector<std::string> messages = screen_.TakeMessages();
+  if (checks_) return messages;
   if (screen_.TakeChanged()) {
     options_.bindings = screen_.options().bindings;
     WindowPlace place = options_.window;

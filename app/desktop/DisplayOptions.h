@@ -22,6 +22,11 @@ class DisplayOptions {
   // Reads $XDG_CONFIG_HOME/skyline-stunts/settings.json; its problems go to stderr and wait in
   // problems() for the toasts and the game's log.
   DisplayOptions();
+  // A scripted window run's: the defaults and no file. The screen opens from the settings
+  // panel's button and takes the window's keys, but nothing it changes is applied or saved, so
+  // a check's picture is the same on any machine.
+  struct ForChecks {};
+  explicit DisplayOptions(ForChecks) : checks_(true) {}
 
   const Options& options() const { return options_; }
   std::vector<std::string> TakeProblems() { return std::exchange(problems_, {}); }
@@ -60,6 +65,7 @@ class DisplayOptions {
   Renderer* renderer_ = nullptr;
   bool dirty_ = false;
   bool keepAside_ = false;
+  bool checks_ = false;
   int frame_ = 0;
 };
 

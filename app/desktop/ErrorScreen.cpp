@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <utility>
 
 namespace sky::desktop {
 namespace {
@@ -16,11 +17,11 @@ void Wrap(const std::string& text, size_t width, std::vector<std::string>& out) 
     std::string word = text.substr(at, end - at);
     at = end + 1;
     while (word.size() > width) {  // a path longer than a line is cut where it must be
-      if (!line.empty()) out.push_back(line), line.clear();
+      if (!line.empty()) out.push_back(std::exchange(line, {}));
       out.push_back(word.substr(0, width));
       word.erase(0, width);
     }
-    if (!line.empty() && line.size() + 1 + word.size() > width) out.push_back(line), line.clear();
+    if (!line.empty() && line.size() + 1 + word.size() > width) out.push_back(std::exchange(line, {}));
     line += (line.empty() ? "" : " ") + word;
   }
   if (!line.empty()) out.push_back(line);
@@ -88,7 +89,10 @@ void ErrorScreen::Show(const std::string& failure, const std::filesystem::path& 
   if (!where.empty()) lines_.push_back(where);
   std::vector<std::string> detail;
   Wrap(failure, 70, detail);
-  if (detail.size() > 6) detail.resize(6), detail.back() += " ...";
+  if (detail.size() > 6) {
+    detail.resize(6);
+    detail.back() += " ...";
+  }
   lines_.insert(lines_.end(), detail.begin(), detail.end());
 }
 

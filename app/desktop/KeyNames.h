@@ -1,8 +1,5 @@
-// SDL keys to the engine's key names ("Up", "Return", "A", ...).
+// What the window's keys and pads share: pause from Escape or a pad's start, and the pads' drive.
 #pragma once
-#include <SDL_keycode.h>
-
-#include <string>
 #include <vector>
 
 namespace sky {
@@ -10,9 +7,6 @@ class Engine;
 }
 
 namespace sky::desktop {
-
-// The engine's name of a key, or empty for keys the game does not read.
-std::string KeyName(SDL_Keycode key);
 
 // Escape and the pad's start: pause a running level, or resume a paused one, by the buttons a
 // player would tap (the active "PauseButton", else the active "Resume").

@@ -7,7 +7,7 @@ void DrawOptionsScreen(Renderer& r, const OptionsScreen& screen, int width, int 
   const float s = l.map.scale;
   const Color gold{1.f, 0.82f, 0.29f, 1}, white{1, 1, 1, 1}, ink{0.06f, 0.07f, 0.1f, 1};
   r.DrawRect({0, 0, float(width), float(height)}, {0, 0, 0, 0.7f});
-  r.DrawRect(l.panel, {0.09f, 0.13f, 0.22f, 0.98f});
+  r.DrawRect(l.panel, {0.09f, 0.13f, 0.22f, 1});  // opaque: the menu's texts are hidden behind it
   r.DrawText("CONTROLS AND DISPLAY", 64 * s, l.title, 1, gold);
   std::vector<OptionsScreen::Line> lines = screen.Lines();
   for (int i = 0; i < int(lines.size()); ++i) {

@@ -167,7 +167,10 @@ void Renderer::Release(const MeshData& mesh) {
 int Renderer::UploadAll(const SceneFrame& f) {
   int added = 0;
   for (const DrawItem& item : f.items)
-    if (item.mesh && !meshes_.count(item.mesh)) Upload(*item.mesh), ++added;
+    if (item.mesh && !meshes_.count(item.mesh)) {
+      Upload(*item.mesh);
+      ++added;
+    }
   return added;
 }
 
@@ -408,7 +411,10 @@ Renderer::MeshProgram& Renderer::MeshFor(int surface, int taps) {
 void Renderer::UseMesh(MeshProgram& p, int surface) {
   glUseProgram(p.id);
   const MeshFrame& m = meshFrame_;
-  if (p.failed) glUniform1i(U(p.id, "uSurface"), surface), glUniform1i(U(p.id, "uShadowTaps"), m.taps);
+  if (p.failed) {
+    glUniform1i(U(p.id, "uSurface"), surface);
+    glUniform1i(U(p.id, "uShadowTaps"), m.taps);
+  }
   if (p.serial == m.serial && !p.failed) return;
   p.serial = m.serial;
   GLuint id = p.id;
@@ -440,7 +446,11 @@ void Renderer::DrawItems(const SceneFrame& f, const std::vector<const DrawItem*>
     const GpuMesh& g = Upload(*item->mesh);
     int surface = std::clamp(int(item->surface), 0, kSurfaceKinds - 1);
     MeshProgram& p = MeshFor(surface, meshFrame_.taps);
-    if (&p != current || surface != currentSurface) UseMesh(p, surface), current = &p, currentSurface = surface;
+    if (&p != current || surface != currentSurface) {
+      UseMesh(p, surface);
+      current = &p;
+      currentSurface = surface;
+    }
     cull.Set(item->mesh->closed, (glm::determinant(glm::mat3(item->model)) > 0) != viewMirrored);
     glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(item->model)));
     glUniformMatrix4fv(p.uModel, 1, GL_FALSE, glm::value_ptr(item->model));

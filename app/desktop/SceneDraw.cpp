@@ -1,5 +1,6 @@
 #include "app/desktop/SceneDraw.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
@@ -183,6 +184,13 @@ glm::mat4 ModelMatrix(const Vec3& position, const Quat& rotation, const Vec3& sc
   return glm::translate(glm::mat4(1), position) * glm::mat4_cast(rotation) * glm::scale(glm::mat4(1), scale);
 }
 
+float WindowFieldOfView(float fieldOfView, float aspect) {
+  const float wide = 16.f / 9.f, fov = glm::clamp(fieldOfView, 1.f, 179.f);
+  if (!(aspect > 0) || aspect >= wide) return fov;
+  float opened = 2 * std::atan(std::tan(glm::radians(fov) / 2) * wide / aspect);
+  return std::min(glm::degrees(opened), 179.f);
+}
+
 SceneFrame CollectScene(const Engine& engine, float aspect, const PoseCorrection& correction) {
   SceneFrame f;
   if (Camera* cam = Camera::main()) {
@@ -194,8 +202,8 @@ SceneFrame CollectScene(const Engine& engine, float aspect, const PoseCorrection
     f.view = ViewFromCamera(pos, t->rotation());
     float nearClip = cam->nearClip > 0 ? cam->nearClip : 0.3f;
     float farClip = cam->farClip > nearClip ? cam->farClip : nearClip + 1000;
-    f.projection = glm::perspective(glm::radians(glm::clamp(cam->fieldOfView, 1.f, 179.f)), aspect > 0 ? aspect : 1.f,
-                                    nearClip, farClip);
+    f.projection = glm::perspective(glm::radians(WindowFieldOfView(cam->fieldOfView, aspect)),
+                                    aspect > 0 ? aspect : 1.f, nearClip, farClip);
     f.sky.background = cam->backgroundColor;
   }
   if (Scene* s = engine.ActiveScene())

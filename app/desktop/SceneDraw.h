@@ -84,6 +84,11 @@ struct PoseCorrection {
 
 // The engine's left-handed world (x right, y up, z forward) seen through GL's clip space.
 glm::mat4 ViewFromCamera(const Vec3& position, const Quat& rotation);
+
+// The vertical field of view (degrees) a window of `aspect` (width / height) draws for a camera
+// of `fieldOfView`: as the camera says at 16:9 and wider; narrower, it opens up so the window
+// still sees as far to each side as a 16:9 one (an upright window's car fits between its arrows).
+float WindowFieldOfView(float fieldOfView, float aspect);
 // Position, rotation and scale of a transform as a matrix.
 glm::mat4 ModelMatrix(const Vec3& position, const Quat& rotation, const Vec3& scale);
 

@@ -219,8 +219,12 @@ void Scenery::Build(const Engine& engine, const SceneFrame& frame) {
   // The city: blocks on a 40 m grid fixed to the world, so a course always gets the same one.
   // Under and near a deck they stay well below it; further out they may tower over it.
   float x0 = 1e9f, x1 = -1e9f, z0 = 1e9f, z1 = -1e9f;
-  for (const Piece& p : pieces)
-    x0 = std::min(x0, p.base.x), x1 = std::max(x1, p.base.x), z0 = std::min(z0, p.base.z), z1 = std::max(z1, p.base.z);
+  for (const Piece& p : pieces) {
+    x0 = std::min(x0, p.base.x);
+    x1 = std::max(x1, p.base.x);
+    z0 = std::min(z0, p.base.z);
+    z1 = std::max(z1, p.base.z);
+  }
   const float cell = 40, reach = 500;
   const int blockCells = 8;
   std::map<std::pair<int, int>, size_t> blocks;

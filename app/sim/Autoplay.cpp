@@ -12,6 +12,7 @@
 #include "engine/core/Engine.h"
 #include "engine/physics/PhysicsModule.h"
 #include "engine/scene/SceneLoader.h"
+#include "game/play/GhostFile.h"
 #include "game/play/ResetMechanic.h"
 #include "platform/vehicle/Autopilot.h"
 #include "platform/vehicle/KeyPilot.h"
@@ -187,6 +188,12 @@ AutoplayResult RunAutoplay(const AutoplayOptions& opt, std::ostream& out) {
     held = k;
   };
 
+  std::vector<GhostPose> poses;
+  auto record = [&] {
+    if (!opt.ghostFile.empty()) poses.push_back({car->transform()->position(), car->transform()->rotation()});
+  };
+  record();
+
   const int64_t budget = int64_t(std::ceil(double(line->timeBudget) / 0.02));
   // A person on keys is slower than the autopilot, and each reset costs a run-up again.
   auto limit = [&] { return keys ? budget * 2 + int64_t(result.resets) * 1500 : budget; };
@@ -194,6 +201,7 @@ AutoplayResult RunAutoplay(const AutoplayOptions& opt, std::ostream& out) {
     if (keys) press(keys->Decide(*car->dynamics(), car->steeringRamp()));
     engine.Tick(Engine::kFixedStepNs);
     ++steps;
+    record();
     countCheckpoint();
     const Vec3 p = car->transform()->position();
     if (GameObject* g = finish.Get())
@@ -232,6 +240,13 @@ AutoplayResult RunAutoplay(const AutoplayOptions& opt, std::ostream& out) {
       return fail("finish at " + Seconds(result.finishTime) + " but checkpoint " + std::to_string(i + 1) +
                   " never became the reset point");
   result.finished = true;
+  if (!opt.ghostFile.empty()) {
+    char courseName[32];
+    std::snprintf(courseName, sizeof courseName, "Course%02d", opt.level + 1);
+    if (std::string failed = ghost::Save(opt.ghostFile, {courseName, templ, float(result.finishTime), poses});
+        !failed.empty())
+      return fail("ghost not saved: " + failed);
+  }
   if (!opt.quiet) {
     out << "finish at " << Seconds(result.finishTime) << " (budget " << Seconds(line->timeBudget) << "), checkpoints "
         << result.checkpoints << "/" << result.checkpointCount;

@@ -16,6 +16,9 @@ struct AutoplayOptions {
   bool quiet = false;      // no progress lines (benchmarks)
   bool keys = false;       // on/off keys with a reaction delay instead of the autopilot's analog input
   float reaction = 0.15f;  // seconds, with `keys`
+  // When set, a finished run's poses (one per physics step from the start, then the finish) are
+  // saved there as a ghost file: the medal ghosts are made from it.
+  std::filesystem::path ghostFile;
 };
 
 struct AutoplayResult {

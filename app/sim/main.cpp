@@ -1,11 +1,14 @@
 // skyline-sim: plays scenario scripts headless and reports.
 #include <CLI/CLI.hpp>
 #include <iostream>
+#include <utility>
 
 #include "app/boot/ContentPath.h"
+#include "app/boot/GhostCommands.h"
 #include "app/script/Runner.h"
 #include "app/sim/Autoplay.h"
 #include "app/sim/Newcomer.h"
+#include "engine/app/AppInfo.h"
 
 #ifndef SKY_CONTENT_DIR
 #define SKY_CONTENT_DIR "content"
@@ -28,6 +31,8 @@ int main(int argc, char** argv) {
   cli.add_option("--autoplay", autoplay, "let the autopilot drive level LEVEL (0 = course01) and report")
       ->check(CLI::Range(0, 98));
   cli.add_option("--vehicle", vehicle, "vehicle for --autoplay (0 = vehicle01)")->check(CLI::Range(0, 98));
+  std::string recordGhost;
+  cli.add_option("--record-ghost", recordGhost, "with --autoplay: save the finished run's poses as a ghost FILE");
   bool keys = false;
   int maxResets = -1;
   cli.add_flag("--keys", keys,
@@ -38,6 +43,13 @@ int main(int argc, char** argv) {
       ->excludes("--keys");
   cli.add_option("--max-resets", maxResets, "with --autoplay --keys or --newcomer: fail when the run needs more resets")
       ->check(CLI::Range(0, 99));
+  std::pair<int, std::string> exportGhost{-1, ""};
+  std::string importGhost, dataDir;
+  cli.add_option("--export-ghost", exportGhost, "write level LEVEL's best ghost (0 = course01) to FILE, to send")
+      ->type_name("LEVEL FILE");
+  cli.add_option("--import-ghost", importGhost, "take in a sent ghost FILE to race it on its level")
+      ->excludes("--export-ghost");
+  cli.add_option("--data", dataDir, "with --export-ghost or --import-ghost: the data folder (default the player's)");
   cli.add_option("--content", content, "content folder (default: the installed one, else the source tree's)");
   cli.add_flag("--verbose", options.verbose,
                "echo the game's log lines; with --newcomer, what it does every half second");
@@ -50,6 +62,10 @@ int main(int argc, char** argv) {
   }
   content = sky::FindContentRoot(content, sky::ExecutableDir(), SKY_BUILD_BIN_DIR, SKY_CONTENT_DIR).string();
   options.contentRoot = content;
+  if (dataDir.empty()) dataDir = sky::UserDataDir();
+  if (!exportGhost.second.empty())
+    return sky::ExportGhostCommand(content, dataDir, exportGhost.first, exportGhost.second, std::cout, std::cerr);
+  if (!importGhost.empty()) return sky::ImportGhostCommand(content, dataDir, importGhost, std::cout, std::cerr);
 
   if (autoplay >= 0 && newcomer) {
     sky::NewcomerOptions no;
@@ -73,6 +89,7 @@ int main(int argc, char** argv) {
     ao.level = autoplay;
     ao.vehicle = vehicle;
     ao.keys = keys;
+    ao.ghostFile = recordGhost;
     std::cout << "autoplay " << sky::CourseName(autoplay) << " with " << sky::VehicleName(vehicle)
               << (keys ? " on keys" : "") << std::endl;
     const sky::AutoplayResult r = sky::RunAutoplay(ao, std::cout);

@@ -20,7 +20,9 @@
 
 #include "app/boot/GameApp.h"
 #include "app/desktop/AdOverlay.h"
+#include "app/desktop/AdOverlayDraw.h"
 #include "app/desktop/AudioOut.h"
+#include "app/desktop/BenchDrive.h"
 #include "app/desktop/CanvasMap.h"
 #include "app/desktop/KeyNames.h"
 #include "app/desktop/PlayerSmoother.h"
@@ -50,58 +52,50 @@ constexpr const char* kCopiedToast = "Invitation copied: paste it to a friend";
 
 // ------------------------------------------------------------------ the page's side
 
+// The bodies are JavaScript, which the formatter would break.
+// clang-format off
 EM_JS(void, JsMountStorage, (), {
   // The saved state lives under ~/.local/share, kept in IndexedDB; the game starts once it is in.
   var dir = '/home/web_user/.local/share';
   FS.mkdirTree(dir);
   FS.mount(IDBFS, {}, dir);
-  FS.syncfs(
-      true, function(err) {
-        if (err) console.warn('Saved games could not be read: ' + err);
-        Module._sky_web_storage_ready(err ? 0 : 1);
-      });
+  FS.syncfs(true, function(err) {
+    if (err) console.warn('Saved games could not be read: ' + err);
+    Module._sky_web_storage_ready(err ? 0 : 1);
+  });
 });
 
 EM_JS(void, JsFlushStorage, (), {
   // One write to IndexedDB at a time; a flush asked for meanwhile runs right after.
-  if (Module.skyFlushing) {
-    Module.skyFlushAgain = true;
-    return;
-  }
+  if (Module.skyFlushing) { Module.skyFlushAgain = true; return; }
   Module.skyFlushing = true;
-  FS.syncfs(
-      false, function(err) {
-        Module.skyFlushing = false;
-        Module.skyFlushes = (Module.skyFlushes || 0) + 1;
-        if (err) console.warn('Progress could not be saved: ' + err);
-        if (Module.skyFlushAgain) {
-          Module.skyFlushAgain = false;
-          _sky_web_flush();
-        }
-      });
+  FS.syncfs(false, function(err) {
+    Module.skyFlushing = false;
+    Module.skyFlushes = (Module.skyFlushes || 0) + 1;
+    if (err) console.warn('Progress could not be saved: ' + err);
+    if (Module.skyFlushAgain) { Module.skyFlushAgain = false; _sky_web_flush(); }
+  });
 });
 
-EM_JS(void, JsOpenLink, (const char* url), { window.open(UTF8ToString(url), '_blank', 'noopener'); });
+EM_JS(void, JsOpenLink, (const char* url), {
+  window.open(UTF8ToString(url), '_blank', 'noopener');
+});
 
 // 1 when the share sheet took it; 0 when the page copied it instead (then the game says so).
 EM_JS(int, JsShare, (const char* title, const char* text), {
   var t = UTF8ToString(text);
   var copy = function() {
-    if (navigator.clipboard && navigator.clipboard.writeText)
-      return navigator.clipboard.writeText(t).catch(function(){});
+    if (navigator.clipboard && navigator.clipboard.writeText) return navigator.clipboard.writeText(t).catch(function() {});
     var area = document.createElement('textarea');
     area.value = t;
     document.body.appendChild(area);
     area.select();
-    try {
-      document.execCommand('copy');
-    } catch (e) {
-    }
+    try { document.execCommand('copy'); } catch (e) {}
     area.remove();
   };
   if (navigator.share) {
-    navigator.share({title : UTF8ToString(title), text : t}).catch(function(e) {
-      if (e&& e.name == = 'AbortError') return;  // the player closed the sheet
+    navigator.share({title: UTF8ToString(title), text: t}).catch(function(e) {
+      if (e && e.name === 'AbortError') return;  // the player closed the sheet
       copy();
       Module.ccall('sky_web_toast', null, ['string'], ['Invitation copied: paste it to a friend']);
     });
@@ -112,7 +106,7 @@ EM_JS(int, JsShare, (const char* title, const char* text), {
 });
 
 EM_JS(void, JsFirstMenuFrame, (), {
-  if (Module.skyFirstMenuMs == = undefined) Module.skyFirstMenuMs = performance.now();
+  if (Module.skyFirstMenuMs === undefined) Module.skyFirstMenuMs = performance.now();
   var loading = document.getElementById('loading');
   if (loading) loading.style.display = 'none';
 });
@@ -121,8 +115,8 @@ EM_JS(void, JsFirstMenuFrame, (), {
 EM_JS(int, JsTilt, (double* out), {
   var t = Module.skyTilt;
   if (!t) return 0;
-  var angle = (screen.orientation&& typeof screen.orientation.angle == = 'number') ? screen.orientation.angle
-                                                                                   : (window.orientation || 0);
+  var angle = (screen.orientation && typeof screen.orientation.angle === 'number') ? screen.orientation.angle
+                                                                                 : (window.orientation || 0);
   HEAPF64[out >> 3] = t.beta || 0;
   HEAPF64[(out >> 3) + 1] = t.gamma || 0;
   HEAPF64[(out >> 3) + 2] = angle;
@@ -131,11 +125,12 @@ EM_JS(int, JsTilt, (double* out), {
 
 EM_JS(void, JsFirstTouch, (), {
   // iOS asks before it reports the device's orientation, and only from a tap.
-  if (typeof DeviceOrientationEvent != = 'undefined' && typeof DeviceOrientationEvent.requestPermission == = 'function')
-    DeviceOrientationEvent.requestPermission().catch(function(){});
+  if (typeof DeviceOrientationEvent !== 'undefined' && typeof DeviceOrientationEvent.requestPermission === 'function')
+    DeviceOrientationEvent.requestPermission().catch(function() {});
   var ctx = Module.SDL2 && Module.SDL2.audioContext;
-  if (ctx&& ctx.state == = 'suspended') ctx.resume();
+  if (ctx && ctx.state === 'suspended') ctx.resume();
 });
+// clang-format on
 
 // SDL's audio driver needs two of the page's helpers (library.js pulls them in).
 extern "C" void sky_web_js_deps();
@@ -152,40 +147,6 @@ class WebUrlOpener final : public UrlOpener {
     return true;
   }
 };
-
-// ------------------------------------------------------------------ the ad stand-in
-
-void DrawAdOverlay(Renderer& r, const AdOverlay& ad, const std::string& product, int w, int h) {
-  CanvasMapping map = CanvasMapping::Fit({AdOverlay::kCanvasWidth, AdOverlay::kCanvasHeight}, w, h);
-  auto R = [&](float x, float y, float rw, float rh) { return map.ToWindow({x, y, rw, rh}); };
-  r.DrawRect({0, 0, float(w), float(h)}, {0.02f, 0.03f, 0.06f, 1});
-  r.DrawGradient(R(0, 0, 1920, 1080), {0.05f, 0.1f, 0.22f, 1}, {0.28f, 0.5f, 0.85f, 1});
-  r.DrawText(product, 130 * map.scale, R(0, 640, 1920, 200), 1, {1, 1, 1, 1});
-  int left = ad.SecondsLeft();
-  r.DrawText(left > 0 ? "Reward in " + std::to_string(left) + " s" : "Reward earned", 56 * map.scale,
-             R(0, 540, 1920, 90), 1, {1, 0.86f, 0.35f, 1});
-  r.DrawRect(R(160, 60, 1600 * float(ad.Progress()), 24), {1, 0.82f, 0.29f, 1});
-  Rect close = AdOverlay::CloseButtonRect();
-  r.DrawRect(R(close.x, close.y, close.width, close.height), {0, 0, 0, 0.6f});
-  r.DrawText("Close", 44 * map.scale, R(close.x, close.y, close.width, close.height), 1, {1, 1, 1, 1});
-}
-
-bool OverlayCloseHit(int w, int h, float x, float y) {
-  Vec2 p = CanvasMapping::Fit({AdOverlay::kCanvasWidth, AdOverlay::kCanvasHeight}, w, h).ToCanvas(x, y);
-  Rect c = AdOverlay::CloseButtonRect();
-  return p.x >= c.x && p.x <= c.x + c.width && p.y >= c.y && p.y <= c.y + c.height;
-}
-
-RacingLine* ActiveRacingLine(Engine& engine) {
-  auto enabledLine = [](const Component& c) { return c.enabled() && dynamic_cast<const RacingLine*>(&c); };
-  return static_cast<RacingLine*>(engine.FindFirst(enabledLine, false));
-}
-
-double Percentile(std::vector<double> v, double q) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[size_t(std::clamp(q * double(v.size() - 1), 0.0, double(v.size() - 1)))];
-}
 
 // ------------------------------------------------------------------ the tab
 
@@ -256,16 +217,26 @@ class WebGame {
         Launch(1);
       }
     }
+    // The options screen is the desktop window's (its keys, pads, window and GPU): the
+    // browser has none of it, so the settings panel's button to it is not shown here.
+    if (GameObject* b = app_->engine().Find("Canvas/SettingsGUI/Box/ControlsButton"); b && b->activeSelf())
+      b->SetActive(false);
     audio_.Submit(SnapshotVoices(app_->engine(), &*clips_));
     Draw(dt);
     int scene = SceneIndex();
-    if (scene == 1 && !menuShown_) menuShown_ = true, JsFirstMenuFrame();
+    if (scene == 1 && !menuShown_) {
+      menuShown_ = true;
+      JsFirstMenuFrame();
+    }
     // Commits reach IndexedDB at the end of the frame that made them; a new scene may have
     // written a ghost or the pending reminders beside the store.
     if (prefs_->TakeDirty() || scene != lastScene_) JsFlushStorage();
     lastScene_ = scene;
     double work = std::chrono::duration<double>(Clock::now() - work0).count();
-    if (benching_) benchWork_.push_back(work), benchFrame_.push_back(frameSeconds);
+    if (benching_) {
+      benchWork_.push_back(work);
+      benchFrame_.push_back(frameSeconds);
+    }
   }
 
   // ---- input from the page

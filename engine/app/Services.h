@@ -27,6 +27,8 @@ struct Services {
   std::unique_ptr<UrlOpener> urlOpener;
   // Where the game keeps its own files beside the preferences (ghosts); empty keeps none.
   std::filesystem::path userDataDir;
+  // The content the game plays (set by the app that boots it): traded ghosts name its courses.
+  std::filesystem::path contentDir;
   // Short lines for the player (a damaged file set aside), each already in the log: a window
   // shows them as toasts and takes them out; headless they only stay in the log.
   std::vector<std::string> playerNotices;

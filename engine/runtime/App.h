@@ -38,6 +38,7 @@ struct Application {
   static Platform platform() { return App().services->appInfo.platform; }
   static bool isDevelopmentBuild() { return App().services->appInfo.isDevelopmentBuild; }
   static const std::filesystem::path& persistentDataPath() { return App().services->userDataDir; }
+  static const std::filesystem::path& contentPath() { return App().services->contentDir; }
   static const std::string& deviceUniqueIdentifier() { return App().services->appInfo.deviceUniqueIdentifier; }
   static Reachability internetReachability() { return App().services->network->GetReachability(); }
   static void Quit() { App().services->appInfo.RequestQuit(); }

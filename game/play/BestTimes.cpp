@@ -1,5 +1,6 @@
 #include "BestTimes.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 
@@ -12,8 +13,11 @@
 #include "engine/runtime/App.h"
 #include "game/GameUi.h"
 #include "game/play/GhostFile.h"
+#include "game/play/GhostTrade.h"
+#include "game/play/Leaderboard.h"
 #include "game/play/LevelManager.h"
 #include "game/play/TimerController.h"
+#include "game/state/GameData.h"
 #include "platform/vehicle/RacingLine.h"
 #include "platform/vehicle/VehicleController.h"
 
@@ -86,6 +90,7 @@ void BestTimes::Start() {
       for (const std::string& path : line->checkpoints) checkpoints_.emplace_back(line->Resolve(path));
   }
   if (model) vehicle_ = model->GetName();
+  vehicleIndex_ = lm->currentVehicle;
   if (sky::VehicleController* v = sky::VehicleController::activePlayer.Get()) car_ = v->gameObject();
 
   // A finish takes at least one physics step after the start: a best time below that (1e-30
@@ -110,7 +115,12 @@ void BestTimes::Start() {
   }
   bestSplits_.resize(checkpoints_.size());
   splits_.assign(checkpoints_.size(), std::nullopt);
-  if (best_ && car_.Get()) LoadGhost(*car_.Get());
+  // A medal's ghost stands in for the best run's: one ghost of the player's own pace at a time.
+  const int32_t against = GameData::RaceAgainst;
+  const Medal medal = against >= 1 && against <= 3 ? Medal(against) : Medal::None;
+  const bool medalGhost = medal != Medal::None && car_.Get() && LoadMedalGhost(*car_.Get(), medal);
+  if (!medalGhost && best_ && car_.Get()) LoadGhost(*car_.Get());
+  if (car_.Get()) LoadRival(*car_.Get());
 }
 
 void BestTimes::LoadGhost(const sky::GameObject& car) {
@@ -120,7 +130,71 @@ void BestTimes::LoadGhost(const sky::GameObject& car) {
   ghost::Loaded loaded = ghost::Load(file, course_, vehicle_);
   if (!loaded.problem.empty()) sky::Debug::Log("Ghost " + file.string() + " ignored: " + loaded.problem);
   if (loaded.damaged) SetAsideDamagedGhost(file);
-  if (loaded.run) ghost_ = GhostCar::Create(car, std::move(loaded.run->poses));
+  if (loaded.run) ghosts_.emplace_back(GhostCar::Create(car, std::move(loaded.run->poses)));
+}
+
+// The autopilot's run on this course (kept in the content by tools/medals), paced to finish at
+// the medal's time and painted in its colour.
+bool BestTimes::LoadMedalGhost(const sky::GameObject& car, Medal medal) {
+  const CourseMedals* times = medals_.Get();
+  const float seconds = !times                   ? 0.f
+                        : medal == Medal::Gold   ? times->gold
+                        : medal == Medal::Silver ? times->silver
+                                                 : times->bronze;
+  if (!(seconds > 0)) {
+    sky::Debug::Log(std::string("No ") + MedalName(medal) + " time on " + course_ + ": its ghost is not raced");
+    return false;
+  }
+  char name[40];
+  std::snprintf(name, sizeof name, "ghosts/course%02d.ghost", level_ + 1);
+  const std::filesystem::path file = sky::Application::contentPath() / name;
+  ghost::Loaded loaded = ghost::Load(file, course_, "");
+  if (!loaded.run) {
+    sky::Debug::Log("Medal ghost " + file.string() +
+                    " not raced: " + (loaded.problem.empty() ? std::string("no such file") : loaded.problem));
+    return false;
+  }
+  const sky::Color tint = MedalColor(medal);
+  std::string kind = MedalName(medal);
+  for (char& c : kind) c = char(std::tolower(static_cast<unsigned char>(c)));
+  ghosts_.emplace_back(GhostCar::Create(car, GhostCar::Paced(loaded.run->poses, seconds), kind, &tint));
+  return true;
+}
+
+// An imported ghost is checked again at each start: the content may have changed since. One that
+// no longer plays is set aside, and the player told why.
+void BestTimes::LoadRival(const sky::GameObject& car) {
+  const std::filesystem::path& dir = sky::Application::persistentDataPath();
+  if (dir.empty()) return;
+  const std::filesystem::path file = ghost::RivalPathFor(dir, level_);
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) return;
+  ghost::Traded t = ghost::ReadTrade(file, sky::Application::contentPath());
+  if (t.ok && (t.level != level_ || t.run.course != course_)) {
+    t.ok = false;
+    t.problem = "recorded on " + t.run.course + ", not " + course_;
+  }
+  if (t.ok) {
+    ghosts_.emplace_back(GhostCar::Create(car, std::move(t.run.poses), "rival", &kRivalTint));
+    return;
+  }
+  sky::Debug::Log("Ghost " + file.string() + " ignored: " + t.problem);
+  std::string why;
+  if (const auto aside = sky::MoveAside(file, {}, why))
+    sky::Debug::Log("Ghost " + file.string() + " set aside as " + aside->string());
+  sky::Application::TellPlayer("The imported ghost of level " + std::to_string(int64_t(level_) + 1) + " cannot race (" +
+                               t.problem + ") and has been set aside");
+}
+
+void BestTimes::ExportGhost() {
+  const std::filesystem::path& dir = sky::Application::persistentDataPath();
+  if (dir.empty()) return;
+  const std::filesystem::path file = ghost::ExportPathFor(dir, level_);
+  if (std::string why = ghost::Export(sky::Application::contentPath(), dir, level_, file); !why.empty())
+    sky::Application::TellPlayer("Ghost not exported: " + why);
+  else
+    sky::Application::TellPlayer("Ghost of level " + std::to_string(int64_t(level_) + 1) + " saved as " +
+                                 file.string());
 }
 
 // Out of the way, so the next launch does not trip on it again and nothing of it is lost; the
@@ -153,8 +227,10 @@ void BestTimes::FixedUpdate() {
     if (sky::GameObject* car = car_.Get())
       recorded_.push_back({car->transform()->position(), car->transform()->rotation()});
   ++steps_;
+  raceSeconds_ = double(steps_) * double(sky::Engine::kFixedStepNs) * 1e-9;
   // After this step the player stands where the best run stood after as many steps.
-  if (GhostCar* g = ghost_.Get()) g->ShowAfterSteps(steps_);
+  for (const sky::Ref<GhostCar>& ghost : ghosts_)
+    if (GhostCar* g = ghost.Get()) g->ShowAfterSteps(steps_);
 }
 
 void BestTimes::OnCheckpoint(const sky::GameObject& checkpoint, const sky::Collider& entering) {
@@ -198,7 +274,9 @@ void BestTimes::OnFinished() {
   const float time = TimerNow();
   const bool beaten = best_ && time < *best_;
   if (!best_ || beaten) SaveBest(time);
-  ShowVictory(time, beaten);
+  size_t count = 0;
+  const std::optional<size_t> place = leaderboard::Record(level_, time, vehicleIndex_, &count);
+  ShowVictory(time, beaten, leaderboard::PlaceText(place, count));
 }
 
 void BestTimes::SaveBest(float time) {
@@ -219,7 +297,8 @@ void BestTimes::SaveBest(float time) {
   best_ = time;
 }
 
-void BestTimes::ShowVictory(float time, bool beaten) {
+void BestTimes::ShowVictory(float time, bool beaten, const std::string& place) {
+  if (sky::Text* t = placeText.Get()) t->text = place;
   if (sky::Text* t = victoryTimeText.Get()) t->text = "TIME " + FormatRaceTime(time);
   // Written as the level's timer writes times: the victory screen shows one clock.
   if (sky::Text* t = victoryBestText.Get()) t->text = "BEST " + TimerController::Format(best_ ? *best_ : time);
@@ -240,8 +319,11 @@ void BestTimes::reflect(sky::Registry& r) {
       .field("newBestSign", &BestTimes::newBestSign)
       .field("medalImage", &BestTimes::medalImage)
       .field("medalText", &BestTimes::medalText)
+      .field("placeText", &BestTimes::placeText)
       .field("splitSeconds", &BestTimes::splitSeconds, sky::FieldRange{0, 60})
       .field("steps", &BestTimes::steps_)
-      .field("recording", &BestTimes::recording_);
+      .field("raceSeconds", &BestTimes::raceSeconds_)
+      .field("recording", &BestTimes::recording_)
+      .op("ExportGhost", &BestTimes::ExportGhost);
   sky::RegisterStatic(r, "BestTimes.Agent", &Agent);
 }

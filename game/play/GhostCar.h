@@ -4,10 +4,12 @@
 // and leaves the course once its run reaches the finish.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
 #include "game/play/GhostCodec.h"
 
 namespace sky {
@@ -20,11 +22,18 @@ class GhostCar : public sky::Component {
   static constexpr float kAlpha = 0.4f;
 
   std::vector<GhostPose> poses;
+  std::string kind = "best";  // "best", "rival" (an imported ghost), "bronze", "silver", "gold"
   int32_t shownPose = 0;
+  bool arrived = false;  // showing its last pose: where its run reached the finish
   bool finished = false;
 
-  // Built at the level's start from the player's car model, standing at the run's first pose.
-  static GhostCar* Create(const sky::GameObject& model, std::vector<GhostPose> poses);
+  // Built at the level's start from the player's car model, standing at the run's first pose;
+  // with a tint, every part is painted in it (another driver's ghost), else in its own colour.
+  static GhostCar* Create(const sky::GameObject& model, std::vector<GhostPose> poses, std::string kind = "best",
+                          const sky::Color* tint = nullptr);
+  // `run` (one pose per physics step, the last at its finish) driven again at another pace, so
+  // that its finish falls at `seconds` (to the nearest step): the medal ghosts.
+  static std::vector<GhostPose> Paced(const std::vector<GhostPose>& run, float seconds);
   // The pose after `stepsTaken` physics steps since the hand-over; past the last one the ghost
   // has finished and is hidden.
   void ShowAfterSteps(int64_t stepsTaken);

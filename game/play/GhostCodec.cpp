@@ -234,6 +234,10 @@ GhostDecoded Decode(std::span<const uint8_t> bytes) {
   if (stepNs != uint32_t(sky::Engine::kFixedStepNs))
     return Refuse("recorded at a physics step of " + std::to_string(stepNs) + " ns");
   if (count > kMaxPoses) return Refuse("damaged (" + std::to_string(count) + " poses)");
+  // Every channel of a pose costs a bit at the least: a count the payload cannot hold is refused
+  // before room is made for it.
+  if (uint64_t(count) * kChannels > uint64_t(payloadSize) * 8)
+    return Refuse("damaged (" + std::to_string(count) + " poses in " + std::to_string(payloadSize) + " bytes)");
   std::memcpy(&d.run.time, &timeBits, 4);
 
   BitReader r(bytes.subspan(cur.at, payloadSize));

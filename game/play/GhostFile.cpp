@@ -52,7 +52,7 @@ Loaded Load(const std::filesystem::path& file, const std::string& course, const 
     out.problem = d.problem;
   else if (d.run.course != course)
     out.problem = "recorded on " + d.run.course + ", not " + course;
-  else if (d.run.vehicle != vehicle)
+  else if (!vehicle.empty() && d.run.vehicle != vehicle)
     out.problem = "recorded with " + d.run.vehicle + ", not " + vehicle;
   else if (d.run.poses.empty())
     out.problem = "holds no poses";

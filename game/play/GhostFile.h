@@ -22,7 +22,8 @@ struct Loaded {
   // The file itself is bad (not just another course's or vehicle's good ghost): set it aside.
   bool damaged = false;
 };
-// The ghost for this course and vehicle; no file is no ghost and no problem.
+// The ghost for this course and vehicle (any vehicle when empty); no file is no ghost and no
+// problem.
 Loaded Load(const std::filesystem::path& file, const std::string& course, const std::string& vehicle);
 
 }  // namespace ghost

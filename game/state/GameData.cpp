@@ -16,6 +16,7 @@ bool GameData::GameRunning = false;
 bool GameData::PlayedLevel = false;
 int32_t GameData::CurrentLevel = 0;
 int32_t GameData::CurrentVehicle = 0;
+int32_t GameData::RaceAgainst = 0;
 GameData::AppOpenCounterProperty GameData::AppOpenCounter;
 
 namespace {
@@ -88,4 +89,5 @@ void GameData::reflect(sky::Registry& r) {
   sky::RegisterStatic(r, "GameData.PlayedLevel", &PlayedLevel);
   sky::RegisterStatic(r, "GameData.CurrentLevel", &CurrentLevel);
   sky::RegisterStatic(r, "GameData.CurrentVehicle", &CurrentVehicle);
+  sky::RegisterStatic(r, "GameData.RaceAgainst", &RaceAgainst);
 }

@@ -16,6 +16,9 @@ class GameData {
   static bool PlayedLevel;
   static int32_t CurrentLevel;
   static int32_t CurrentVehicle;
+  // The ghost the level races, from the level map's chooser: 0 the best run's, 1 bronze,
+  // 2 silver, 3 gold (the autopilot at that medal's pace).
+  static int32_t RaceAgainst;
 
   static int GetTotalCoins();
   // Saves the balance, then refreshes the live coin display, if there is one.

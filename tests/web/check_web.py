@@ -404,11 +404,18 @@ def case_hidden(ctx):
 
 
 def case_links(ctx):
-    """A link button opens its address in a new tab, a second after the tap."""
+    """A link button opens its address in a new tab, a second after the tap; the settings panel
+    has no button to the window's options screen."""
     g = ctx.keep["saves"]
     g.call("window.__opened = []; window.open = function(u, t, f) { __opened.push([u, t, f]); return null; }; 1")
     g.tap("Canvas/MainMenuGUI/SettingsButton")
     time.sleep(0.8)
+    # The desktop window's options screen is not in the browser, nor is its button: the panel
+    # shows where it stands in the window.
+    check(not g.shown("Canvas/SettingsGUI/Box/ControlsButton"), "the CONTROLS AND DISPLAY button is shown")
+    img = g.picture()
+    got = check_screens.pixel(img, g.width * 403 / 1280, g.height * 597 / 720)
+    check(check_screens.near(got, (14, 26, 44), 12), "where CONTROLS AND DISPLAY stands in the window: %s" % (got,))
     g.tap("Canvas/SettingsGUI/Box/FacebookButton")
     g.page.wait_for("__opened.length > 0", 5, "the link to open")
     opened = g.call("__opened")

@@ -1,10 +1,14 @@
 #!/usr/bin/env python3
-"""Sets each course's gold, silver and bronze times from the autopilot's time on it.
+"""Sets each course's gold, silver and bronze times from the autopilot's time on it, and keeps its run.
 
 The autopilot drives every course with vehicle 0 (build/bin/skyline-sim --autoplay L); its finish
 time sets the medals (the formula is medal_times below, and only there). The times go into the
 course file as a CourseMedals component on the course's root object, one line, so the rest of
 the generated file is untouched.
+
+The autopilot's run itself is kept as content/ghosts/courseNN.ghost (a ghost file, one pose per
+physics step): the game time-scales it into the bronze, silver and gold ghosts a player can race,
+each finishing at its medal's time.
 
 Run from the repository root after building, and again whenever a course or the car changes:
     python3 tools/medals/medals.py                 # all twenty courses
@@ -18,6 +22,7 @@ import os
 import re
 import subprocess
 import sys
+import tempfile
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 LEVELS = 20
@@ -33,12 +38,21 @@ def medal_times(autopilot):
     return {"gold": up(autopilot * 1.10), "silver": up(autopilot * 1.25), "bronze": up(autopilot * 1.50)}
 
 
-def autopilot_time(sim, level):
-    run = subprocess.run([sim, "--autoplay", str(level)], capture_output=True, text=True, check=False)
-    found = FINISH.search(run.stdout)
-    if run.returncode != 0 or not found:
-        sys.exit("level %d: the autopilot did not finish:\n%s%s" % (level, run.stdout, run.stderr))
-    return float(found.group(1))
+def autopilot_run(sim, level):
+    """The autopilot's finish time on the course and its run as ghost file bytes."""
+    with tempfile.TemporaryDirectory() as tmp:
+        ghost = os.path.join(tmp, "run.ghost")
+        run = subprocess.run([sim, "--autoplay", str(level), "--record-ghost", ghost], capture_output=True, text=True,
+                             check=False)
+        found = FINISH.search(run.stdout)
+        if run.returncode != 0 or not found or not os.path.exists(ghost):
+            sys.exit("level %d: the autopilot did not finish:\n%s%s" % (level, run.stdout, run.stderr))
+        with open(ghost, "rb") as f:
+            return float(found.group(1)), f.read()
+
+
+def ghost_file(level):
+    return os.path.join(ROOT, "content", "ghosts", "course%02d.ghost" % (level + 1))
 
 
 def course_file(level):
@@ -75,7 +89,15 @@ def main():
     args = ap.parse_args()
     stale = []
     for level in args.levels:
-        t = autopilot_time(args.sim, level)
+        t, run = autopilot_run(args.sim, level)
+        kept = ghost_file(level)
+        old_run = open(kept, "rb").read() if os.path.exists(kept) else None
+        if old_run != run:
+            stale.append(kept)
+            if not args.check:
+                os.makedirs(os.path.dirname(kept), exist_ok=True)
+                with open(kept, "wb") as f:
+                    f.write(run)
         medals = medal_times(t)
         path = course_file(level)
         with open(path) as f:
@@ -92,7 +114,7 @@ def main():
                 with open(path, "w") as f:
                     f.write(new)
     if args.check and stale:
-        sys.exit("medal times out of date in %s: run python3 tools/medals/medals.py" % ", ".join(stale))
+        sys.exit("medal times or runs out of date in %s: run python3 tools/medals/medals.py" % ", ".join(stale))
 
 
 if __name__ == "__main__":

@@ -103,7 +103,12 @@ def victory_records():
              "children": [text("Label", "GOLD", (1, 0.5), (1, 0.5), (120, 0), (210, 60), font=44)]}
     return [text("BestText", "BEST 00:00:00", (0.5, 0.5), (0.5, 0.5), (-200, -60), (480, 80), font=52),
             medal,
-            text("NewBest", "NEW BEST!", (0.5, 0.5), (0.5, 0.5), (0, -190), (620, 100), font=80, color="#7CFF8AFF",
+            # This run's place in the level's list of ten best times.
+            text("PlaceText", "1st of 1", (0.5, 0.5), (0.5, 0.5), (-160, -165), (560, 70), font=46, color="#AFC3DAFF"),
+            # The best run's ghost to a file, to send to a friend; a toast names the file.
+            button("ExportGhost", "EXPORT GHOST", [call("Records", "BestTimes", "ExportGhost")], (0.5, 0.5),
+                   (0.5, 0.5), (400, -165), (340, 80), "#B9A3FFFF"),
+            text("NewBest", "NEW BEST!", (0.5, 0.5), (0.5, 0.5), (0, -270), (620, 100), font=80, color="#7CFF8AFF",
                  active=False)]
 
 
@@ -111,7 +116,7 @@ def victory_rewards():
     """Reward + doubling = total, each number under its label; the time above them."""
     labels = [("RewardLabel", "REWARD", -440), ("X2Label", "DOUBLING", 0), ("FinalLabel", "TOTAL", 440)]
     # A board under the numbers: they read over any sky or course.
-    out = [{"name": "Board", "components": [rect((0.5, 0.5), (0.5, 0.5), (0, 75), (1240, 420)),
+    out = [{"name": "Board", "components": [rect((0.5, 0.5), (0.5, 0.5), (0, 35), (1240, 500)),
                                             {"type": "Image", "color": "#0B1020C8"}]},
            text("TimeLabel", "TIME", (0.5, 0.5), (0.5, 0.5), (-190, 220), (200, 70), font=44, color="#AFC3DAFF"),
            text("TimerText", "00:00:00", (0.5, 0.5), (0.5, 0.5), (110, 220), (360, 90), font=64)]
@@ -260,7 +265,7 @@ def main():
         # components move it.
         {"name": "Records", "components": [{
             "type": "BestTimes", "splitText": "Canvas/GameplayGUI/SplitText",
-            "victoryBestText": "Canvas/VictoryHUD/BestText",
+            "victoryBestText": "Canvas/VictoryHUD/BestText", "placeText": "Canvas/VictoryHUD/PlaceText",
             "newBestSign": "Canvas/VictoryHUD/NewBest", "medalImage": "Canvas/VictoryHUD/Medal",
             "medalText": "Canvas/VictoryHUD/Medal/Label"}]},
         {"name": "LevelSetup", "components": [

@@ -200,8 +200,38 @@ def level_button(l):
             # Lock stays the second child: the level list finds it there.
             "children": [label, lock, frame("Border", 380, 320),
                          text("Best", "", (0.5, 0), (0.5, 0), (0, 90), (340, 50), font=34, color=DARK, active=False),
+                         # How many finished times the level's list of ten best holds.
+                         text("Runs", "", (0, 1), (0, 1), (100, -32), (180, 44), font=28, color=DARK, active=False),
                          medal_icon("Medal", "#FFD24AFF", (1, 1), (1, 1), (-40, -40), (90, 90), font=18,
                                     active=False)]}
+
+
+def ghost_chooser():
+    """Which ghost the chosen level races: the best run's or a medal's; a white frame marks it."""
+    faces = [("Best", "MY BEST", "#FFFFFFFF"), ("Bronze", "BRONZE", "#CD7F32FF"), ("Silver", "SILVER", "#C9D1DBFF"),
+             ("Gold", "GOLD", GOLD)]
+    path = LV + "/GhostChooser"
+    kids = [text("Label", "RACE:", (0, 0.5), (0, 0.5), (80, 0), (160, 60), font=34)]
+    for i, (name, word, color) in enumerate(faces):
+        kids.append(button(name, word, [call(path, "GhostChooser", "Choose", i)], (0, 0.5), (0, 0.5),
+                           (270 + 220 * i, 0), (200, 60), color, font=28,
+                           children=[frame("Chosen", 216, 76, thickness=6, color="#FFFFFFFF")]))
+    return {"name": "GhostChooser",
+            "components": [rect((0.5, 1), (0.5, 1), (0, -172), (1060, 76)),
+                           {"type": "GhostChooser", "chosenMarks": [path + "/" + n + "/Chosen" for n, _, _ in faces]}],
+            "children": kids}
+
+
+def times_popup():
+    """The chosen level's ten best finished times, with the vehicle and the date of each."""
+    lines = [text("Line%02d" % (i + 1), "", (0.5, 0.5), (0.5, 0.5), (0, 250 - 56 * i), (1000, 54), font=38)
+             for i in range(10)]
+    box = {"name": "Box", "components": [rect((0.5, 0.5), (0.5, 0.5), (0, 0), (1100, 820)),
+                                         {"type": "Image", "color": PANEL}],
+           "children": [text("Title", "BEST TIMES", (0.5, 1), (0.5, 1), (0, -70), (1000, 100), font=64, color=GOLD)]
+           + lines + [button("CloseButton", "CLOSE", [setactive(LV + "/TimesPopup", False)], (0.5, 0), (0.5, 0),
+                             (0, 60), (300, 80))]}
+    return panel("TimesPopup", [box], color="#000000C0")
 
 
 def levels_gui():
@@ -232,7 +262,10 @@ def levels_gui():
          "nextButton": LV + "/NextButton", "unlockLevelThroughAdButton": LV + "/UnlockButton",
          "x2Button": LV + "/X2Button", "mapScrollBar": LV + "/MapScrollBar", "LoadingBG": "Canvas/LoadingBG"}],
         "children": [text("Title", "MISSIONS", (0.5, 1), (0.5, 1), (0, -70), (1000, 120), font=84, color=GOLD),
-                     coin_bar(LV), back_button(go_to(LV, MM)), viewport, scroll] + bottom}
+                     coin_bar(LV), back_button(go_to(LV, MM)), ghost_chooser(),
+                     button("TimesButton", "TOP 10", [call("Records", "BestTimesBoard", "ShowList")], (0.5, 1), (0.5, 1),
+                            (660, -172), (200, 60), font=28),
+                     viewport, scroll] + bottom + [times_popup()]}
 
 
 # --- garage -----------------------------------------------------------------------------------
@@ -340,8 +373,9 @@ def garage_scenery(vehicles):
     return {"name": "Garage", "active": False, "children": [
         {"name": "Floor", "position": [0, -0.05, 0],
          "components": [{"type": "MeshRenderer", "mesh": "box", "material": "GarageFloor", "size": [40, 0.1, 40]}]},
-        {"name": "BackWall", "position": [0, 6, 9],
-         "components": [{"type": "MeshRenderer", "mesh": "box", "material": "GarageWall", "size": [40, 12, 0.2]}]},
+        # Tall enough to fill an upright window's view above the car.
+        {"name": "BackWall", "position": [0, 15, 9],
+         "components": [{"type": "MeshRenderer", "mesh": "box", "material": "GarageWall", "size": [40, 30, 0.2]}]},
         {"name": "Stand", "position": [0, 0.2, 0],
          "components": [{"type": "MeshRenderer", "mesh": "cylinder", "material": "GarageStand", "size": [7, 0.4, 7]}]},
         {"name": "StandRim", "position": [0, 0.03, 0],
@@ -454,6 +488,10 @@ def main():
             "type": "BestTimesBoard",
             "bestTimeTexts": [LV + "/Map/Content/Level%02d/Best" % (l + 1) for l in range(LEVELS)],
             "medalImages": [LV + "/Map/Content/Level%02d/Medal" % (l + 1) for l in range(LEVELS)],
+            "runCountTexts": [LV + "/Map/Content/Level%02d/Runs" % (l + 1) for l in range(LEVELS)],
+            "listPanel": LV + "/TimesPopup", "listTitle": LV + "/TimesPopup/Box/Title",
+            "listLines": [LV + "/TimesPopup/Box/Line%02d" % (i + 1) for i in range(10)],
+            "vehicleNames": [vc["displayName"].upper() for _, _, vc in vehicles],
             "goldTimes": [m[0] for m in medals], "silverTimes": [m[1] for m in medals],
             "bronzeTimes": [m[2] for m in medals],
             "goldCountText": MM + "/MedalCounts/Gold/Count", "silverCountText": MM + "/MedalCounts/Silver/Count",

@@ -50,5 +50,28 @@ TEST(AdOverlay, BadFrameTimesDoNotRunTheClock) {
   EXPECT_DOUBLE_EQ(o.Elapsed(), 0.0);
 }
 
+// The Close box sits in the top-right corner of the 1920x1080 picture, however it is fitted.
+TEST(AdOverlay, CloseHitFollowsTheFittedPicture) {
+  struct Case {
+    const char* what;
+    int w, h;
+    float x, y;
+    bool hit;
+  } cases[] = {
+      {"the box's centre, full size", 1920, 1080, 1770, 85, true},
+      {"just inside its top-left corner", 1920, 1080, 1661, 41, true},
+      {"just left of it", 1920, 1080, 1655, 85, false},
+      {"below it", 1920, 1080, 1770, 140, false},
+      {"the bottom-right corner of the window", 1920, 1080, 1900, 1060, false},
+      // 1280x1024: the picture at 2/3 with bands above and below it, 152 px each.
+      {"the box's centre, letterboxed", 1280, 1024, 1180, 209, true},
+      {"the band above the box", 1280, 1024, 1180, 100, false},
+      // 2560x1080: bands left and right, 320 px each.
+      {"the box's centre, pillarboxed", 2560, 1080, 2090, 85, true},
+      {"the band right of the box", 2560, 1080, 2400, 85, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(OverlayCloseHit(c.w, c.h, c.x, c.y), c.hit) << c.what;
+}
+
 }  // namespace
 }  // namespace sky::desktop

@@ -167,6 +167,25 @@ TEST_F(GameplayScene, EscapePausesARunningLevelAndResumesIt) {
   EXPECT_EQ(app->engine().timeScale, 1.f);
 }
 
+// At 16:9 and wider the camera's own field; narrower, as much to each side as at 16:9.
+TEST(WindowFieldOfView, NarrowWindowsKeepTheWideSidewaysView) {
+  struct Case {
+    const char* what;
+    float fov, aspect, want;
+  } cases[] = {
+      {"16:9", 60, 16.f / 9.f, 60},
+      {"21:9 sees more sideways, the same up and down", 60, 21.f / 9.f, 60},
+      {"4:3", 60, 4.f / 3.f, 75.178f},
+      {"square", 60, 1, 91.493f},
+      {"upright 9:16", 60, 9.f / 16.f, 122.552f},
+      {"upright at the widest option", 90, 9.f / 16.f, 144.885f},
+      {"a window with no height yet", 60, 0, 60},
+  };
+  for (const Case& c : cases) EXPECT_NEAR(WindowFieldOfView(c.fov, c.aspect), c.want, 0.01f) << c.what;
+  // However narrow, never past a straight angle.
+  EXPECT_LE(WindowFieldOfView(90, 0.01f), 179.f);
+}
+
 TEST(Billboards, TheSameSignAlwaysShowsTheSameBoard) {
   EXPECT_EQ(BillboardPicture("Sign01"), BillboardPicture("Sign01"));
   std::set<std::string> seen;

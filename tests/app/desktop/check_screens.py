@@ -8,8 +8,11 @@ back here (Python's own zlib, not the game's code) and sampled:
   - in the 3D view (sky, deck, the car's shadow), expecting literal colours;
   - and on every screen, from the layout the window drew (--layout: each text where it was drawn,
     each opaque box, each shade over the whole window), that no two visible texts overlap and no
-    opaque box cuts through a text: a text wholly under a later opaque box is not visible, and
-    one under a pop-up's shade may be cut by the pop-up.
+    opaque box cuts through a text: a text wholly under a later opaque box is not visible, one
+    under a pop-up's shade may be cut by the pop-up, and two texts whose shared part an opaque
+    box drawn between them covers do not meet on screen.
+A screen may first move the real pointer onto a widget and hold the button there (`pointer`),
+or tap keys in the window (`keys`), as a player would.
 Needs a display (DISPLAY set, e.g. Xvfb); with none it says so and exits 77, which ctest
 reports as skipped.
 
@@ -20,9 +23,11 @@ screens with a 3D view run; at "off" the checks that need a shadow are left out.
 import json
 import os
 import re
+import shutil
 import struct
 import subprocess
 import sys
+import time
 import zlib
 
 SKIP = 77
@@ -175,6 +180,50 @@ SCREENS = {
         ("no band at the top: the backdrop, lit from above", "pixel", (512, 3, (68, 130, 194), 12)),
         ("no band at the bottom: the backdrop, in shade", "pixel", (512, 764, (42, 79, 119), 12)),
     ]),
+    # The real pointer over a button (it lights up), then held down on it: darker than at rest,
+    # not the hover's lighter face.
+    "button_hovered": dict(script="main_menu.scenario", after=0, size=(1280, 720), scene="menu.json",
+                           pointer=("Canvas/MainMenuGUI/GarageButton", False), checks=[
+        ("the garage button's face, lit under the pointer", "pixel", (300, 600, (255, 197, 74), 10)),
+        ("lighter than at rest", "against", ("main_menu", (300, 600), 1.08, 1.4)),
+        ("the play button beside it, at rest", "widget", ("Canvas/MainMenuGUI/PlayButton", 0.06, 0.8)),
+    ]),
+    "button_held": dict(script="main_menu.scenario", after=0, size=(1280, 720), scene="menu.json",
+                        pointer=("Canvas/MainMenuGUI/GarageButton", True), checks=[
+        ("the garage button's face, held under the pointer", "pixel", (300, 600, (169, 118, 41), 10)),
+        ("darker than at rest", "against", ("main_menu", (300, 600), 0.5, 0.85)),
+        ("the play button beside it, at rest", "widget", ("Canvas/MainMenuGUI/PlayButton", 0.06, 0.8)),
+    ]),
+    # Two taps of the Down key in the window: the focus ring leaves PLAY and rings SETTINGS.
+    "focus_ring": dict(script="main_menu.scenario", after=0, size=(1280, 720), scene="menu.json",
+                       keys=["Down", "Down"], checks=[
+        ("the ring left of SETTINGS", "pixel", (507, 580, (255, 209, 46), 12)),
+        ("above it", "pixel", (640, 534, (255, 209, 46), 12)),
+        ("right of it", "pixel", (772, 580, (255, 209, 46), 12)),
+        ("below it", "pixel", (640, 626, (255, 209, 46), 12)),
+        ("its face stays clear", "widget", ("Canvas/MainMenuGUI/SettingsButton", 0.1, 0.5)),
+        ("no ring left round PLAY", "pixel", (446, 450, (52, 98, 147), 12)),
+        ("nor above it", "pixel", (640, 392, (54, 102, 153), 12)),
+    ]),
+    # A key the window does not know: exit 2 naming it, before anything is played, and no PNG.
+    "unknown_key": dict(script="main_menu.scenario", after=0, size=(640, 360), keys=["Down", "Nope"], exit=2, checks=[
+        ("the key is named", "output", ("skyline-stunts: --keys:", "no key is called 'Nope'")),
+    ]),
+    # The settings panel's CONTROLS AND DISPLAY: the window's options screen over the dimmed menu,
+    # its first cell chosen; then moved by the window's keys (down two rows, right one cell).
+    "options": dict(script="options.scenario", after=0, size=(1280, 720), checks=[
+        ("the menu dimmed behind it", "pixel", (10, 10, (6, 12, 18), 8)),
+        ("the panel", "pixel", (170, 300, (23, 32, 55), 8)),
+        ("its gold title", "count", (360, 30, 560, 50, (255, 209, 74), 30, 400, None)),
+        ("the first key of Accelerate chosen", "pixel", (570, 116, (255, 209, 74), 12)),
+        ("the second not", "pixel", (760, 116, (217, 222, 230), 12)),
+        ("the BACK row", "pixel", (1080, 644, (217, 222, 230), 12)),
+    ]),
+    "options_keys": dict(script="options.scenario", after=0, size=(1280, 720), keys=["Down", "Down", "Right"], checks=[
+        ("Steer left's second key chosen", "pixel", (760, 175, (255, 209, 74), 12)),
+        ("the first key of Accelerate no longer", "pixel", (570, 116, (217, 222, 230), 12)),
+        ("the panel", "pixel", (170, 300, (23, 32, 55), 8)),
+    ]),
     # Not a picture: the menu music (a WAV file on the music group) reaches the sound card,
     # here SDL's file-writing driver (48 kHz stereo floats).
     "menu_music": dict(script="main_menu.scenario", after=1.5, size=(640, 360), audio=True, checks=[
@@ -225,6 +274,17 @@ SCREENS = {
         ("the car has turned since the garage screen", "changed", ("garage", (440, 260, 860, 460), 10)),
         ("the first car's picture in its thumbnail", "pixel", (215, 612, (232, 228, 216), 12)),
     ]),
+    # Upright, the view keeps a 16:9 window's width: the car fits between the < > arrows.
+    "garage_portrait": dict(view3d=True, script="garage.scenario", after=0, size=(720, 1280), scene="menu.json", checks=[
+        ("the car's body between the arrows", "pixel", (360, 645, (157, 155, 147), 20)),
+        ("the left arrow's face", "widget", ("Canvas/GarageGUI/PrevButton", 0.2, 0.8)),
+        ("the wall just right of the left arrow, not the car", "pixel", (100, 624, (25, 34, 44), 16)),
+        ("the floor beside the stand, left", "pixel", (130, 640, (72, 82, 98), 16)),
+        ("the right arrow's face", "widget", ("Canvas/GarageGUI/NextBikeButton", 0.8, 0.8)),
+        ("the wall just left of the right arrow, not the car", "pixel", (620, 624, (25, 34, 44), 16)),
+        ("the floor beside the stand, right", "pixel", (590, 640, (72, 82, 98), 16)),
+        ("the garage wall high above the car, not the sky", "pixel", (360, 150, (25, 34, 44), 16)),
+    ]),
     "garage_smoke": dict(view3d=True, script="garage_smoke.scenario", after=0, size=(1280, 720), scene="menu.json", checks=[
         # Without smoke this floor pixel is (72, 82, 98).
         ("smoke over the floor beside the stand", "pixel", (860, 350, (104, 112, 125), 14)),
@@ -261,6 +321,38 @@ SCREENS = {
         ("the total's label", "text", ("Canvas/VictoryHUD/FinalLabel", (175, 195, 218))),
         ("the total", "text", ("Canvas/VictoryHUD/FinalRewardText", (255, 210, 74))),
         ("the run's time", "text", ("Canvas/VictoryHUD/TimerText", (255, 255, 255))),
+    ]),
+    # A first win: its place in the level's list of best times under the records.
+    "victory_place": dict(script="victory_best.scenario", after=0, size=(1280, 720), scene="gameplay.json", checks=[
+        ("the run's place in the list", "text", ("Canvas/VictoryHUD/PlaceText", (175, 195, 218))),
+        ("the board behind it reaches under it", "pixel", (300, 470, (22, 22, 30), 12)),
+    ]),
+    "level_map_times": dict(script="level_map_best.scenario", after=0, size=(1280, 720), scene="menu.json", checks=[
+        ("mission 1's count of best times on its tile", "text", ("Canvas/LevelsGUI/Map/Content/Level01/Runs", (16, 19, 26))),
+    ]),
+    "level_map_chooser": dict(script="level_map_chooser.scenario", after=0, size=(1280, 720), scene="menu.json", checks=[
+        ("the chooser's label", "text", ("Canvas/LevelsGUI/GhostChooser/Label", (255, 255, 255))),
+        ("MY BEST's face", "widget", ("Canvas/LevelsGUI/GhostChooser/Best", 0.05, 0.5)),
+        ("BRONZE's face", "widget", ("Canvas/LevelsGUI/GhostChooser/Bronze", 0.05, 0.5)),
+        ("SILVER's face", "widget", ("Canvas/LevelsGUI/GhostChooser/Silver", 0.05, 0.5)),
+        ("GOLD's face", "widget", ("Canvas/LevelsGUI/GhostChooser/Gold", 0.05, 0.5)),
+        ("GOLD, chosen, framed above", "widget", ("Canvas/LevelsGUI/GhostChooser/Gold/Chosen/Top", 0.5, 0.5)),
+        ("and below", "widget", ("Canvas/LevelsGUI/GhostChooser/Gold/Chosen/Bottom", 0.5, 0.5)),
+        ("MY BEST, not chosen, unframed", "not_widget", ("Canvas/LevelsGUI/GhostChooser/Best/Chosen/Top",)),
+    ]),
+    "level_map_top10": dict(script="level_map_top10.scenario", after=0, size=(1280, 720), scene="menu.json", checks=[
+        ("the list's box over the map", "widget", ("Canvas/LevelsGUI/TimesPopup/Box", 0.05, 0.5)),
+        ("its title", "text", ("Canvas/LevelsGUI/TimesPopup/Box/Title", (255, 210, 74))),
+        ("the fastest time, vehicle and date", "text", ("Canvas/LevelsGUI/TimesPopup/Box/Line01", (255, 255, 255))),
+        ("the third", "text", ("Canvas/LevelsGUI/TimesPopup/Box/Line03", (255, 255, 255))),
+        ("the close button", "widget", ("Canvas/LevelsGUI/TimesPopup/Box/CloseButton", 0.06, 0.5)),
+    ]),
+    # A file that is not a ghost, named to take in: the window refuses it in a toast ("Ghost
+    # main_menu.scenario refused: not a ghost file") over the menu, whose backdrop holds no white there.
+    "import_refused": dict(script="menu_at_once.scenario", after=0, size=(1280, 720),
+                           args=["--import-ghost", "{screens}/main_menu.scenario"], checks=[
+        ("the toast's white words", "count",
+         (300, 280, 260, 24, (255, 255, 255), 40, 200, None)),
     ]),
     "twox_popup": dict(script="twox_popup.scenario", after=0, size=(1280, 720), scene="gameplay.json", checks=[
         ("the offer's box is opaque: its own colour over the victory numbers", "widget", ("Canvas/TwoXPopUp/Box", 0.15, 0.6)),
@@ -310,8 +402,9 @@ SCREENS = {
 # Every screen a player meets, at four window shapes, with only the layout checked: no text over
 # another at 16:9, 4:3, 21:9 or on a phone held upright.
 SHAPES = {"16x9": (1280, 720), "4x3": (1024, 768), "21x9": (1680, 720), "portrait": (720, 1280)}
-LAYOUT_SCRIPTS = ["main_menu", "level_map_best", "garage", "garage_locked", "settings", "level_jump", "pause",
-                  "victory", "victory_best", "twox_popup", "crash_popup", "pause_go", "victory_rate", "welcome", "figures"]
+LAYOUT_SCRIPTS = ["main_menu", "level_map_best", "level_map_chooser", "level_map_top10", "garage", "garage_locked", "settings", "level_jump", "pause",
+                  "victory", "victory_best", "twox_popup", "crash_popup", "pause_go", "victory_rate", "welcome", "figures",
+                  "options"]
 for _script in LAYOUT_SCRIPTS:
     for _shape, _size in SHAPES.items():
         SCREENS["layout_%s_%s" % (_script, _shape)] = dict(script=_script + ".scenario", after=0, size=_size,
@@ -331,6 +424,11 @@ def overlap(a, b, slack=1.0):
     return w > slack and h > slack
 
 
+def intersection(a, b):
+    x0, y0 = max(a[0], b[0]), max(a[1], b[1])
+    return (x0, y0, max(0, min(a[0] + a[2], b[0] + b[2]) - x0), max(0, min(a[1] + a[3], b[1] + b[3]) - y0))
+
+
 def text_overlaps(layout):
     """Pairs of visible texts whose drawn rectangles overlap, as readable lines."""
     items = layout["items"]
@@ -346,10 +444,14 @@ def text_overlaps(layout):
             later = []
         cut.extend("%r at %s is cut by a box at %s" % (item["label"], [round(v) for v in item["rect"]],
                                                          [round(v) for v in c["rect"]]) for c in later)
-        seen.append(item)
+        seen.append((i, item))
     out = []
-    for i, a in enumerate(seen):
-        for b in seen[i + 1:]:
+    for n, (ia, a) in enumerate(seen):
+        for ib, b in seen[n + 1:]:
+            # Where an opaque box drawn between them covers the shared part, the first is hidden there.
+            shared = intersection(a["rect"], b["rect"])
+            if any(c["kind"] == "cover" and inside(shared, c["rect"]) for c in items[ia + 1:ib]):
+                continue
             if overlap(a["rect"], b["rect"]):
                 out.append("%r at %s overlaps %r at %s" % (a["label"], [round(v) for v in a["rect"]], b["label"],
                                                             [round(v) for v in b["rect"]]))
@@ -379,9 +481,54 @@ def check_screen(name, screen, binary, content, screens, out, shadows=None):
         cmd.append("--paced")
     if screen.get("figures"):
         cmd.append("--f3")
+    cmd += [a.replace("{screens}", screens) for a in screen.get("args", [])]
     if "exit" not in screen:
         cmd += ["--layout", drawn]
+    if "keys" in screen:
+        cmd += ["--keys"] + screen["keys"]
+    if "pointer" in screen:
+        # The real pointer at the widget's centre before the picture, the button held or not.
+        path, held = screen["pointer"]
+        left, top, rw, rh = widget_rect(load_scene(os.path.join(content, "scenes", screen["scene"])), path, w, h)
+        cmd += ["--pointer", str(round(left + rw / 2)), str(round(top + rh / 2))] + (["--hold"] if held else [])
     env = dict(os.environ)
+    private = None
+    if "pointer" in screen and shutil.which("Xvfb"):
+        # The pointer is the display's, not the window's: another window of a parallel check on
+        # the same display would take the hover. Such a case gets a display of its own.
+        private = PrivateDisplay()
+        env["DISPLAY"] = private.name
+    try:
+        return run_screen_in(cmd, env, name, screen, content, png, drawn, out, shadows)
+    finally:
+        if private:
+            private.close()
+
+
+class PrivateDisplay:
+    """A virtual X display of this process's own, on the first free number from 200."""
+
+    def __init__(self):
+        for n in range(200, 300):
+            if os.path.exists("/tmp/.X11-unix/X%d" % n) or os.path.exists("/tmp/.X%d-lock" % n):
+                continue
+            self.proc = subprocess.Popen(["Xvfb", ":%d" % n, "-screen", "0", "1920x1080x24", "-nolisten", "tcp"],
+                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            for _ in range(100):
+                if os.path.exists("/tmp/.X11-unix/X%d" % n) or self.proc.poll() is not None:
+                    break
+                time.sleep(0.05)
+            if self.proc.poll() is None:
+                self.name = ":%d" % n
+                return
+        raise RuntimeError("no free X display number from 200 to 299 for a pointer check")
+
+    def close(self):
+        self.proc.terminate()
+        self.proc.wait(timeout=10)
+
+
+def run_screen_in(cmd, env, name, screen, content, png, drawn, out, shadows):
     sound = os.path.join(out, name + ".f32")
     if screen.get("audio"):
         env.update(SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=sound)
@@ -496,6 +643,18 @@ def check_image(img, name, screen, content, sound=None, drawn=None, out=None, sh
             if not mean > least:
                 failures.append("%s: mean change %.1f over (%d,%d)-(%d,%d) against %s, expected above %g"
                                 % (what, mean, x0, y0, x1, y1, other, least))
+        elif kind == "against":
+            # The same pixel's brightness against another screen's, as a ratio within bounds.
+            other, (x, y), least, most = args
+            other_png = os.path.join(out, other + ".png") if out else ""
+            if not os.path.exists(other_png):
+                failures.append("%s: %s.png is missing: check that screen first" % (what, other))
+                continue
+            a, b = pixel(img, x, y), pixel(load_png(other_png), x, y)
+            ratio = luminance(a) / max(luminance(b), 1e-6)
+            if not least <= ratio <= most:
+                failures.append("%s: (%d,%d) is %s against %s in %s: brightness x%.2f, expected x%.2f to x%.2f"
+                                % (what, x, y, a, b, other, ratio, least, most))
         elif kind == "fill":
             path, fx, want = args
             left, top, rw, rh = widget_rect(scene, path, w, h)
