@@ -29,13 +29,17 @@ class Reader {
       while (p_ < end_ && (*p_ == ' ' || *p_ == '\t' || *p_ == '\n' || *p_ == '\r')) ++p_;
       if (p_ == end_ || *p_ != '/') return true;
       if (end_ - p_ < 2) return false;
+      // nlohmann ends a comment at a NUL byte; such a text is left to it.
       if (p_[1] == '/') {
         p_ += 2;
-        while (p_ < end_ && *p_ != '\n' && *p_ != '\r') ++p_;
+        while (p_ < end_ && *p_ != '\n' && *p_ != '\r') {
+          if (*p_ == '\0') return false;
+          ++p_;
+        }
       } else if (p_[1] == '*') {
         p_ += 2;
         for (;;) {
-          if (end_ - p_ < 2) return false;
+          if (end_ - p_ < 2 || *p_ == '\0') return false;
           if (p_[0] == '*' && p_[1] == '/') break;
           ++p_;
         }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "engine/json/FastJson.h"
 
@@ -61,7 +62,7 @@ TEST(QuickJson, EveryContentFileReadsAsNlohmannReadsIt) {
 
 struct Case {
   const char* name;
-  const char* text;
+  std::string_view text;
   bool quick;  // false: left to nlohmann (a fault, or what only nlohmann reads)
 };
 
@@ -90,6 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"IntegerTooBig", "[18446744073709551616]", false}, Case{"Overflow", "[1e400]", false},
         Case{"LeadingZero", "[01]", false}, Case{"BareDot", "[1.]", false}, Case{"TrailingComma", "[1, 2,]", false},
         Case{"TrailingText", "{} x", false}, Case{"Empty", "", false}, Case{"OpenComment", "[1] /* no end", false},
+        Case{"NulInABlockComment", std::string_view("/* a\0 */ [1]", 12), false},
+        Case{"NulInALineComment", std::string_view("// a\0\n[1]", 9), false},
         Case{"ControlCharacter", "[\"a\tb\"]", false}, Case{"BadEscape", R"(["\x"])", false},
         Case{"Unclosed", R"({"a": [1, 2)", false}),
     [](const ::testing::TestParamInfo<Case>& p) { return std::string(p.param.name); });
