@@ -26,6 +26,8 @@
 #include "game/play/LightmapChanger.h"
 #include "game/play/Medals.h"
 #include "game/play/MotorbikeRotation.h"
+#include "game/play/ReplayRecorder.h"
+#include "game/play/ReplayViewer.h"
 #include "game/play/ResetMechanic.h"
 #include "game/play/RewindButtonManager.h"
 #include "game/play/RewindManager.h"
@@ -84,6 +86,8 @@ void RegisterGameTypes(sky::Registry& r) {
   CrossPromotionManager::reflect(r);
   // Best times, medals and the ghost of the best run.
   BestTimes::reflect(r);
+  ReplayRecorder::reflect(r);
+  ReplayViewer::reflect(r);
   GhostCar::reflect(r);
   CourseMedals::reflect(r);
   BestTimesBoard::reflect(r);

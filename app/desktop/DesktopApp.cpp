@@ -165,7 +165,7 @@ class Frontend {
     if (display_ && display_->screen().open()) DrawOptionsScreen(renderer_, display_->screen(), dw_, dh_);
     if (ad_.Visible()) DrawAdOverlay(renderer_, ad_, app.services().appInfo.productName, dw_, dh_);
     if (errorScreen_.Visible()) DrawErrorScreen();
-    DrawToast();
+    DrawToast(widgets);
     if (overlay_) DrawOverlay();
     renderer_.EndFrame();
     return true;
@@ -266,11 +266,32 @@ class Frontend {
       }
   }
 
+  // Drops `file` on the window: the window's own drop handling takes it, as a player's drag does.
+  void DropFile(GameApp& app, const std::filesystem::path& file) {
+    SDL_Event drop{};
+    drop.type = SDL_DROPFILE;
+    drop.drop.windowID = SDL_GetWindowID(window_);
+    drop.drop.file = SDL_strdup(file.string().c_str());  // the handler frees it, as SDL's own
+    if (SDL_PushEvent(&drop) != 1) SDL_free(drop.drop.file);
+    PollEvents(&app);
+  }
+
   // A scripted run's options screen opens from the settings panel's button, as a player's does.
   void FollowOptions(GameApp& app) {
     if (display_) display_->Frame(app.engine(), keys(app));
   }
   void SetDisplay(DisplayOptions* display) { display_ = display; }
+  // What this window runs with, for a scripted run's options screen: `frameCap` is its pace.
+  DisplayOptions::ForChecks InUse(int frameCap) const {
+    DisplayOptions::ForChecks used;
+    used.quality = renderer_.Quality();
+    int samples = 0;
+    if (SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &samples) == 0) used.quality.msaaSamples = samples > 0 ? 4 : 0;
+    used.fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+    used.vsync = SDL_GL_GetSwapInterval() != 0;
+    used.frameCap = frameCap;
+    return used;
+  }
 
   // A sent ghost file (dropped on the window or named with --import-ghost): the toast says what
   // it was and where it races, or why it was refused.
@@ -467,15 +488,19 @@ class Frontend {
     return line;
   }
 
-  // The current toast, centred between the title and the main buttons, fading in and out.
-  void DrawToast() {
+  // The current toast: clear of the pop-up on screen, if any (see ToastBox), fading in and out.
+  // Opaque once faded in, so what it stands over does not show through its words.
+  void DrawToast(const std::vector<Widget>& widgets) {
     const std::string* text = toasts_.Current();
     if (!text) return;
-    float s = float(std::max(dh_, 1)) / 1080.f, a = float(toasts_.Alpha());
-    float w = std::min(float(dw_) - 40 * s, 1100 * s), h = 96 * s;
-    Rect box{(float(dw_) - w) / 2, float(dh_) * 0.53f, w, h};
-    renderer_.DrawRect(box, {0.05f, 0.07f, 0.1f, 0.94f * a});
-    renderer_.DrawText(*text, 40 * s, {box.x + 20 * s, box.y, box.width - 40 * s, box.height}, 1, {1, 1, 1, a});
+    float a = float(toasts_.Alpha());
+    std::optional<Rect> popup = PopupBox(widgets, dw_, dh_);
+    if (display_ && display_->screen().open()) popup = LayOutOptions(dw_, dh_).panel;
+    Rect box = ToastBox(dw_, dh_, popup);
+    float pad = box.height * 0.2f;
+    renderer_.DrawRect(box, {0.05f, 0.07f, 0.1f, a});
+    renderer_.DrawText(*text, box.height * 0.42f, {box.x + pad, box.y, box.width - 2 * pad, box.height}, 1,
+                       {1, 1, 1, a});
   }
 
   // A scene that failed to load: nothing else takes input until the player leaves.
@@ -876,7 +901,7 @@ int RunScripted(const DesktopOptions& o, Frontend& front) {
       return 2;
     }
   }
-  DisplayOptions checks{DisplayOptions::ForChecks{}};
+  DisplayOptions checks{front.InUse(o.paced ? 60 : 0)};
   front.SetDisplay(&checks);
   RunnerOptions ro;
   ro.contentRoot = o.contentRoot;
@@ -910,6 +935,7 @@ int RunScripted(const DesktopOptions& o, Frontend& front) {
   bool reachedEnd = false;
   ro.atEnd = [&](GameApp& app) {
     reachedEnd = true;
+    if (!o.drop.empty()) front.DropFile(app, o.drop);
     int frames = int(std::ceil(o.after * 60 - 1e-9));
     for (int i = 0; i < frames && open; ++i) {
       pace();

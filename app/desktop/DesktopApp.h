@@ -32,6 +32,9 @@ struct DesktopOptions {
   // With a script's screenshot: these keys (SDL's names: "Down", "Return") tapped in the window
   // first, in turn, as a player's keyboard would.
   std::vector<std::string> keys;
+  // With a script's screenshot: this file dropped on the window at the script's end, before the
+  // `after` seconds, as a player drags one from a file manager.
+  std::filesystem::path drop;
   bool figures = false;      // start with the F3 figures shown
   double bench = 0;          // > 0: the autopilot drives level 1 this long; print figures
   double idle = 0;           // > 0: the menu sits still this long; print the CPU it used

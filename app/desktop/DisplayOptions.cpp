@@ -20,6 +20,13 @@ DisplayOptions::DisplayOptions() {
   for (const std::string& p : problems_) std::cerr << "skyline-stunts: " << p << "\n";
 }
 
+DisplayOptions::DisplayOptions(const ForChecks& used) : checks_(true) {
+  options_.quality = used.quality;
+  options_.fullscreen = used.fullscreen;
+  options_.vsync = used.vsync;
+  options_.frameCap = used.frameCap;
+}
+
 void DisplayOptions::PrepareContext() const {
   SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, options_.quality.msaaSamples > 0 ? 1 : 0);
   SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, options_.quality.msaaSamples);

@@ -22,11 +22,17 @@ class DisplayOptions {
   // Reads $XDG_CONFIG_HOME/skyline-stunts/settings.json; its problems go to stderr and wait in
   // problems() for the toasts and the game's log.
   DisplayOptions();
-  // A scripted window run's: the defaults and no file. The screen opens from the settings
-  // panel's button and takes the window's keys, but nothing it changes is applied or saved, so
-  // a check's picture is the same on any machine.
-  struct ForChecks {};
-  explicit DisplayOptions(ForChecks) : checks_(true) {}
+  // A scripted window run's: no file, and on the screen what the window runs with (the
+  // renderer's shadows, no vsync, no cap unless paced), the rest as the defaults. The screen
+  // opens from the settings panel's button and takes the window's keys, but nothing it changes
+  // is applied or saved, so a check's picture is the same on any machine.
+  struct ForChecks {
+    RenderQuality quality;  // as the renderer draws
+    bool fullscreen = false;
+    bool vsync = false;
+    int frameCap = 0;
+  };
+  explicit DisplayOptions(const ForChecks& used);
 
   const Options& options() const { return options_; }
   std::vector<std::string> TakeProblems() { return std::exchange(problems_, {}); }

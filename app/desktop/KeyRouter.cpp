@@ -38,6 +38,55 @@ const char* EngineKeyOf(Action a) {
 
 }  // namespace
 
+bool KeyRouter::WatchingReplay(const std::vector<Widget>& widgets) {
+  return ReachableButton(widgets, "Slower") != nullptr;
+}
+
+// A replay's keys: Space or P pauses, 1 2 3 (or C in turn) pick the camera, - and + the speed,
+// the arrows (or WASD) turn and zoom the orbit while held, Escape leaves.
+bool KeyRouter::ReplayKey(SDL_Keycode key, bool down, const std::vector<Widget>& widgets) {
+  const char* held = nullptr;
+  switch (key) {
+    case SDLK_LEFT:
+    case SDLK_a: held = "A"; break;
+    case SDLK_RIGHT:
+    case SDLK_d: held = "D"; break;
+    case SDLK_UP:
+    case SDLK_w: held = "W"; break;
+    case SDLK_DOWN:
+    case SDLK_s: held = "S"; break;
+    default: break;
+  }
+  if (held) {
+    EngineKey(held, down);
+    return true;
+  }
+  if (!down) return false;
+  auto press = [&](const char* name) { return PressReachable(widgets, name); };
+  switch (key) {
+    case SDLK_SPACE:
+    case SDLK_p: return press("Pause");
+    case SDLK_1:
+    case SDLK_KP_1: return press("Chase");
+    case SDLK_2:
+    case SDLK_KP_2: return press("Fly");
+    case SDLK_3:
+    case SDLK_KP_3: return press("Orbit");
+    case SDLK_c: {
+      static const char* kOrder[] = {"Chase", "Fly", "Orbit"};
+      cameraTurn_ = (cameraTurn_ + 1) % 3;
+      return press(kOrder[cameraTurn_]);
+    }
+    case SDLK_MINUS:
+    case SDLK_KP_MINUS: return press("Slower");
+    case SDLK_EQUALS:
+    case SDLK_PLUS:
+    case SDLK_KP_PLUS: return press("Faster");
+    case SDLK_ESCAPE: return press("Exit");
+    default: return false;
+  }
+}
+
 bool KeyRouter::Driving(const std::vector<Widget>& widgets) {
   return ReachableButton(widgets, "PauseButton") != nullptr;
 }
@@ -132,6 +181,9 @@ bool KeyRouter::Bound(std::optional<Action> action, bool down, const std::vector
 }
 
 bool KeyRouter::Key(SDL_Keycode key, bool shift, bool down, const std::vector<Widget>& widgets) {
+  if ((WatchingReplay(widgets) || held_.count("A") || held_.count("D") || held_.count("W") || held_.count("S")) &&
+      ReplayKey(key, down, widgets))
+    return true;
   std::optional<Action> action = ActionForKey(bindings_, key);
   if (Bound(action, down, widgets)) return action.has_value();
   switch (key) {

@@ -33,6 +33,8 @@ class KeyRouter {
   static bool PauseRunningLevel(const std::vector<Widget>& widgets);
   // A level is being driven: its pause button is on screen and not under a pop-up.
   static bool Driving(const std::vector<Widget>& widgets);
+  // A replay is being watched: its bar is on screen and not under a pop-up.
+  static bool WatchingReplay(const std::vector<Widget>& widgets);
 
   // The pad's left stick in the menus, once a frame (-1..1, y up): pushed past half way it moves
   // the focus that way, again after 0.4 s held and every 0.15 s after that.
@@ -52,12 +54,14 @@ class KeyRouter {
   // A bound action pressed (down) or let go (up) while driving.
   bool Act(Action a, bool down, const std::vector<Widget>& widgets);
   void EngineKey(const char* name, bool down);
+  bool ReplayKey(SDL_Keycode key, bool down, const std::vector<Widget>& widgets);
   void ReleaseHeld();
 
   Engine& engine_;
   KeyNav nav_;
   Bindings bindings_ = DefaultBindings();
   float padDeadZone_ = 0.15f;
+  int cameraTurn_ = 0;
   std::set<std::string> held_;  // engine keys held down through us
   int stickMove_ = -1;          // the NavMove the stick holds, -1 for none
   double stickWait_ = 0;        // seconds until it moves again

@@ -135,12 +135,14 @@ void AppendParticles(const GameObject& go, const ParticleSystem& ps, std::vector
 
 }  // namespace
 
-std::string BillboardPicture(const std::string& objectName) {
+std::string BillboardPicture(const std::string& objectName, const std::string& material) {
+  if (material == "Chevron") return "board_arrow";
   static const std::array<const char*, 6> boards = {"board_skyline", "board_arrow", "board_quillfen",
                                                     "board_fuel",    "board_tyres", "board_jump"};
   std::uint32_t h = 2166136261u;
   for (char ch : objectName) h = (h ^ std::uint8_t(ch)) * 16777619u;
-  return boards[h % boards.size()];
+  const char* board = boards[h % boards.size()];
+  return board == std::string_view("board_arrow") ? "board_jump" : board;
 }
 
 void DustTrail::Update(const Engine&, double dt) {
@@ -255,7 +257,8 @@ SceneFrame CollectScene(const Engine& engine, float aspect, const PoseCorrection
           item.size = t->lossyScale() * mr->GetSize();
           item.model = ModelMatrix(t->position(), t->rotation(), item.size);
           item.surface = SurfaceOf(go, *mr);
-          if (item.surface == Surface::Billboard) item.picture = BillboardPicture(go.GetName());
+          if (item.surface == Surface::Billboard)
+            item.picture = BillboardPicture(go.GetName(), mr->material ? mr->material->GetName() : "");
           if (item.surface == Surface::Ground) item.castsShadow = false;
           if (item.surface == Surface::Gate && go.parent() == passedGate) item.glow = 1;
         }

@@ -94,9 +94,10 @@ glm::mat4 ModelMatrix(const Vec3& position, const Quat& rotation, const Vec3& sc
 
 SceneFrame CollectScene(const Engine& engine, float aspect, const PoseCorrection& correction = {});
 
-// The picture a billboard shows: one of the generated boards, picked by the sign's name so it
-// stays the same from frame to frame.
-std::string BillboardPicture(const std::string& objectName);
+// The picture a billboard shows: a bend board (material "Chevron") always the chevron arrows; any
+// other sign one of the advertising boards, picked by its name so it stays the same from frame
+// to frame, and never the arrows, which only ever mean a bend.
+std::string BillboardPicture(const std::string& objectName, const std::string& material = "");
 
 // Dust thrown up behind a car whose wheels are on the ground at speed, kept between frames in
 // real time. `Update` once per drawn frame; `Append` adds the puffs to a frame.

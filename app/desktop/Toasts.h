@@ -2,7 +2,11 @@
 // a reminder that fell due, a copied invitation, a store the game cannot save to.
 #pragma once
 #include <deque>
+#include <optional>
 #include <string>
+#include <vector>
+
+#include "app/desktop/CanvasMap.h"
 
 namespace sky::desktop {
 
@@ -31,5 +35,14 @@ class Toasts {
   std::deque<std::string> queue_;
   double shown_ = 0;  // seconds the front message has been on screen
 };
+
+// The box of the pop-up on screen: everything drawn after the last shade (a see-through image
+// over the whole window), in window pixels with a bottom-left origin; none without a shade.
+std::optional<Rect> PopupBox(const std::vector<Widget>& widgets, int width, int height);
+
+// Where the toast goes in a width x height window (bottom-left origin): with no pop-up, between
+// the menu's title and its main buttons; over a pop-up, in the taller band left above or below
+// its box, so none of its texts is covered. Sized as the canvas is (1920 x 1080 fitted inside).
+Rect ToastBox(int width, int height, const std::optional<Rect>& popup);
 
 }  // namespace sky::desktop

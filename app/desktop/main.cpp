@@ -50,6 +50,9 @@ int main(int argc, char** argv) {
   cli.add_option("--keys", o.keys, "with a script's screenshot: tap these keys in the window first (Down Return ...)")
       ->needs(screenshot)
       ->needs(scripted);
+  cli.add_option("--drop", o.drop, "with a script's screenshot: drop FILE on the window at the script's end")
+      ->needs(screenshot)
+      ->needs(scripted);
   cli.add_flag("--hold", o.hold, "with --pointer: hold the left button down there")->needs(pointed);
   cli.add_flag("--f3", o.figures, "start with the F3 frame figures shown");
   cli.add_flag("--paced", o.paced, "play the script at 60 frames a second of wall time, so its sound is heard");

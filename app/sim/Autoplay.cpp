@@ -13,6 +13,7 @@
 #include "engine/physics/PhysicsModule.h"
 #include "engine/scene/SceneLoader.h"
 #include "game/play/GhostFile.h"
+#include "game/play/ReplayRecorder.h"
 #include "game/play/ResetMechanic.h"
 #include "platform/vehicle/Autopilot.h"
 #include "platform/vehicle/KeyPilot.h"
@@ -82,7 +83,10 @@ AutoplayResult RunAutoplay(const AutoplayOptions& opt, std::ostream& out) {
   Registry::Get().ResetStatics();
 
   std::string error;
-  const std::string course = CourseName(opt.level), vehicle = VehicleName(opt.vehicle);
+  const bool playing = opt.replay.has_value();
+  const int level = playing ? opt.replay->level : opt.level;
+  const int vehicleIndex = playing ? opt.replay->vehicle : opt.vehicle;
+  const std::string course = CourseName(level), vehicle = VehicleName(vehicleIndex);
   const std::string templ = TemplateName(opt.contentRoot / (vehicle + ".json"), error);
   if (templ.empty()) return fail(error);
   // The game's reset logic rides along, so checkpoints count only as the game registers them.
@@ -90,6 +94,11 @@ AutoplayResult RunAutoplay(const AutoplayOptions& opt, std::ostream& out) {
                                          {{"include", vehicle}},
                                          {{"name", "ResetMechanic"}, {"components", {{{"type", "ResetMechanic"}}}}},
                                          {{"template", templ}, {"name", "PlayerCar"}}})}};
+  // First, so its step hands a replayed input to the car before the car's own step reads it.
+  if (opt.record || playing)
+    scene["objects"].insert(scene["objects"].begin(),
+                            Json{{"name", "Replays"}, {"components", {{{"type", "ReplayRecorder"}}}}});
+  if (playing) ReplayRecorder::pending = *opt.replay;
 
   PhysicsModule physics;  // outlives the engine's objects
   std::vector<std::string> log;
@@ -122,8 +131,21 @@ AutoplayResult RunAutoplay(const AutoplayOptions& opt, std::ostream& out) {
   dir.y = 0;
   const Quat facing = glm::length(dir) > 1e-3f ? LookRotation(glm::normalize(dir)) : Quat(1, 0, 0, 0);
   car->Teleport(line->WorldStart(), facing);
+  ReplayRecorder* recorder = engine.FindObjectOfType<ReplayRecorder>();
+  if (recorder) recorder->Identify(ReplayOrigin::Autoplay, level, vehicleIndex);
+  // Before any checkpoint the harness itself puts the car back at the start.
+  auto resetToStart = [&] {
+    if (ResetMechanic* rm = ResetMechanic::instance.Get()) rm->resetTries -= 1;
+    car->Teleport(line->WorldStart(), facing);
+  };
+  ReplayRecorder::harnessAction = [&](ReplayAction) { resetToStart(); };
+  struct ClearHarness {
+    ~ClearHarness() { ReplayRecorder::harnessAction = nullptr; }
+  } clearHarness;
   std::optional<KeyPilot> keys;
-  if (opt.keys)
+  if (playing)
+    car->EnableAutopilot(*line);  // not driving (the replay's input comes first): for `where`
+  else if (opt.keys)
     keys.emplace(*line, opt.reaction, float(Engine::kFixedStepNs) * 1e-9f);
   else
     car->EnableAutopilot(*line);
@@ -197,6 +219,37 @@ AutoplayResult RunAutoplay(const AutoplayOptions& opt, std::ostream& out) {
   const int64_t budget = int64_t(std::ceil(double(line->timeBudget) / 0.02));
   // A person on keys is slower than the autopilot, and each reset costs a run-up again.
   auto limit = [&] { return keys ? budget * 2 + int64_t(result.resets) * 1500 : budget; };
+  auto finishRecording = [&] {
+    result.finishPose = {car->transform()->position(), car->transform()->rotation()};
+    if (!recorder) return;
+    recorder->OnFinished(now());
+    if (opt.record) result.recording = recorder->TakeRecording();
+  };
+  if (playing) {
+    if (!recorder) return fail("the replay recorder did not come up");
+    while (!atFinish) {
+      const std::optional<int64_t> frame = recorder->NextFrameNs();
+      if (!frame) break;
+      engine.Tick(*frame);
+      ++steps;
+      countCheckpoint();
+      const Vec3 p = car->transform()->position();
+      if (GameObject* g = finish.Get())
+        if (Collider* c = g->GetComponent<Collider>(); c && c->ContainsPoint(p)) atFinish = true;
+    }
+    result.simulated = now();
+    result.replayProblem = recorder->divergence();
+    // A replay refused at its first frame says so once, as the caller reports it.
+    if (!atFinish && !result.replayProblem.empty()) return result;
+    if (!atFinish) return fail("the replay ran out after " + Seconds(now()) + " without reaching the finish");
+    result.finishTime = now();
+    finishRecording();
+    result.finished = true;
+    if (!opt.quiet)
+      out << "finish at " << Seconds(result.finishTime) << ", checkpoints " << result.checkpoints << "/"
+          << result.checkpointCount << "\n";
+    return result;
+  }
   for (; steps < limit() && !atFinish;) {
     if (keys) press(keys->Decide(*car->dynamics(), car->steeringRamp()));
     engine.Tick(Engine::kFixedStepNs);
@@ -223,8 +276,8 @@ AutoplayResult RunAutoplay(const AutoplayOptions& opt, std::ostream& out) {
       if (rm->checkPtTransform) {
         rm->ResetCheckPoint();
       } else {
-        rm->resetTries -= 1;
-        car->Teleport(line->WorldStart(), facing);
+        ReplayRecorder::Scope noted(ReplayAction::ResetToStart);
+        resetToStart();
       }
       if (!opt.quiet) out << "reset " << result.resets << " at " << Seconds(now()) << " " << where() << "\n";
       press({});
@@ -240,6 +293,7 @@ AutoplayResult RunAutoplay(const AutoplayOptions& opt, std::ostream& out) {
       return fail("finish at " + Seconds(result.finishTime) + " but checkpoint " + std::to_string(i + 1) +
                   " never became the reset point");
   result.finished = true;
+  finishRecording();
   if (!opt.ghostFile.empty()) {
     char courseName[32];
     std::snprintf(courseName, sizeof courseName, "Course%02d", opt.level + 1);

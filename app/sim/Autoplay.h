@@ -5,7 +5,10 @@
 #pragma once
 #include <filesystem>
 #include <iosfwd>
+#include <optional>
 #include <string>
+
+#include "game/play/ReplayCodec.h"
 
 namespace sky {
 
@@ -16,6 +19,10 @@ struct AutoplayOptions {
   bool quiet = false;      // no progress lines (benchmarks)
   bool keys = false;       // on/off keys with a reaction delay instead of the autopilot's analog input
   float reaction = 0.15f;  // seconds, with `keys`
+  // Records the run as a replay, kept in the result.
+  bool record = false;
+  // Drives this recorded run again instead of the autopilot (level, vehicle and keys unused).
+  std::optional<ReplayRun> replay;
   // When set, a finished run's poses (one per physics step from the start, then the finish) are
   // saved there as a ghost file: the medal ghosts are made from it.
   std::filesystem::path ghostFile;
@@ -29,6 +36,9 @@ struct AutoplayResult {
   int checkpointCount = 0;
   int resets = 0;       // crashes put back on the last checkpoint (or the start), with `keys`
   std::string failure;  // why the run failed (bad files, fell off, out of time)
+  ReplayPose finishPose;
+  std::optional<ReplayRun> recording;  // with `record`, once finished
+  std::string replayProblem;           // with `replay`: why it could not be played, or left its recording
 };
 
 AutoplayResult RunAutoplay(const AutoplayOptions& options, std::ostream& out);

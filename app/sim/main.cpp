@@ -8,7 +8,10 @@
 #include "app/script/Runner.h"
 #include "app/sim/Autoplay.h"
 #include "app/sim/Newcomer.h"
+#include "app/sim/ReplayRunner.h"
 #include "engine/app/AppInfo.h"
+#include "engine/app/SafeFile.h"
+#include "game/play/ReplayCodec.h"
 
 #ifndef SKY_CONTENT_DIR
 #define SKY_CONTENT_DIR "content"
@@ -43,6 +46,12 @@ int main(int argc, char** argv) {
       ->excludes("--keys");
   cli.add_option("--max-resets", maxResets, "with --autoplay --keys or --newcomer: fail when the run needs more resets")
       ->check(CLI::Range(0, 99));
+  std::string record, replayFile;
+  cli.add_option("--record", record, "with --autoplay: save the run as a replay FILE")->excludes("--newcomer");
+  cli.add_option("--replay", replayFile,
+                 "drive the replay FILE again from its inputs; print its checkpoints and finish, and whether they "
+                 "match the recording to the bit")
+      ->excludes("--autoplay");
   std::pair<int, std::string> exportGhost{-1, ""};
   std::string importGhost, dataDir;
   cli.add_option("--export-ghost", exportGhost, "write level LEVEL's best ghost (0 = course01) to FILE, to send")
@@ -67,6 +76,7 @@ int main(int argc, char** argv) {
     return sky::ExportGhostCommand(content, dataDir, exportGhost.first, exportGhost.second, std::cout, std::cerr);
   if (!importGhost.empty()) return sky::ImportGhostCommand(content, dataDir, importGhost, std::cout, std::cerr);
 
+  if (!replayFile.empty()) return sky::RunReplayFile(replayFile, content, std::cout);
   if (autoplay >= 0 && newcomer) {
     sky::NewcomerOptions no;
     no.contentRoot = content;
@@ -89,11 +99,21 @@ int main(int argc, char** argv) {
     ao.level = autoplay;
     ao.vehicle = vehicle;
     ao.keys = keys;
+    ao.record = !record.empty();
     ao.ghostFile = recordGhost;
     std::cout << "autoplay " << sky::CourseName(autoplay) << " with " << sky::VehicleName(vehicle)
               << (keys ? " on keys" : "") << std::endl;
     const sky::AutoplayResult r = sky::RunAutoplay(ao, std::cout);
     if (keys) std::cout << sky::KeysFigures(autoplay, r) << std::endl;
+    if (r.recording) {
+      const std::vector<uint8_t> bytes = replay::Encode(*r.recording);
+      if (std::string why = sky::WriteFileSafely(record, {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+          !why.empty()) {
+        std::cout << "FAILED: replay not saved: " << why << std::endl;
+        return 1;
+      }
+      std::cout << "replay saved to " << record << " (" << bytes.size() << " bytes)" << std::endl;
+    }
     if (!r.finished) return 1;
     if (maxResets >= 0 && r.resets > maxResets) {
       std::cout << "FAILED: " << r.resets << " resets, at most " << maxResets << " allowed" << std::endl;

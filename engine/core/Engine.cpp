@@ -683,6 +683,19 @@ void Engine::RunStarts() {
 }
 
 void Engine::Tick(int64_t unscaledDeltaNs) {
+  if (!frameSource) return RunFrame(unscaledDeltaNs);
+  int ran = 0;
+  // Asked afresh each time: a frame may end the replay (its scene unloaded, the source gone).
+  while (frameSource) {
+    const std::optional<int64_t> ns = frameSource(unscaledDeltaNs, ran);
+    if (!ns) break;
+    RunFrame(*ns);
+    ++ran;
+  }
+  if (ran == 0) RunFrame(unscaledDeltaNs);
+}
+
+void Engine::RunFrame(int64_t unscaledDeltaNs) {
   // 1. Input (the front end has queued events and run its commands just before).
   input_.BeginFrame();
   for (auto* m : modules_) m->OnInputPhase();

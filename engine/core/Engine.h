@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -121,6 +122,10 @@ class Engine {
 
   // ---- Frame
   void Tick(int64_t unscaledDeltaNs);
+  // A replay plays the frames it recorded: while set, Tick asks it for frame after frame (index
+  // from 0, with the measured time) and runs each it names, whole and in order, until it names
+  // none; when it names none at first, the measured frame runs.
+  std::function<std::optional<int64_t>(int64_t measuredNs, int index)> frameSource;
   // The number of the frame running now or, between frames, of the coming one (from 1).
   uint64_t FrameCount() const { return frameCount_; }
 
@@ -132,6 +137,10 @@ class Engine {
   int64_t UnscaledTimeNs() const { return unscaledTimeNs_; }
   int64_t DeltaNs() const { return inFixed_ ? kFixedStepNs : deltaNs_; }
   int64_t UnscaledDeltaNs() const { return unscaledDeltaNs_; }
+  // The fixed steps' leftover: a replay starts where its run started.
+  int64_t AccumulatorNs() const { return accumulatorNs_; }
+  void SetAccumulatorNs(int64_t ns) { accumulatorNs_ = ns; }
+  bool InFixedStep() const { return inFixed_; }
 
   // ---- Routines and delayed calls
   void StartRoutine(Component& owner, Routine routine);
@@ -174,6 +183,7 @@ class Engine {
                      Component*& woken, Component*& asleep);
   template <class F>
   void ForEachRunning(int phase, F&& f);
+  void RunFrame(int64_t unscaledDeltaNs);
   void RunStarts();
   void ResumeRoutines(bool endOfFrame);
   void SweepRoutines();

@@ -14,6 +14,7 @@
 #include "game/menus/AudioManager.h"
 #include "game/play/BestTimes.h"
 #include "game/play/LevelManager.h"
+#include "game/play/ReplayRecorder.h"
 #include "game/play/ResetMechanic.h"
 #include "game/play/TimerController.h"
 #include "game/services/FirebaseAnalyticsManager.h"
@@ -61,6 +62,11 @@ void SetCameraMode(int mode) {
 
 void SetControl(bool on) {
   if (sky::VehicleController* v = sky::VehicleController::activePlayer.Get()) v->controlEnabled = on;
+}
+
+float TimerNow() {
+  TimerController* t = TimerController::Agent.Get();
+  return t ? t->mTimer : 0.f;
 }
 
 void SetTimerRunning(bool on) {
@@ -154,6 +160,7 @@ void GameManger::OnGetExtraResets() {
 }
 
 void GameManger::OnGetExtraResets_C() {
+  ReplayRecorder::Scope noted(ReplayAction::ExtraResets);
   sky::Time::SetTimeScale(1);
   Show(WatchAdToResetPopUp, false);
   ResetMechanic* rm = ResetMechanic::instance.Get();
@@ -182,6 +189,13 @@ void GameManger::OnVictory() {
   // A second finish entry in the same attempt must not count, pay or unlock again.
   if (victoryReached_) return;
   victoryReached_ = true;
+  // A replay being watched only notes its finish: nothing is paid, counted or saved again.
+  if (ReplayRecorder* replay = ReplayRecorder::Agent.Get(); replay && replay->playing()) {
+    SetControl(false);
+    SetTimerRunning(false);
+    replay->OnFinished(double(TimerNow()));
+    return;
+  }
 
   Show(WatchAdToResetPopUp, false);
   SetControl(false);
@@ -189,6 +203,8 @@ void GameManger::OnVictory() {
   CopyTimerText(levelFinishTimerText);
   // Records: best time, splits, medal and ghost of this level.
   if (BestTimes* records = BestTimes::Agent.Get()) records->OnFinished();
+  // Replays: this run is kept as its inputs (after the records, which say whether it is the best).
+  if (ReplayRecorder* replay = ReplayRecorder::Agent.Get()) replay->OnFinished(double(TimerNow()));
 
   if (GameData::Get2XRewards() != 0)
     OnTwoXRewards_C();
@@ -265,6 +281,7 @@ void GameManger::OnTwoXRewards_C() {
 }
 
 void GameManger::OnPause() {
+  ReplayRecorder::Scope noted(ReplayAction::Pause);
   SetTimerRunning(false);
   sky::AudioListener::pause = true;
   sky::Time::SetTimeScale(0);
@@ -273,6 +290,7 @@ void GameManger::OnPause() {
 }
 
 void GameManger::OnResume() {
+  ReplayRecorder::Scope noted(ReplayAction::Resume);
   SetTimerRunning(true);
   sky::AudioListener::pause = false;
   sky::Time::SetTimeScale(1);
@@ -327,7 +345,10 @@ void GameManger::CameraToggle() {
   c->SetMode(c->mode() == sky::ChaseCamera::kFollow ? sky::ChaseCamera::kTop : sky::ChaseCamera::kFollow);
 }
 
-void GameManger::RevertTimescale() { sky::Time::SetTimeScale(1); }
+void GameManger::RevertTimescale() {
+  ReplayRecorder::Scope noted(ReplayAction::Revert);
+  sky::Time::SetTimeScale(1);
+}
 
 void GameManger::OnRateGame() { sky::Application::OpenPlatformSetting("store"); }
 

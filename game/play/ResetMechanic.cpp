@@ -5,6 +5,7 @@
 #include "engine/core/Facades.h"
 #include "engine/core/Reflection.h"
 #include "game/play/GameManger.h"
+#include "game/play/ReplayRecorder.h"
 #include "platform/vehicle/ChaseCamera.h"
 #include "platform/vehicle/VehicleController.h"
 
@@ -33,6 +34,7 @@ sky::ChaseCamera* ChaseCameraOf(sky::Camera* cam) {
 }  // namespace
 
 void ResetMechanic::ResetCheckPoint() {
+  ReplayRecorder::Scope noted(ReplayAction::Reset);
   if (sky::ChaseCamera* chase = ChaseCameraOf(mainCam.Get())) chase->SetMode(sky::ChaseCamera::kFollow);
   GameManger* gm = GameManger::Agent.Get();
   if (gm)

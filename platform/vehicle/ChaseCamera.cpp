@@ -10,6 +10,35 @@
 
 namespace sky {
 
+std::vector<CameraCue*>& CameraCue::Live() {
+  static std::vector<CameraCue*> live;
+  return live;
+}
+
+void CameraCue::OnEnable() {
+  if (std::find(Live().begin(), Live().end(), this) == Live().end()) Live().push_back(this);
+}
+
+void CameraCue::OnDisable() { Live().erase(std::remove(Live().begin(), Live().end(), this), Live().end()); }
+
+bool CameraCue::Contains(const Vec3& world) const {
+  const Vec3 local = transform()->InverseTransformPoint(world);
+  return std::abs(local.x) <= size.x / 2 && std::abs(local.y) <= size.y / 2 && std::abs(local.z) <= size.z / 2;
+}
+
+const CameraCue* CameraCue::At(const Vec3& world) {
+  for (const CameraCue* cue : Live())
+    if (cue->Contains(world)) return cue;
+  return nullptr;
+}
+
+void CameraCue::reflect(Registry& r) {
+  r.type<CameraCue>("CameraCue")
+      .field("size", &CameraCue::size)
+      .field("rise", &CameraCue::rise)
+      .field("lookAhead", &CameraCue::lookAhead);
+}
+
 void ChaseCamera::SetMode(int m) {
   if (m == kCinematic) {
     // Each write starts the next shot, even when already cinematic.
@@ -29,7 +58,8 @@ Pose ChaseCamera::Desired() const {
   VehicleController* car = Car();
   if (!car) return out;
   const Vec3 carPos = car->transform()->position();
-  const Vec3 focus = carPos + Vec3(0, lookHeight, 0);
+  Vec3 focus = carPos + Vec3(0, lookHeight, 0);
+  if (mode_ == kFollow) focus += heading_ * cueAhead_;
   Vec3 want;
   Vec3 up(0, 1, 0);
   if (mode_ == kTop) {
@@ -42,7 +72,7 @@ Pose ChaseCamera::Desired() const {
     const float rise = 1.5f + 3.0f * float(shot_ % 2);
     want = carPos + Vec3(std::sin(angle) * radius, rise, std::cos(angle) * radius);
   } else {
-    want = carPos - heading_ * distance + Vec3(0, height + rise_, 0);
+    want = carPos - heading_ * distance + Vec3(0, height + rise_ + cueRise_, 0);
   }
   // Never behind a ramp: pull the spot in along the line of sight from the car.
   if (PhysicsModule* physics = PhysicsModule::Find(); physics && mode_ != kTop) {
@@ -72,6 +102,12 @@ void ChaseCamera::LateUpdate() {
   airTime_ = flying ? airTime_ + dt : 0.0f;
   const float climb = jumpRise * std::clamp(airTime_ / std::max(riseTime, 1e-3f), 0.0f, 1.0f);
   rise_ += (climb - rise_) * k;
+  const CameraCue* cue = flying ? nullptr : CameraCue::At(car->transform()->position());
+  // Held through the flight, let go once the car is down past the cue.
+  if (!flying) {
+    cueRise_ += ((cue ? cue->rise : 0.0f) - cueRise_) * k;
+    cueAhead_ += ((cue ? cue->lookAhead : 0.0f) - cueAhead_) * k;
+  }
 
   const Pose want = Desired();
   Transform* t = transform();

@@ -4,8 +4,11 @@
 // while the game is halted, and it is pulled in front of any ramp between it and the car. Behind
 // the car it moves with the car and eases only its place relative to it, so the car keeps its
 // size on screen at any speed; it rises while the car flies, so the landing comes into view, and
-// stays above the deck.
+// stays above the deck. Over a kicker's run-up the course's CameraCue lifts it further and has it
+// look ahead of the car, so the landing deck is on screen before take-off.
 #pragma once
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/physics/PhysicsTypes.h"
@@ -14,6 +17,26 @@ namespace sky {
 
 class Registry;
 class VehicleController;
+
+// A box (centred on its object, along its axes) where the follow camera climbs `rise` metres more
+// and aims `lookAhead` metres past the car along its heading. Courses put one over each kicker.
+class CameraCue : public Component {
+ public:
+  Vec3 size{10, 10, 10};
+  float rise = 0;
+  float lookAhead = 0;
+
+  bool Contains(const Vec3& world) const;
+  // The enabled cue holding `world`, or none.
+  static const CameraCue* At(const Vec3& world);
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override { OnDisable(); }
+  static void reflect(Registry& r);
+
+ private:
+  static std::vector<CameraCue*>& Live();
+};
 
 class ChaseCamera : public Component {
  public:
@@ -45,7 +68,8 @@ class ChaseCamera : public Component {
   float shotTime_ = 0;
   Vec3 heading_{0, 0, 1};
   float airTime_ = 0;
-  float rise_ = 0;  // how far it has climbed for the current flight
+  float rise_ = 0;                    // how far it has climbed for the current flight
+  float cueRise_ = 0, cueAhead_ = 0;  // eased toward the cue the car is in
   bool tracking_ = false;
   Vec3 lastCar_{0, 0, 0};
 };

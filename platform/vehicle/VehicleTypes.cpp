@@ -14,6 +14,7 @@ void RegisterVehicleTypes(Registry& r) {
   VehicleController::reflect(r);
   DriveButtons::reflect(r);
   ChaseCamera::reflect(r);
+  CameraCue::reflect(r);
   VehicleAudio::reflect(r);
   RacingLine::reflect(r);
   static bool staticsDone = false;  // a second registration would take current values as resets

@@ -4,12 +4,14 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <set>
 #include <sstream>
 
 #include "app/boot/GameApp.h"
 #include "engine/media/MeshRenderer.h"
 #include "engine/physics/PhysicsComponents.h"
+#include "platform/vehicle/ChaseCamera.h"
 #include "platform/vehicle/RacingLine.h"
 #include "platform/vehicle/VehicleController.h"
 
@@ -110,10 +112,13 @@ CarLimits ReadCarLimits(const std::filesystem::path& contentRoot) {
     if (doc.is_discarded() || !doc.contains("templates")) continue;
     for (const Json& comp : doc["templates"][0].value("components", Json::array())) {
       if (comp.value("type", "") != "VehicleController") continue;
-      const float top = comp.value("topSpeed", 45.0f), mass = comp.value("mass", 1200.0f);
-      const float brake = comp.value("maxBrakeForce", 12000.0f) * comp.value("brakeWhenOff", 0.0f);
-      out.topSpeed = std::max(out.topSpeed, top);
-      out.stopDistance = std::max(out.stopDistance, brake > 0 ? top * top * mass / (2.0f * brake) : 1e6f);
+      const float top = comp.value("topSpeed", 45.0f);
+      if (top <= out.topSpeed) continue;
+      out.topSpeed = top;
+      out.engineForce = comp.value("maxEngineForce", 7000.0f);
+      out.mass = comp.value("mass", 1200.0f);
+      out.drag = comp.value("dragCoefficient", 0.35f);
+      out.rollingResistance = comp.value("rollingResistance", 150.0f);
     }
   }
   return out;
@@ -294,12 +299,17 @@ std::vector<std::string> CheckCourse(LoadedContent& c, int level, const CarLimit
   // Heights and the kill zone under the whole course.
   float lowest = 1e30f;
   Vec3 lo(1e30f), hi(-1e30f);
-  for (size_t i = 0; i < line->waypoints.size(); ++i) {
+  // The run-out past the finish may rise 30 m over the last deck.
+  GameObject* finishObj = line->Resolve(line->finish);
+  const float finishAlong = finishObj ? DistanceAlongLine(*line, finishObj->transform()->position()) : 1e30f;
+  for (size_t i = 0, past = 0; i < line->waypoints.size(); ++i) {
     Vec3 w = line->WorldWaypoint(i);
     lowest = std::min(lowest, w.y);
     lo = glm::min(lo, w);
     hi = glm::max(hi, w);
-    if (w.y < 40 || w.y > 155) fail("RacingLine.waypoints[" + std::to_string(i) + "]: decks run 40 to 150 m up");
+    past = past || DistanceAlongLine(*line, w) > finishAlong + 1.0f;
+    if (w.y < 40 || w.y > (past ? 185 : 155))
+      fail("RacingLine.waypoints[" + std::to_string(i) + "]: decks run 40 to 150 m up (the run-out to 180)");
   }
   bool killZone = false;
   for (GameObject* o : obstacles) {
@@ -403,24 +413,66 @@ std::vector<std::string> CheckCourse(LoadedContent& c, int level, const CarLimit
     if (DistanceAlongLine(*line, o->transform()->position()) > finishS)
       fail(Below(root, *o) + ": tag: an obstacle past the finish turns a win into a crash");
   }
-  if (fin && ground) {
+  if (fin && ground && limits.topSpeed > 0 && !line->checkpoints.empty()) {
+    // The sprint: full throttle from rest at the last checkpoint to the line, along the line.
+    float v = 0;
+    if (GameObject* cp = line->Resolve(line->checkpoints.back())) {
+      const float sprint = std::max(0.0f, finishS - DistanceAlongLine(*line, cp->transform()->position()));
+      for (float d = 0; d < sprint; d += 0.25f) {
+        const float ratio = v / limits.topSpeed;
+        const float a = (limits.engineForce * std::max(0.0f, 1 - ratio * ratio) - limits.drag * v * v) / limits.mass;
+        v = std::sqrt(std::max(0.0f, v * v + 2 * a * 0.25f));
+      }
+    }
+    const float crossing = v;
+    // Then it rolls on down the run-out's middle, over whatever rise the deck makes.
     const Vec3 from = fin->transform()->position();
     Vec3 dir = line->WorldWaypoint(line->waypoints.size() - 1) - line->WorldWaypoint(line->waypoints.size() - 2);
     dir.y = 0;
     dir = glm::normalize(dir);
-    const float need = std::max(limits.stopDistance, 20.0f);
-    auto wall = c.physics().Raycast(from, from + dir * (need + 500.0f));
-    const float room = wall ? glm::length(wall->point - from) : 1e9f;
-    if (!wall) fail("Finish: no solid barrier ends the run-out");
-    if (room < need)
-      fail("Finish: the run-out is " + std::to_string(room) + " m, a car needs " + std::to_string(need) + " m to stop");
-    for (float d = 0; d < std::min(room, need); d += 5.0f) {
-      const Vec3 at = from + dir * d;
-      if (!c.physics().Raycast(at, at - Vec3(0, 4, 0))) {
-        fail("Finish: the run-out has no deck " + std::to_string(int(d)) + " m past the line");
+    const Vec3 side(dir.z, 0, -dir.x);
+    const float carHeight = start.y - ground->point.y;
+    auto deckAt = [&](const Vec3& p) -> std::optional<float> {
+      auto hit = c.physics().Raycast(p + Vec3(0, 3, 0), p - Vec3(0, 6, 0));
+      if (!hit) return std::nullopt;
+      return hit->point.y;
+    };
+    constexpr float step = 0.5f;
+    Vec3 at = from;
+    float d = 0;
+    std::string why;
+    for (; v > 0 && why.empty(); d += step) {
+      const auto here = deckAt(at);
+      if (!here) {
+        why = "no deck " + std::to_string(int(d)) + " m past the line";
         break;
       }
+      at.y = *here + carHeight;
+      for (float s : {-1.0f, 1.0f})
+        if (!c.physics().Raycast(at, at + side * (s * 20.0f))) {
+          why = std::string("no rail on its ") + (s < 0 ? "left" : "right") + " " + std::to_string(int(d)) +
+                " m past the line";
+          break;
+        }
+      if (!why.empty()) break;
+      const Vec3 next = at + dir * step;
+      // A wall just ahead, not the rise (that climbs well under 0.3 m a metre).
+      if (c.physics().Raycast(at, at + dir * (step + 1.0f) + Vec3(0, 0.3f, 0))) {
+        if (v > kSafeWallSpeed)
+          why = "it meets the end wall " + std::to_string(int(d)) + " m past the line at " + std::to_string(int(v)) +
+                " m/s";
+        v = 0;
+        break;
+      }
+      const auto ahead = deckAt(next);
+      const float slope = ahead ? (*ahead - *here) / step : 0.0f;
+      const float a = 9.81f * slope + (limits.drag * v * v + limits.rollingResistance) / limits.mass;
+      v = std::sqrt(std::max(0.0f, v * v - 2 * a * step));
+      at = next;
     }
+    if (!why.empty())
+      fail("Finish: the run-out is too short to stop the fastest car crossing at " + std::to_string(int(crossing)) +
+           " m/s: " + why);
   }
 
   if (level == 0) {
@@ -497,6 +549,19 @@ namespace sky::content {
 namespace {
 
 float Heading(const Vec3& a, const Vec3& b) { return std::atan2(b.x - a.x, b.z - a.z); }
+
+// WCAG relative luminance of an 8-bit sRGB colour, and the contrast ratio of two of them.
+float Luminance(const glm::vec3& rgb255) {
+  auto lin = [](float c) {
+    c /= 255.0f;
+    return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+  };
+  return 0.2126f * lin(rgb255.r) + 0.7152f * lin(rgb255.g) + 0.0722f * lin(rgb255.b);
+}
+float Contrast(const glm::vec3& a, const glm::vec3& b) {
+  const float la = Luminance(a), lb = Luminance(b);
+  return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
 
 float AngleBetween(float a, float b) {
   float d = std::fmod(std::abs(a - b), 2.0f * float(M_PI));
@@ -601,6 +666,108 @@ std::vector<std::string> CheckTeaching(LoadedContent& c, int level) {
     }
   }
 
+  // Edge lines readable on everything a car drives on, in the look this level gets (level mod 4:
+  // the colours LightmapChanger paints Ramp1, Ramp2 and Ramp3 with; the window draws the lines
+  // 0.93, 0.93, 0.9).
+  {
+    static const glm::vec3 kLooks[4][3] = {{{143, 161, 164}, {95, 126, 140}, {206, 255, 254}},
+                                           {{154, 118, 76}, {154, 118, 76}, {226, 191, 140}},
+                                           {{132, 133, 135}, {154, 161, 164}, {227, 246, 255}},
+                                           {{125, 105, 76}, {125, 105, 76}, {255, 251, 150}}};
+    const glm::vec3 edgeLine(0.93f * 255, 0.93f * 255, 0.9f * 255);
+    int shown = 0;
+    Walk(root, [&](GameObject& o) {
+      auto* mr = o.GetComponent<MeshRenderer>();
+      if (!mr || !mr->material || shown >= 3) return;
+      bool driven = false;
+      for (Collider* col : All<Collider>(o)) driven = driven || !col->isTrigger;
+      const std::string mat = mr->material->GetName();
+      if (!driven || mat.size() != 5 || mat.rfind("Ramp", 0) != 0 || mat[4] < '1' || mat[4] > '3') return;
+      const float ratio = Contrast(edgeLine, kLooks[level % 4][mat[4] - '1']);
+      if (ratio < 3.0f) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%.2f", ratio);
+        fail(Below(root, o) + ": MeshRenderer.material: edge lines on " + mat + " in look " +
+             std::to_string(level % 4 + 1) + " stand out " + buf + ":1, under 3:1");
+        ++shown;
+      }
+    });
+  }
+
+  // Every kicker's landing in view at its lip: the follow camera (the scene's: 60 degrees high,
+  // 16:9, the ChaseCamera's offsets) placed as it settles behind a car on the lip at the invited
+  // speed, with the rise and look-ahead of the course's CameraCue it has been in for a second,
+  // sees the landing deck's near edge (its middle and 3 m either side), hidden neither by the
+  // course nor by the car itself, above the screen's bottom quarter.
+  {
+    const ChaseCamera chase;
+    const glm::mat4 projection = glm::perspective(glm::radians(60.0f), 16.0f / 9.0f, 0.3f, 3000.0f);
+    std::vector<const CameraCue*> cues;
+    Walk(root, [&](GameObject& o) {
+      for (CameraCue* cue : All<CameraCue>(o)) cues.push_back(cue);
+    });
+    auto cueAt = [&](const Vec3& p) -> const CameraCue* {
+      for (const CameraCue* cue : cues)
+        if (cue->Contains(p)) return cue;
+      return nullptr;
+    };
+    for (const Lip& lip : FindLips(c, root, *line, carHeight)) {
+      const CameraCue* cue = cueAt(lip.point);
+      const float rise = cue && cue == cueAt(lip.point - lip.forward * lip.speed) ? cue->rise : 0.0f;
+      const float ahead = cue && cue == cueAt(lip.point - lip.forward * lip.speed) ? cue->lookAhead : 0.0f;
+      const Vec3 eye = lip.point - lip.forward * chase.distance + Vec3(0, chase.height + rise, 0);
+      const Vec3 focus = lip.point + Vec3(0, chase.lookHeight, 0) + lip.forward * ahead;
+      const glm::mat4 viewProj = projection * glm::lookAt(eye, focus, Vec3(0, 1, 0));
+      // The near edge: the first deck under the flight's heading past the lip.
+      std::optional<Vec3> edge;
+      for (float d = 1.0f; d < 90.0f && !edge; d += 0.25f) {
+        const Vec3 p = lip.point + lip.forward * d;
+        if (auto hit = c.physics().Raycast(p + Vec3(0, 1, 0), p - Vec3(0, 40, 0))) {
+          edge = hit->point;
+          // Slabs reach a little past the ramp laid on them: the edge is the top just beyond.
+          const Vec3 q = p + lip.forward * 0.6f;
+          if (auto top = c.physics().Raycast(q + Vec3(0, 1, 0), q - Vec3(0, 40, 0)); top && top->point.y > edge->y)
+            edge = top->point;
+        }
+      }
+      if (!edge) continue;  // the flights check says where a kicker lands
+      const Vec3 side(lip.forward.z, 0, -lip.forward.x);
+      auto toScreen = [&](const Vec3& p, float& w) {
+        const glm::vec4 clip = viewProj * glm::vec4(p, 1);
+        w = clip.w;
+        return glm::vec2(clip) / clip.w;
+      };
+      // The car itself, roof and all, covers this much of the screen.
+      glm::vec2 carLo(1e9f), carHi(-1e9f);
+      for (float sx : {-1.0f, 1.0f})
+        for (float sy : {-0.4f, 0.9f})
+          for (float sz : {-2.4f, 2.4f}) {
+            float w;
+            const glm::vec2 q = toScreen(lip.point + side * sx + Vec3(0, sy, 0) + lip.forward * sz, w);
+            carLo = glm::min(carLo, q);
+            carHi = glm::max(carHi, q);
+          }
+      for (float lateral : {-3.0f, 0.0f, 3.0f}) {
+        const Vec3 p = *edge + side * lateral + Vec3(0, 0.2f, 0);
+        float w;
+        const glm::vec2 ndc = toScreen(p, w);
+        // Above the bottom quarter of the screen, where the pedals and drive buttons sit.
+        const bool framed = w > 0 && std::abs(ndc.x) < 0.95f && ndc.y > -0.5f && ndc.y < 0.95f;
+        auto block = c.physics().Raycast(eye, p);
+        const bool behindCar = glm::all(glm::greaterThan(ndc, carLo)) && glm::all(glm::lessThan(ndc, carHi));
+        const bool hidden = (block && glm::length(block->point - p) > 1.0f) || behindCar;
+        if (!framed || hidden) {
+          char buf[96];
+          std::snprintf(buf, sizeof buf, "(screen %.2f, %.2f%s)", ndc.x, ndc.y, hidden ? ", hidden" : "");
+          fail(lip.name + ": the landing deck's near edge " + std::to_string(int(glm::length(*edge - lip.point))) +
+               " m on is not on screen from the chase camera at the lip " + buf +
+               (cue ? "" : "; no CameraCue lifts the camera here"));
+          break;
+        }
+      }
+    }
+  }
+
   // A car going off the side meets an Obstacle volume within a second; no volume lies in the way
   // of the line.
   std::vector<BoxCollider*> obstacles;
@@ -618,29 +785,45 @@ std::vector<std::string> CheckTeaching(LoadedContent& c, int level) {
   GameObject* fin = line->Resolve(line->finish);
   const float finishS = fin ? DistanceAlongLine(*line, fin->transform()->position()) : 1e30f;
   int reported = 0;
+  // From a lip the line jumps straight to the landing: the car flies high over that chord.
+  std::vector<Vec3> lipPoints;
+  for (const Lip& lip : FindLips(c, root, *line, carHeight)) lipPoints.push_back(lip.point);
+  auto fromLip = [&](const Vec3& p) {
+    for (const Vec3& q : lipPoints)
+      if (glm::length(q - p) < 1.5f) return true;
+    return false;
+  };
   for (size_t i = 1; i < n && reported < 3 && s[i] < finishS; ++i) {
     const Vec3 a = line->WorldWaypoint(i - 1), b = line->WorldWaypoint(i);
-    for (float f = 0; f < 1.0f; f += 0.25f)
+    for (float f = 0; f < 1.0f && !fromLip(a); f += 0.25f)
       if (caught(glm::mix(a, b, f))) {
         fail("waypoint " + std::to_string(i) + ": the racing line runs through an Obstacle volume");
         ++reported;
         break;
       }
-    // Off the side of a flat deck (banked bends and ramp faces stand higher over theirs).
-    auto under = c.physics().Raycast(b + Vec3(0, 0.5f, 0), b - Vec3(0, 2.0f, 0));
-    if (!under || under->normal.y < 0.995f) continue;
+    // Off the side of whatever deck the line is on here: flat, banked, a ramp or a kicker's face.
+    // The car leaves at the surface's edge, at car height over it, 4 m/s sideways.
+    auto under = c.physics().Raycast(b + Vec3(0, 1.0f, 0), b - Vec3(0, 3.0f, 0));
+    if (!under) continue;  // in the air over a gap: the flights say where that ends
     Vec3 dir = b - a;
     dir.y = 0;
     if (glm::length(dir) < 1e-3f) continue;
     dir = glm::normalize(dir);
     for (float side : {-1.0f, 1.0f}) {
       const Vec3 away(dir.z * side, 0, -dir.x * side);
-      float w = 0;
-      while (w < 30 && c.physics().Raycast(b + away * w + Vec3(0, 0.5f, 0), b + away * w - Vec3(0, 2.0f, 0))) w += 0.5f;
+      float w = 0, top = under->point.y;
+      while (w < 30) {
+        const Vec3 at = b + away * (w + 0.5f);
+        auto hit = c.physics().Raycast(Vec3(at.x, top + 2.0f, at.z), Vec3(at.x, top - 2.0f, at.z));
+        if (!hit) break;
+        top = hit->point.y;
+        w += 0.5f;
+      }
+      const Vec3 edge(b.x + away.x * w, top + carHeight, b.z + away.z * w);
       bool met = false;
       for (int k = 0; k <= 20 && !met; ++k) {
         const float tt = float(k) / 20.0f;
-        met = caught(b + away * (w + 0.5f + 4.0f * tt) - Vec3(0, 4.905f * tt * tt, 0));
+        met = caught(edge + away * (0.5f + 4.0f * tt) - Vec3(0, 4.905f * tt * tt, 0));
       }
       if (!met) {
         fail("waypoint " + std::to_string(i) + ": a car going off the " + (side < 0 ? "left" : "right") +

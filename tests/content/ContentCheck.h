@@ -44,16 +44,21 @@ std::string VehicleTemplateName(const std::filesystem::path& file, std::string& 
 // Arc length, on the ground plan, of the racing line's closest point to `p` (world space).
 float DistanceAlongLine(const RacingLine& line, const Vec3& p);
 
-// What the vehicle files allow a player at most: the fastest top speed and, for stopping, the
-// weakest brakes against mass. Zero when the folder holds no vehicle file.
+// What the vehicle files allow a player at most: the fastest car (by top speed), with what it
+// takes to say how fast it crosses a finish and how far it then rolls with no control. Zero when
+// the folder holds no vehicle file.
 struct CarLimits {
-  float topSpeed = 0;      // m/s
-  float stopDistance = 0;  // metres the worst-braking car needs from its own top speed, braking itself
+  float topSpeed = 0;                                                // m/s
+  float engineForce = 0, mass = 1, drag = 0, rollingResistance = 0;  // of that car
 };
 CarLimits ReadCarLimits(const std::filesystem::path& contentRoot);
 
 // Everything wrong with a course (empty: good). `level` is 0-based. Activates the course. The
-// limits size the flights swept through the checkpoints and the run-out past the finish.
+// limits size the flights swept through the checkpoints and the run-out past the finish: the
+// fastest car, on full throttle from the last checkpoint after a reset there, crosses the line and
+// coasts (gravity, drag, rolling resistance; no brakes) to rest on the run-out's deck between its
+// rails, or meets the end wall at no more than kSafeWallSpeed.
+constexpr float kSafeWallSpeed = 15.0f;  // m/s: a nudge (a straight hit at 41 still left the car upright)
 std::vector<std::string> CheckCourse(LoadedContent& c, int level, const CarLimits& limits = {});
 // What a course does to teach a first-time player (empty: good): checkpoints close in driving
 // time, bend boards before bends that need the brake, straight landings in the first levels, and

@@ -408,10 +408,16 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"run-out too short to stop",
                 "courses/course01",
                 [](Json& d) {
+                  // The end wall brought forward to 100 m past the line, where the rise is 8 m up.
+                  Json fin;
+                  for (const Json& c : CourseRoot(d)["children"])
+                    if (c["name"] == "Finish") fin = c;
                   for (Json& g : CourseRoot(d)["children"])
                     if (g["name"] == "Track")
                       for (Json& o : g["children"])
-                        if (o["name"] == "EndWall01") o["position"][2] = o["position"][2].get<double>() - 150.0;
+                        if (o["name"] == "EndWall01")
+                          o["position"] = {double(fin["position"][0]), double(fin["position"][1]) + 8.5,
+                                           double(fin["position"][2]) + 100.0};
                 },
                 nullptr,
                 nullptr,

@@ -32,11 +32,17 @@ FAST = (1.15, 1.0)
 NOMINAL = (1.0, 0.9)
 CLEARANCE = 1.0       # metres the slowest car still has over the landing ramp's top edge
 GATE_MARGIN = 2.0     # metres a checkpoint reaches above the highest car centre that can pass it
-RUN_OUT = 240.0       # deck past the finish: the weakest brakes for their mass stop from top speed
+RUN_FLAT = 20.0       # level deck past the finish before the run-out's rise
+RUN_SLOPE = 0.1       # the rise: metres up per metre on (under 6 degrees)
+RUN_MARGIN = 1.25     # the rise is this much longer than the fastest car coasts up it ...
+RUN_RISE = 30.0       # ... but climbs at most this high; a faster car meets the end wall slowed
 CATCH_SIDE = 12.0     # how far beside a deck its catch volume reaches
 CATCH_GAP = 0.2       # metres between a slab's underside and the top of its catch volume
 CHEVRON_AHEAD = 2.5   # seconds at the invited speed between the first bend board and the bend
 LANDING_CLEAR = 3.0   # seconds of straight after a landing before a bend, levels 1-5
+CUE_LEAD = 2.0       # seconds before a kicker's lip the camera starts to climb for it
+CUE_RISE = 4.0       # metres it climbs over the chase height there
+CUE_AHEAD = 4.0      # metres past the car it looks
 CP_EVERY = (15.0, 20.0)  # seconds of driving at most between checkpoints: levels 1-10, then later
 
 
@@ -53,10 +59,16 @@ class CourseError(Exception):
     pass
 
 
+# Which of the seeded layouts a level uses (levels 4 and up; 0 when absent). Picked by measuring:
+# the newcomer driver (skyline-sim --autoplay L --newcomer) plays each candidate, and the one kept
+# puts the level's resets where the curve in the README rises to without a jump.
+LAYOUT = {11: 3, 12: 2, 13: 4, 15: 1, 16: 2, 17: 1, 20: 4}
+
+
 class Course:
-    def __init__(self, level, game_components):
+    def __init__(self, level, game_components, layout=None):
         self.level = level
-        self.rng = random.Random(1000 + level)
+        self.rng = random.Random(1000 + level + 100 * (LAYOUT.get(level + 1, 0) if layout is None else layout))
         self.gc = game_components
         self.car = flight.Car(vehicles.params(0))
         self.car_h = vehicles.rest_height(vehicles.params(0))
@@ -65,10 +77,15 @@ class Course:
         self.y = 56.0 + 4.0 * level
         self.floor = self.y - 6.0
         self.max_top = self.y
+        # What the car drives on, painted so the white edge lines stand out 3:1 or more in the look
+        # the level gets (LightmapChanger: look = level % 4 + 1); the pale Ramp3 never carries a car.
+        look = level % 4 + 1
+        self.road = "Ramp2" if look == 1 else "Ramp1"   # decks and banks
+        self.slope = "Ramp1" if look == 3 else "Ramp2"  # kickers, landings, climbs
         self.width = max(9.5, round((16.0 - 0.42 * level) * 2) / 2)  # wide enough to steer on keys
         self.v = 0.0
         self.groups = {k: [] for k in ("Track", "Checkpoints", "Obstacles", "Catch", "SlowMotion", "Decor",
-                                       "CameraPoints")}
+                                       "CameraPoints", "CameraCues")}
         self.count = {}
         self.wps = []          # {"pos", "cap", "fixed"}
         self.cp_spots = []     # candidate checkpoint places: (waypoint index, x, y, z, yaw, width)
@@ -81,6 +98,12 @@ class Course:
         self.gaps = []
         self.lips = []         # every kicker's lip: where flights start
         self.landed_clear = 1e9  # metres of straight laid since the last landing
+        # The fastest car on full throttle, for how fast anyone can cross the finish: it runs free
+        # from free_v over free_s metres since the last bend or landing held it back.
+        fastest = max(range(len(vehicles.CATALOGUE)), key=lambda i: vehicles.params(i)["topSpeed"])
+        self.fast_car = flight.Car(vehicles.params(fastest), share=1.0)
+        self.fast_top = vehicles.params(fastest)["topSpeed"]
+        self.free_v, self.free_s = 0.0, 0.0
         self.wp(self.x, self.y, self.z, cap=8.0)
 
     # ------------------------------------------------------------------ helpers
@@ -111,9 +134,9 @@ class Course:
     def mark(self, x, z):
         self.pts.append((x, z))
 
-    def box(self, group, kind, cx, cy, cz, size, material, yaw=None, roll=0.0, collider=True, tag=None):
+    def box(self, group, kind, cx, cy, cz, size, material, yaw=None, roll=0.0, collider=True, tag=None, pitch=0.0):
         obj = {"name": self.name(kind), "position": vec(cx, cy, cz),
-               "rotation": vec(0, self.yaw if yaw is None else yaw, roll),
+               "rotation": vec(pitch, self.yaw if yaw is None else yaw, roll),
                "components": [{"type": "MeshRenderer", "mesh": "box", "material": material, "size": vec(*size)}]}
         if collider:
             obj["components"].append({"type": "BoxCollider", "size": vec(*size)})
@@ -131,8 +154,9 @@ class Course:
         self.groups["Catch"].append(obj)
         return obj
 
-    def deck(self, s0, s1, top=None, width=None, material="Ramp1", thick=DECK_T):
+    def deck(self, s0, s1, top=None, width=None, material=None, thick=DECK_T):
         top = self.y if top is None else top
+        material = material or self.road
         width = width or self.width
         length = s1 - s0 + 0.4  # a little overlap so neighbouring slabs meet without a crack
         cx, cz = self.at((s0 + s1) / 2)
@@ -158,7 +182,13 @@ class Course:
                            "components": [
                                {"type": "MeshRenderer", "mesh": "ramp", "material": material, "size": size},
                                {"type": "MeshCollider", "shape": "ramp", "size": size}]})
-        self.catch(cx, base, cz, width, length)  # off the side of a ramp, from high up
+        # Off the side of a ramp, from high up: volumes that step up with it, so a car falling off
+        # anywhere along it meets one within a second.
+        n = max(1, math.ceil(height / 1.5))
+        for i in range(n):
+            low = height * ((n - 1 - i) if descending else i) / n  # the slope's lowest over this piece
+            px, pz = self.at(s0 + length * (i + 0.5) / n)
+            self.catch(px, base + low, pz, width, length / n)
 
     def trigger_box(self, group, kind, x, top, z, size, offset_s=0.0, tag=None, extra=None, yaw=None):
         """A trigger whose transform sits at car height over the deck at (x, z); the volume spans
@@ -243,6 +273,18 @@ class Course:
         px, pz = self.at(s)
         self.add("CameraPoints", {"name": self.name("Point"), "position": vec(px, self.y + up, pz)})
 
+    def camera_cue(self, lip_s, v):
+        """Over a kicker's run-up and ramp (from here, `lip_s` metres to the lip): the follow
+        camera climbs and looks ahead so the landing deck is on screen before take-off. It starts
+        CUE_LEAD seconds at `v` before the lip, time enough for the camera to settle."""
+        back = CUE_LEAD * v
+        length = back + 2.0
+        cx, cz = self.at(lip_s - back + length / 2)
+        self.add("CameraCues", {"name": self.name("Cue"), "position": vec(cx, self.y + 4.0, cz),
+                                "rotation": vec(0, self.yaw, 0), "components": [
+                                    {"type": "CameraCue", "size": vec(self.width + 4, 14.0, length),
+                                     "rise": CUE_RISE, "lookAhead": CUE_AHEAD}]})
+
     def advance(self, s):
         self.x, self.z = self.at(s)
 
@@ -270,6 +312,7 @@ class Course:
                 self.obstacle_objs.append(obj)
         self.v = self.car.speed_after(self.v, length, cap or self.top_speed)
         self.landed_clear += length
+        self.free_s += length
         self.advance(length)
 
     def brake_for(self, v_target, margin=10.0):
@@ -306,12 +349,12 @@ class Course:
             rx, rz = self.right(mid)
             rr = math.radians(roll)
             cx, cz = mx + rx * math.sin(rr) * DECK_T / 2, mz + rz * math.sin(rr) * DECK_T / 2
-            self.box("Track", "Bank", cx, self.y - math.cos(rr) * DECK_T / 2, cz, (self.width, DECK_T, seg_len), "Ramp3",
+            self.box("Track", "Bank", cx, self.y - math.cos(rr) * DECK_T / 2, cz, (self.width, DECK_T, seg_len), self.road,
                      yaw=mid, roll=roll)
             self.catch(mx, self.y - DECK_T - self.width / 2 * abs(math.sin(rr)), mz, self.width, seg_len, yaw=mid)
-            for side in (-1, 1):
-                self.mark(mx + rx * side * self.width / 2, mz + rz * side * self.width / 2)
-            if i % 2 == 1:
+            for edge in (-1, 1):
+                self.mark(mx + rx * edge * self.width / 2, mz + rz * edge * self.width / 2)
+            if i % 2 == 1:  # along the bend, on its outside like the boards before it
                 ox, oz = mx + rx * side * (self.width / 2 + 3.5), mz + rz * side * (self.width / 2 + 3.5)
                 self.chevron_at(ox, oz)
             self.x, self.z = self.x + fx * chord, self.z + fz * chord
@@ -319,6 +362,9 @@ class Course:
         self.yaw += angle
         self.v = min(self.v, vt)
         self.landed_clear = 1e9
+        # A grippier car carries more round the bend, but not half as much again.
+        self.free_v = min(self.fast_speed(), 1.5 * vt)
+        self.free_s = 0.0
         self.log.append(f"turn {angle:+.0f} deg r={radius:.0f} bank={bank:.1f} v={vt:.1f}")
 
     def climb(self, dh, slope=7.0, down=False):
@@ -328,10 +374,10 @@ class Course:
         if down:
             base = self.y - dh
             self.deck(0, length, top=base)
-            self.ramp(0, length, dh, base, "Ramp2", descending=True)
+            self.ramp(0, length, dh, base, self.slope, descending=True)
         else:
             self.deck(0, length)
-            self.ramp(0, length, dh, self.y, "Ramp2")
+            self.ramp(0, length, dh, self.y, self.slope)
         for i in (1, 2):
             px, pz = self.at(length * i / 2)
             self.wp(px, self.y + (dh if not down else -dh) * i / 2, pz, cap=22.0)
@@ -344,6 +390,10 @@ class Course:
         px, pz = self.at(12)
         self.wp(px, self.y, pz, cap=22.0)
         self.advance(12)
+        self.free_s += length + 12
+
+    def fast_speed(self):
+        return self.fast_car.speed_after(self.free_v, self.free_s, self.fast_top)
 
     def jump(self, v, h, theta, drop=0.0, slowmo=False):
         """Kicker (two stacked slopes), gap sized from vehicle 0's flight, landing ramp and deck."""
@@ -371,10 +421,10 @@ class Course:
         l1 = h1 / math.tan(math.radians(theta / 2))
         l2 = (h - h1) / math.tan(math.radians(theta))
         self.deck(0, l1 + l2)
-        self.ramp(0, l1, h1, self.y, "Ramp2")
+        self.ramp(0, l1, h1, self.y, self.slope)
         cx, cz = self.at(l1 + l2 / 2)
         self.box("Track", "Support", cx, self.y + h1 / 2, cz, (self.width, h1, l2), "Ramp2", collider=False)
-        self.ramp(l1, l2, h - h1, self.y + h1, "Ramp3")
+        self.ramp(l1, l2, h - h1, self.y + h1, self.slope)
         kx, kz = self.at(1.0)
         self.wp(kx, self.y, kz, cap=v)
         px, pz = self.at(l1)
@@ -391,6 +441,7 @@ class Course:
                                    extra=[{"type": "SlowMotion", "slowMoTime": 1.5}] if self.gc else None)
             self.slowmo_paths.append("SlowMotion/" + obj["name"])
         self.sign(-8, -1, "#FFB000")
+        self.camera_cue(l1 + l2, v)
         self.x, self.z = lipx, lipz
         self.y = lip_top
 
@@ -466,7 +517,7 @@ class Course:
                 cx, cz = self.at(fz - gap + length / 2)
                 self.box("Track", "Support", cx, (base + deck_top) / 2, cz, (self.width, base - deck_top, length), "Ramp2",
                          collider=False)
-            self.ramp(fz - gap, length, d, base, "Ramp2" if k else "Ramp3", descending=True)
+            self.ramp(fz - gap, length, d, base, self.slope, descending=True)
         nx, nz = self.at(hits["nominal"][0] - gap)
         self.wps.append({"pos": (nx, surface(hits["nominal"][0]) + lip_top + self.car_h, nz), "cap": v, "fixed": v})
         for fz, length, ftop, d, _ in profile:
@@ -476,6 +527,7 @@ class Course:
         self.advance(ramp_len)
         self.v = v
         self.landed_clear = gap + ramp_len - hits["nominal"][0]
+        self.free_v, self.free_s = v * FAST[0], self.landed_clear  # a faster launch overshoots the deck
         rest = deck_len - ramp_len
         self.straight(rest, cap=v, checkpoint=True)
         self.spinner(-rest / 2, 1, mesh="cylinder", size=(3, 0.4, 3), height=5)
@@ -486,6 +538,9 @@ class Course:
 
     def finish_line(self):
         self.brake_for(20.0)
+        # The last checkpoint stands at the start of the finish straight: a crash near the end costs
+        # little, and the sprint from it to the line is short, so the run-out is not a runway.
+        self.cp_spots.append((len(self.wps) - 1, self.x, self.y, self.z, self.yaw, self.width))
         self.straight(30, cap=20.0)
         self.camera_point(-28.0, 8.0)
         fx, fz = self.at(0)
@@ -504,19 +559,58 @@ class Course:
         for side in (-1, 1):
             self.flag(2, side)
             self.spinner(6, side, mesh="sphere", size=(2.5, 2.5, 2.5), height=6, bike=side > 0)
-        # Run-out: once the finish takes control away the car brakes itself to rest here. Rails and
-        # the end wall are solid and untagged, so nothing past the line counts as a crash.
+        # Run-out: past the line the car rolls on with no control and no brakes. A level stretch,
+        # then a gentle rise long enough that the fastest car crossing the line at full throttle
+        # coasts to a stop on it (and is held there), then a level top. Rails and the end wall are
+        # solid and untagged: nothing past the line counts as a crash.
+        # Sized for the fastest car on full throttle from the last checkpoint (always the last place
+        # on offer) after a reset there; one faster than the rise can take, or that came through
+        # the checkpoint flying, reaches the level top slowed and is held by the end wall.
+        last = self.cp_spots[-1][0]
+        pos = [w["pos"] for w in self.wps]
+        sprint = sum(math.dist(pos[i - 1], pos[i]) for i in range(last + 1, len(pos)))
+        v_fin = self.fast_car.speed_after(0.0, sprint, self.fast_top)
+        coast = self.fast_car.coast(v_fin, lambda s: 0.0 if s < RUN_FLAT else RUN_SLOPE)
+        rise = min(max(40.0, (coast - RUN_FLAT) * RUN_MARGIN), RUN_RISE / RUN_SLOPE)
+        self.log.append(f"run-out: the fastest car crosses at {v_fin:.1f} m/s after {sprint:.0f} m, coasts "
+                        f"{coast:.0f} m; rise {rise:.0f} m to {rise * RUN_SLOPE:.1f} m up")
         spots, catches = len(self.cp_spots), len(self.groups["Catch"])
-        self.straight(RUN_OUT, cap=12.0)
+        y0 = self.y
+        self.straight(RUN_FLAT, cap=12.0)
+        self.rails(-RUN_FLAT, 0.0, 0.0, 0.0)
+        dh = rise * RUN_SLOPE
+        self.deck(0, rise)
+        self.ramp(0, rise, dh, self.y, self.slope)
+        n = math.ceil(rise / 10)
+        for i in range(1, n + 1):
+            px, pz = self.at(rise * i / n)
+            self.wp(px, self.y + dh * i / n, pz, cap=12.0)
+        self.rails(0.0, rise, 0.0, dh)
+        self.advance(rise)
+        self.y += dh
+        top = 30.0
+        self.deck(0, top, thick=DECK_T + dh)
+        px, pz = self.at(top)
+        self.wp(px, self.y, pz, cap=4.0)
+        self.rails(0.0, top, 0.0, 0.0)
+        self.advance(top)
         del self.cp_spots[spots:]
-        for side in (-1, 1):
-            rx, rz = self.at(-RUN_OUT / 2, side * (self.width / 2 + 0.4))
-            self.box("Track", "Rail", rx, self.y + 0.5, rz, (0.8, 1.0, RUN_OUT), "Barrier")
         self.deck(0, 8)
+        self.rails(0.0, 8.0, 0.0, 0.0)
         ex, ez = self.at(4)
         self.box("Track", "EndWall", ex, self.y + 1.25, ez, (self.width + 4, 2.5, 2.0), "Barrier")
         del self.groups["Catch"][catches:]  # nothing past the line may turn a win into a crash
-        self.wps[-1]["cap"] = 4.0
+        self.y_finish = y0
+
+    def rails(self, s0, s1, h0, h1):
+        """Solid, untagged rails beside the deck from s0 to s1 metres on, whose deck rises from h0
+        to h1 over it: 1 m over the deck, reaching 0.5 m under it, tilted with the rise."""
+        run, dh = s1 - s0, h1 - h0
+        pitch = -math.degrees(math.atan2(dh, run))  # nose up along the heading
+        for side in (-1, 1):
+            rx, rz = self.at((s0 + s1) / 2, side * (self.width / 2 + 0.4))
+            self.box("Track", "Rail", rx, self.y + (h0 + h1) / 2 + 0.25, rz, (0.8, 1.5, math.hypot(run, dh) + 0.2),
+                     "Barrier", pitch=pitch)
 
     # ------------------------------------------------------------------ output
     def plan_speeds(self):
@@ -835,12 +929,13 @@ def main():
                          "(on by default now that the game has them)")
     ap.add_argument("--out", default=os.path.join(REPO, "content"))
     ap.add_argument("-v", "--verbose", action="store_true")
+    ap.add_argument("--layout", type=int, help="try this seeded layout instead of the LAYOUT table's")
     args = ap.parse_args()
 
     os.makedirs(os.path.join(args.out, "courses"), exist_ok=True)
     os.makedirs(os.path.join(args.out, "vehicles"), exist_ok=True)
     for n in parse_levels(args.levels):
-        c = Course(n - 1, args.game_components)
+        c = Course(n - 1, args.game_components, args.layout)
         try:
             cps = level_plan(c)
             doc, budget = c.to_json(cps)

@@ -10,14 +10,15 @@ LATERAL_ACCEL = 4.5  # m/s^2 in a flat turn
 
 
 class Car:
-    def __init__(self, params):
+    def __init__(self, params, share=ENGINE_SHARE):
         self.p = params
         self.mass = params["mass"]
         self.drag = params["dragCoefficient"]
+        self.share = share
 
     def accel(self, v):
         p = self.p
-        pull = p["maxEngineForce"] * max(0.0, 1.0 - (v / p["topSpeed"]) ** 2) * ENGINE_SHARE
+        pull = p["maxEngineForce"] * max(0.0, 1.0 - (v / p["topSpeed"]) ** 2) * self.share
         return (pull - self.drag * v * v) / self.mass
 
     def speed_after(self, v0, dist, cap):
@@ -85,6 +86,17 @@ class Car:
             if vy < 0 and y <= height:
                 return z, vz, vy
         return None
+
+
+    def coast(self, v0, slope_at, ds=0.25):
+        """Metres a car rolls with no control from v0 over a run-out whose slope (rise per metre)
+        at s is slope_at(s): gravity, drag and the rolling resistance the wheels always give."""
+        v, s = v0, 0.0
+        while v > 0.05 and s < 5000:
+            a = G * slope_at(s) + (self.drag * v * v + self.p["rollingResistance"]) / self.mass
+            v = math.sqrt(max(0.0, v * v - 2 * a * ds))
+            s += ds
+        return s
 
 
 def turn_speed(radius, bank_deg):

@@ -43,10 +43,7 @@ DEFAULTS = {
     "topSpeed": 45.0,
     "reverseTopSpeed": 10.0,
     "holdSpeed": 0.4,
-    "brakeWhenOff": 0.0,
 }
-# Every car of the game stops itself once the finish takes control away.
-BRAKE_WHEN_OFF = 1.0
 
 PRICES = [0, 1500, 3000, 4500, 6000, 8000, 10000, 12500, 15000, 17500,
           20000, 23000, 26000, 29000, 33000, 37000, 42000, 47000, 53000, 60000]
@@ -140,7 +137,6 @@ VEHICLE_FIELDS = list(DEFAULTS.keys())
 
 def params(index):
     p = dict(DEFAULTS)
-    p["brakeWhenOff"] = BRAKE_WHEN_OFF
     p.update(CATALOGUE[index][4])
     return p
 
@@ -164,7 +160,7 @@ def check(p, label):
             problems.append(key)
     if p["frontAxleZ"] <= p["rearAxleZ"]:
         problems.append("frontAxleZ")
-    for key, lo, hi in (("rollInfluence", 0, 1), ("frontDriveShare", 0, 1), ("brakeWhenOff", 0, 1), ("maxSteeringAngle", 0, 1.2),
+    for key, lo, hi in (("rollInfluence", 0, 1), ("frontDriveShare", 0, 1), ("maxSteeringAngle", 0, 1.2),
                         ("steeringAtTopSpeed", 0, 1)):
         if not lo <= p[key] <= hi:
             problems.append(key)

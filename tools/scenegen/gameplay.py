@@ -131,6 +131,54 @@ def victory_rewards():
     return out
 
 
+RV = "ReplayViewer"
+REPLAY_SLOTS = 11  # the best and the last ten runs
+
+
+def rv(op, arg=None):
+    return call(RV, "ReplayViewer", op, arg)
+
+
+def replay_list():
+    """The level's replays, picked from the victory screen: the best, then the runs newest first."""
+    slots = [button("Slot%02d" % i, "RUN", [rv("Watch", i)], (0.5, 0.5), (0.5, 0.5),
+                    (-320 if i < 6 else 320, 250 - 95 * (i if i < 6 else i - 6)), (580, 80), font=38)
+             for i in range(REPLAY_SLOTS)]
+    return panel("ReplayList", [box(1320, 860, 0),
+                                text("Title", "REPLAYS", (0.5, 0.5), (0.5, 0.5), (0, 350), (900, 110), font=80)]
+                 + slots + [text("Note", "", (0.5, 0.5), (0.5, 0.5), (0, -270), (1200, 60), font=34,
+                                 color="#FFB0A8FF"),
+                            button("Close", "CLOSE", [rv("HideList")], (0.5, 0.5), (0.5, 0.5), (0, -350),
+                                   (320, 90))], color="#000000C0")
+
+
+def replay_hud():
+    """The bar over a replay: cameras, pause, speed and the scrub bar below, the times above."""
+    row = [("Chase", "CHASE", "Chase", -810, 180), ("Fly", "FLY", "Fly", -620, 180),
+           ("Orbit", "ORBIT", "Orbit", -430, 180), ("OrbitLeft", "<", None, -290, 90),
+           ("OrbitRight", ">", None, -190, 90), ("ZoomIn", "+", None, -90, 90), ("ZoomOut", "-", None, 10, 90),
+           ("Pause", "PAUSE", "TogglePause", 170, 200), ("Slower", "SLOWER", "Slower", 390, 200),
+           ("Faster", "FASTER", "Faster", 710, 200), ("Exit", "EXIT", "ExitReplay", 880, 120)]
+    buttons = [button(name, label, [rv(op)] if op else [], (0.5, 0), (0.5, 0), (x, 75), (w, 90), font=34)
+               for name, label, op, x, w in row]
+    scrub = {"name": "Scrub", "components": [rect((0, 0), (1, 0), (0, 175), (-160, 36)),
+                                             {"type": "Image", "color": "#FFFFFF50"},
+                                             {"type": "Slider", "minValue": 0, "maxValue": 1, "value": 0,
+                                              "onValueChanged": [rv("OnScrub")]}]}
+    board = {"name": "Board", "components": [rect((0, 0), (1, 0), (0, 115), (0, 230)),
+                                             {"type": "Image", "color": "#0B1020C0"}]}
+    top = {"name": "Top", "components": [rect((0, 1), (1, 1), (0, -60), (0, 120)),
+                                         {"type": "Image", "color": "#0B1020A0"}]}
+    run = text("RunText", "REPLAY", (0, 1), (0, 1), (360, -60), (680, 70), font=40)
+    run["components"][1]["alignment"] = "left"
+    return panel("ReplayHUD", [top, board, run,
+                               text("TimeText", "00:00.00 / 00:00.00", (0.5, 1), (0.5, 1), (0, -60), (640, 90), font=56),
+                               text("CameraText", "CHASE", (1, 1), (1, 1), (-200, -60), (360, 70), font=44,
+                                    color="#FFD24AFF"),
+                               text("SpeedText", "1x", (0.5, 0), (0.5, 0), (550, 75), (120, 80), font=44),
+                               scrub] + buttons, color="#00000000")
+
+
 def box(width=1180, height=620, y=10):
     """An opaque card under a pop-up's texts: the level halts under it, the countdown's sign too."""
     return {"name": "Box", "components": [rect((0.5, 0.5), (0.5, 0.5), (0, y), (width, height)),
@@ -153,7 +201,9 @@ def canvas():
                              ] + victory_rewards() + victory_records() + [
                              button("Rate", "RATE US", [gm("OnRateGame")], (0, 1), (0, 1), (180, -80), (280, 90)),
                              button("MoreGames", "MORE GAMES", [gm("OnMoreGames")], (1, 1), (1, 1), (-200, -80),
-                                    (320, 90))] + exits("Victory")),
+                                    (320, 90)),
+                             button("Replays", "REPLAYS", [rv("ShowList")], (0.5, 0), (0.5, 0), (-720, 140),
+                                    (300, 110), "#7CC4FFFF")] + exits("Victory")),
         # Opaque: the victory numbers behind it must not show through its own.
         # An opaque box under its texts: the victory numbers behind must not show through.
         panel("TwoXPopUp", [{"name": "Box", "components": [rect((0.5, 0.5), (0.5, 0.5), (0, 0), (1180, 800)),
@@ -193,6 +243,9 @@ def canvas():
         services.rate_popup(),
         text("CheckPointSignal", "CHECKPOINT!", (0.5, 0.5), (0.5, 0.5), (0, 260), (900, 140), font=96,
              color="#7CFF8AFF", active=False),
+        # Over the victory screen and its pop-ups; the bar over the whole replayed level.
+        replay_list(),
+        replay_hud(),
         panel("LoadingBG", [text("Label", "LOADING...", font=72, size=(800, 120))], color="#0B1020FF"),
     ]
     return {"name": "Canvas", "components": [{"type": "Canvas", "referenceResolution": [1920, 1080]},
@@ -261,6 +314,9 @@ def main():
         {"name": "AnalyticsLogger", "components": [{"type": "FirebaseAnalyticsManager"}]},
     ] + services.gameplay_objects()
     objects += [
+        # First of the level's controllers: its physics step hands a replayed input to the car
+        # before the car's own step reads it.
+        {"name": "Replays", "components": [{"type": "ReplayRecorder"}]},
         # Before the set-up, so its physics step reads the car's pose before the car's own step
         # components move it.
         {"name": "Records", "components": [{
@@ -312,6 +368,19 @@ def main():
         {"name": "Main Camera", "tag": "MainCamera", "position": [0, 60, -14], "rotation": [15, 0, 0],
          "components": [{"type": "Camera", "fieldOfView": 60, "farClip": 3000, "backgroundColor": "#8EC5F0FF"},
                         {"type": "ChaseCamera"}]},
+        # After the camera, so its placing of the camera comes after the chase camera's.
+        {"name": RV, "components": [{
+            "type": "ReplayViewer", "replayList": "Canvas/ReplayList",
+            "listSlots": ["Canvas/ReplayList/Slot%02d" % i for i in range(REPLAY_SLOTS)],
+            "listNote": "Canvas/ReplayList/Note", "viewerHUD": "Canvas/ReplayHUD",
+            "timeText": "Canvas/ReplayHUD/TimeText", "speedText": "Canvas/ReplayHUD/SpeedText",
+            "cameraText": "Canvas/ReplayHUD/CameraText", "pauseText": "Canvas/ReplayHUD/Pause/Label",
+            "runText": "Canvas/ReplayHUD/RunText", "scrub": "Canvas/ReplayHUD/Scrub",
+            "orbitLeft": "Canvas/ReplayHUD/OrbitLeft", "orbitRight": "Canvas/ReplayHUD/OrbitRight",
+            "zoomIn": "Canvas/ReplayHUD/ZoomIn", "zoomOut": "Canvas/ReplayHUD/ZoomOut",
+            "hideWhileWatching": ["Canvas/" + n for n in (
+                "GameplayGUI", "Countdown", "PauseHUD", "VictoryHUD", "TwoXPopUp", "ResetCheckpointPopUp",
+                "WatchAdToResetPopUp", "checkPointResetPanel", "RatePopup")]}]},
         {"name": "Sun", "rotation": [50, -30, 0], "components": [{"type": "Light"}]},
         {"name": "Courses", "children": [course_slot(l) for l in levels]},
         {"name": "StartPoints", "children": [{"name": "Start%02d" % (l + 1), "position": course_start(l)}

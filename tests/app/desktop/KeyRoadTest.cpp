@@ -9,6 +9,9 @@
 #include "engine/core/Facades.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Scrollbar.h"
+#include "game/play/GameManger.h"
+#include "game/play/ReplayRecorder.h"
+#include "game/play/ReplayViewer.h"
 #include "game/play/ResetMechanic.h"
 #include "game/play/RewindManager.h"
 #include "game/state/GameData.h"
@@ -405,6 +408,50 @@ TEST_F(KeyRoad, LevelActionsOnKeysAndPad) {
       }
     }
   }
+}
+
+}  // namespace
+}  // namespace sky::desktop
+
+namespace sky::desktop {
+namespace {
+
+// A replay watched by keys alone: 3 the orbit, - half speed, Space pause, a held arrow turns the
+// orbit round the car (the run stands), Escape leaves for the level list.
+TEST_F(KeyRoad, AReplayIsWatchedByKeys) {
+  LaunchLevelOne();
+  ToLevel();
+  GameManger::Agent->OnVictory();
+  Frame();
+  ASSERT_TRUE(ReplayRecorder::Agent);
+  ReplayRun run = ReplayRecorder::Agent->TakeRecording();
+  ASSERT_GT(run.FrameCount(), 400u);
+  ReplayViewer::watched = run;
+  ReplayRecorder::pending = run;
+  ReplayRecorder::paced = true;
+  E().LoadScene(2);
+  Frame();
+  Frame();
+  ASSERT_TRUE(ReplayRecorder::Agent && ReplayRecorder::Agent->playing());
+  EXPECT_TRUE(KeyRouter::WatchingReplay(CollectWidgets(E(), kW, kH)));
+  auto text = [&](const char* path) { return E().Find(path)->GetComponent<Text>()->text; };
+  Tap(SDLK_3);
+  EXPECT_EQ(text("Canvas/ReplayHUD/CameraText"), "ORBIT");
+  Tap(SDLK_MINUS);
+  EXPECT_EQ(text("Canvas/ReplayHUD/SpeedText"), "0.5x");
+  Tap(SDLK_SPACE);
+  EXPECT_TRUE(ReplayRecorder::Agent->paused);
+  const int64_t frame = ReplayRecorder::Agent->frame();
+  const float yaw = ReplayViewer::Agent->yaw();
+  Press(SDLK_RIGHT, true);
+  Wait(1);
+  Press(SDLK_RIGHT, false);
+  Frame();
+  EXPECT_EQ(ReplayRecorder::Agent->frame(), frame);
+  EXPECT_NEAR(ReplayViewer::Agent->yaw(), yaw + 90, 3);
+  Tap(SDLK_ESCAPE);
+  for (int i = 0; i < 600 && SceneIndex() != 1; ++i) Frame();
+  EXPECT_EQ(SceneIndex(), 1);
 }
 
 }  // namespace

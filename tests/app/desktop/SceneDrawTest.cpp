@@ -44,10 +44,11 @@ TEST_F(GameplayScene, CoursePiecesAreDressedByWhatTheyAre) {
       EXPECT_FALSE(item.castsShadow);
     }
   }
-  // Course 1: 41 decks and banked boxes with colliders, 12 ramps, 6 gates, one banner, one
-  // ground, three signs and ten bend boards; one car with four wheels.
-  EXPECT_EQ(counts[Surface::Deck], 41);
-  EXPECT_EQ(counts[Surface::Ramp], 12);
+  // Course 1: 49 decks, rails and banked boxes with colliders (the run-out's level stretch, rise,
+  // top and end each with a pair of rails), 13 ramps (the run-out's rise one of them), 6 gates,
+  // one banner, one ground, three signs and ten bend boards; one car with four wheels.
+  EXPECT_EQ(counts[Surface::Deck], 49);
+  EXPECT_EQ(counts[Surface::Ramp], 13);
   EXPECT_EQ(counts[Surface::Gate], 6);
   EXPECT_EQ(counts[Surface::Finish], 1);
   EXPECT_EQ(counts[Surface::Ground], 1);
@@ -191,6 +192,9 @@ TEST(Billboards, TheSameSignAlwaysShowsTheSameBoard) {
   std::set<std::string> seen;
   for (int i = 1; i <= 40; ++i) seen.insert(BillboardPicture("Sign" + std::to_string(i)));
   EXPECT_GE(seen.size(), 4u);  // a course's signs are not all one board
+  // The arrows mean a bend: every bend board shows them, and no other sign does.
+  for (int i = 1; i <= 40; ++i) EXPECT_EQ(BillboardPicture("Chevron" + std::to_string(i), "Chevron"), "board_arrow");
+  EXPECT_EQ(seen.count("board_arrow"), 0u);
 }
 
 // The course's deck pieces as the scenery sees them: world boxes of the solid road.
@@ -222,9 +226,10 @@ TEST_F(GameplayScene, SceneryMadeFromTheDecksAndKeptClearOfThem) {
   s.Build(app->engine(), f);
   EXPECT_FALSE(s.Stale(app->engine()));
   const SceneryCounts& c = s.counts();
-  // Course 1: 50 solid deck, ramp and bank pieces; the two banked bends (six pieces each) get
-  // kerbs and barriers, the rest posts; the course's own 36 pillars leave room for a few pylons.
-  EXPECT_EQ(c.pieces, 50);
+  // Course 1: 53 solid deck, ramp and bank pieces (four on the run-out); the two banked bends (six
+  // pieces each) get kerbs and barriers, the rest posts; the course's own pillars leave room for a
+  // few pylons.
+  EXPECT_EQ(c.pieces, 53);
   EXPECT_EQ(c.bendPieces, 12);
   EXPECT_GT(c.pylons, 5);
   EXPECT_GT(c.posts, 100);

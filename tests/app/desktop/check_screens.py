@@ -12,7 +12,8 @@ back here (Python's own zlib, not the game's code) and sampled:
     under a pop-up's shade may be cut by the pop-up, and two texts whose shared part an opaque
     box drawn between them covers do not meet on screen.
 A screen may first move the real pointer onto a widget and hold the button there (`pointer`),
-or tap keys in the window (`keys`), as a player would.
+or tap keys in the window (`keys`), or drop a file on it (`--drop`, a ghost made at check time
+by the headless runner: `ghost`), as a player would.
 Needs a display (DISPLAY set, e.g. Xvfb); with none it says so and exits 77, which ctest
 reports as skipped.
 
@@ -224,6 +225,14 @@ SCREENS = {
         ("the first key of Accelerate no longer", "pixel", (570, 116, (217, 222, 230), 12)),
         ("the panel", "pixel", (170, 300, (23, 32, 55), 8)),
     ]),
+    # The options screen of a scripted run shows what the window draws with: the shadows the
+    # command line asked for, no vsync and no cap (the script sets the pace), not the defaults.
+    "options_in_use": dict(script="options.scenario", after=0, size=(1280, 720), args=["--shadows", "off"], checks=[
+        ("Shadows OFF", "row", ("Shadows", "OFF")),
+        ("Vsync OFF", "row", ("Vsync", "OFF")),
+        ("Frame cap NONE", "row", ("Frame cap", "NONE")),
+        ("Anti-aliasing OFF", "row", ("Anti-aliasing (next start)", "OFF")),
+    ]),
     # Not a picture: the menu music (a WAV file on the music group) reaches the sound card,
     # here SDL's file-writing driver (48 kHz stereo floats).
     "menu_music": dict(script="main_menu.scenario", after=1.5, size=(640, 360), audio=True, checks=[
@@ -304,8 +313,8 @@ SCREENS = {
         ("its tip", "text", ("Canvas/LoadingBG/Tip", (175, 195, 218))),
     ]),
     "level_jump": dict(view3d=True, script="level_jump.scenario", after=0, size=(1280, 720), scene="gameplay.json", checks=[
-        ("a city block's wall far below the deck, left", "pixel", (100, 300, (100, 113, 130), 30)),
-        ("deck ahead, in sun", "pixel", (660, 330, (160, 187, 197), 30)),
+        ("a city block's wall far below the deck, left", "pixel", (100, 300, (83, 91, 99), 30)),
+        ("deck ahead, in sun", "pixel", (660, 330, (100, 138, 160), 30)),
         ("grass beside the course", "pixel", (20, 600, (89, 144, 85), 30)),
         # The shadow falls across the ramp's cyan and yellow stripes (the browser's lands a few
         # pixels off the window's), so it is read as much darker than the sunlit ramp at two points.
@@ -314,6 +323,20 @@ SCREENS = {
         ("pause button face", "widget", ("Canvas/GameplayGUI/PauseButton", 0.1, 0.1)),
         # Against the file of stored (uncompressed) deflate blocks the window used to write.
         ("the PNG is compressed", "compressed", (20,)),
+    ]),
+    # Level 1 as a newcomer meets it: the first bend's yellow-on-red arrow boards on screen well
+    # before the bend, and at the viaduct kicker's lip the landing beyond the gap (the camera
+    # lifted for the kicker), its striped ramp and deck above the car.
+    "first_bend": dict(view3d=True, script="first_bend.scenario", after=0, size=(1280, 720), scene="gameplay.json", checks=[
+        ("the nearest of the bend's boards, on its outside, red", "count", (440, 165, 65, 40, (170, 26, 26), 30, 120, None)),
+        ("its yellow arrows", "count", (440, 165, 65, 40, (217, 183, 34), 30, 35, None)),
+        ("the next board along the bend", "count", (565, 160, 45, 35, (170, 26, 26), 30, 45, None)),
+        ("and the one past it", "count", (665, 160, 35, 30, (170, 26, 26), 30, 25, None)),
+        ("the deck up to the bend", "pixel", (700, 250, (107, 147, 169), 25)),
+    ]),
+    "kicker_lip": dict(view3d=True, script="kicker_lip.scenario", after=0, size=(1280, 720), scene="gameplay.json", checks=[
+        ("the landing ramp beyond the gap, its stripes", "count", (500, 180, 280, 125, (230, 200, 67), 30, 500, None)),
+        ("the landing's deck between them", "count", (500, 180, 280, 125, (105, 145, 167), 25, 1500, None)),
     ]),
     "victory": dict(script="victory.scenario", after=0, size=(1280, 720), scene="gameplay.json", checks=[
         ("the reward's label", "text", ("Canvas/VictoryHUD/RewardLabel", (175, 195, 218))),
@@ -354,6 +377,19 @@ SCREENS = {
         ("the toast's white words", "count",
          (300, 280, 260, 24, (255, 255, 255), 40, 200, None)),
     ]),
+    # Ghost files dropped on the window, through its own drop handling: one a friend sent (made at
+    # check time: the autopilot's run of level 1, exported as a player would) is taken in and the
+    # toast says where it races; the same file with one byte changed is refused with the reason.
+    "drop_ghost": dict(script="menu_at_once.scenario", after=0.5, size=(1280, 720), ghost="sent.ghost",
+                       args=["--drop", "{out}/sent.ghost"], checks=[
+        ("the toast says where it races", "drawn", ("Ghost of level 1 imported (Vehicle01, ", "): it races you there")),
+        ("the toast's white words", "count", (300, 280, 680, 50, (255, 255, 255), 40, 200, None)),
+    ]),
+    "drop_ghost_damaged": dict(script="menu_at_once.scenario", after=0.5, size=(1280, 720), ghost="damaged.ghost",
+                               args=["--drop", "{out}/damaged.ghost"], checks=[
+        ("the toast gives the reason", "drawn", ("Ghost damaged.ghost refused: damaged (checksum mismatch)", "")),
+        ("the toast's white words", "count", (300, 280, 680, 50, (255, 255, 255), 40, 200, None)),
+    ]),
     "twox_popup": dict(script="twox_popup.scenario", after=0, size=(1280, 720), scene="gameplay.json", checks=[
         ("the offer's box is opaque: its own colour over the victory numbers", "widget", ("Canvas/TwoXPopUp/Box", 0.15, 0.6)),
         ("the doubled amount", "text", ("Canvas/TwoXPopUp/TwiceText", (255, 210, 74))),
@@ -370,8 +406,8 @@ SCREENS = {
     "pause_ultrawide": dict(view3d=True, script="pause.scenario", after=0, size=(1680, 720), scene="gameplay.json", checks=[
         ("dimmed sky at the far top left", "pixel", (2, 20, (47, 60, 74), 16)),
         ("dimmed sky at the far top right", "pixel", (1677, 20, (46, 60, 74), 16)),
-        ("dimmed deck in the bottom left corner", "pixel", (2, 700, (50, 58, 61), 14)),
-        ("dimmed deck at the far bottom right", "pixel", (1677, 700, (50, 58, 61), 14)),
+        ("dimmed deck in the bottom left corner", "pixel", (2, 700, (33, 45, 52), 14)),
+        ("dimmed deck at the far bottom right", "pixel", (1677, 700, (33, 45, 52), 14)),
         ("dimmed grass between the blocks", "pixel", (150, 400, (25, 41, 24), 14)),
         ("resume button face", "widget", ("Canvas/PauseHUD/Resume", 0.06, 0.5)),
     ]),
@@ -396,6 +432,39 @@ SCREENS = {
         ("lit windows in the blocks left of the deck", "count", (0, 200, 420, 300, (255, 225, 170), 35, 400, None)),
         ("lit windows right of the deck", "count", (840, 180, 440, 300, (255, 225, 170), 35, 400, None)),
     ]),
+    # The victory screen's replays, then the best run watched from each camera (1.5 s after the
+    # hand-over): the chase camera behind the car, a fly-through point up the course, the orbit.
+    "replay_list": dict(script="replay_list.scenario", after=0, size=(1280, 720), scene="gameplay.json", checks=[
+        ("the list's card, opaque over the victory screen", "widget", ("Canvas/ReplayList/Box", 0.5, 0.6)),
+        ("the best run's slot", "widget", ("Canvas/ReplayList/Slot00", 0.05, 0.5)),
+        ("run 1's slot", "widget", ("Canvas/ReplayList/Slot01", 0.05, 0.5)),
+        ("no third slot: the card shows through", "pixel", (426, 320, (22, 33, 58), 8)),
+        ("the title", "text", ("Canvas/ReplayList/Title", (255, 255, 255))),
+    ]),
+    "replay_chase": dict(view3d=True, script="replay_chase.scenario", after=0, size=(1280, 720), scene="gameplay.json",
+                         checks=[
+        ("the car's grey tail, big and low in the middle", "pixel", (640, 480, (149, 153, 151), 20)),
+        ("its dark cabin above", "pixel", (640, 400, (22, 32, 42), 16)),
+        ("open sky", "pixel", (640, 150, (174, 214, 250), 24)),
+        ("the camera's name, in gold", "text", ("Canvas/ReplayHUD/CameraText", (255, 210, 74))),
+        ("the time against the run's", "text", ("Canvas/ReplayHUD/TimeText", (255, 255, 255))),
+        ("the scrub bar filled most of the way", "fill", ("Canvas/ReplayHUD/Scrub", 0.6, (255, 209, 74))),
+        ("the chase button", "widget", ("Canvas/ReplayHUD/Chase", 0.1, 0.5)),
+        ("no driving controls", "not_widget", ("Canvas/GameplayGUI/PauseButton",)),
+    ]),
+    "replay_fly": dict(view3d=True, script="replay_fly.scenario", after=0, size=(1280, 720), scene="gameplay.json",
+                       checks=[
+        ("the car small up the road: its cabin", "pixel", (637, 380, (22, 32, 42), 20)),
+        ("its grey tail under it", "pixel", (640, 400, (149, 153, 151), 24)),
+        ("another view than the chase camera's", "changed", ("replay_chase", (0, 90, 1280, 560), 8)),
+    ]),
+    "replay_orbit": dict(view3d=True, script="replay_orbit.scenario", after=0, size=(1280, 720), scene="gameplay.json",
+                         checks=[
+        ("the car's white side, seen from beside and above", "pixel", (700, 405, (255, 255, 255), 16)),
+        ("another view than the chase camera's", "changed", ("replay_chase", (0, 90, 1280, 560), 10)),
+        ("half speed", "text", ("Canvas/ReplayHUD/SpeedText", (255, 255, 255))),
+        ("the orbit's turn buttons", "widget", ("Canvas/ReplayHUD/OrbitLeft", 0.1, 0.5)),
+    ]),
 }
 
 
@@ -404,7 +473,14 @@ SCREENS = {
 SHAPES = {"16x9": (1280, 720), "4x3": (1024, 768), "21x9": (1680, 720), "portrait": (720, 1280)}
 LAYOUT_SCRIPTS = ["main_menu", "level_map_best", "level_map_chooser", "level_map_top10", "garage", "garage_locked", "settings", "level_jump", "pause",
                   "victory", "victory_best", "twox_popup", "crash_popup", "pause_go", "victory_rate", "welcome", "figures",
-                  "options"]
+                  "options", "replay_list", "replay_orbit"]
+# A toast over a pop-up (here a file dropped on the window, refused, over the welcome offer):
+# it keeps clear of the pop-up's texts at every shape.
+for _shape, _size in SHAPES.items():
+    SCREENS["layout_welcome_toast_%s" % _shape] = dict(script="welcome.scenario", after=0.5, size=_size,
+                                                     args=["--drop", "{screens}/main_menu.scenario"], checks=[
+        ("the toast is drawn", "drawn", ("Ghost main_menu.scenario refused: not a ghost file", "")),
+    ])
 for _script in LAYOUT_SCRIPTS:
     for _shape, _size in SHAPES.items():
         SCREENS["layout_%s_%s" % (_script, _shape)] = dict(script=_script + ".scenario", after=0, size=_size,
@@ -481,7 +557,9 @@ def check_screen(name, screen, binary, content, screens, out, shadows=None):
         cmd.append("--paced")
     if screen.get("figures"):
         cmd.append("--f3")
-    cmd += [a.replace("{screens}", screens) for a in screen.get("args", [])]
+    if "ghost" in screen:
+        make_ghost(binary, content, out, screen["ghost"])
+    cmd += [a.replace("{screens}", screens).replace("{out}", out) for a in screen.get("args", [])]
     if "exit" not in screen:
         cmd += ["--layout", drawn]
     if "keys" in screen:
@@ -503,6 +581,23 @@ def check_screen(name, screen, binary, content, screens, out, shadows=None):
     finally:
         if private:
             private.close()
+
+
+def make_ghost(binary, content, out, name):
+    """A ghost file to send, in `out`: the headless runner's autopilot drives level 1 into a data
+    folder of its own, which then exports its best run. "damaged..." has one byte changed."""
+    sim = os.path.join(os.path.dirname(binary), "skyline-sim")
+    data = os.path.join(out, name + "-data")
+    shutil.rmtree(data, ignore_errors=True)
+    os.makedirs(os.path.join(data, "ghosts"))
+    file = os.path.join(out, name)
+    for args in (["--autoplay", "0", "--record-ghost", os.path.join(data, "ghosts", "level00.ghost")],
+                 ["--data", data, "--export-ghost", "0", file]):
+        subprocess.run([sim, "--content", content] + args, stdout=subprocess.DEVNULL, check=True, timeout=300)
+    if name.startswith("damaged"):
+        body = bytearray(open(file, "rb").read())
+        body[len(body) // 2] ^= 0xFF
+        open(file, "wb").write(bytes(body))
 
 
 class PrivateDisplay:
@@ -602,6 +697,22 @@ def check_image(img, name, screen, content, sound=None, drawn=None, out=None, sh
             got = pixel(img, left + rw * 0.5, top + rh * 0.5)
             if near(got, colour_of(scene, path), 14):
                 failures.append("%s: %s's own colour %s shows at its centre" % (what, path, got))
+        elif kind == "drawn" and drawn is not None:
+            # A text the window drew, starting with the one and ending with the other.
+            start, end = args
+            labels = [item["label"] for item in json.load(open(drawn))["items"] if item["kind"] == "text"]
+            if not any(label.startswith(start) and label.endswith(end) for label in labels):
+                failures.append("%s: no text %r...%r among %s" % (what, start, end, labels))
+        elif kind == "row" and drawn is not None:
+            # A value drawn on the same line as its row's label.
+            label, value = args
+            texts = [item for item in json.load(open(drawn))["items"] if item["kind"] == "text"]
+            rows = [t["rect"] for t in texts if t["label"] == label]
+            centre = lambda r: r[1] + r[3] / 2
+            shown = [t["label"] for t in texts if rows and t["label"] != label
+                     and abs(centre(t["rect"]) - centre(rows[0])) < rows[0][3] / 2 + 2]
+            if value not in shown:
+                failures.append("%s: the row %r shows %s, expected %r" % (what, label, shown or "nothing", value))
         elif kind == "not_drawn" and drawn is not None:
             labels = {item["label"] for item in json.load(open(drawn))["items"]}
             shown = sorted(set(args) & labels)

@@ -122,3 +122,59 @@ TEST(TimeScaleByName, FollowsTheRunningEngineAndRefusesWithoutOne) {
 
 }  // namespace
 }  // namespace skytest
+
+namespace skytest {
+namespace {
+
+// A replay's frame source: each front-end tick runs the frames it names, in order and whole,
+// with the measured time handed to it; naming none runs the measured frame; cleared by a frame,
+// it is asked no more.
+TEST_F(TimeWithProbe, AFrameSourceRunsTheFramesItNames) {
+  std::vector<int64_t> seen;
+  std::vector<std::pair<int64_t, int>> asked;
+  probe->onUpdate = [&](Probe&) { seen.push_back(engine->UnscaledDeltaNs()); };
+  std::vector<int64_t> plan = {20'000'000, 0, 40'000'000};
+  engine->frameSource = [&](int64_t measured, int index) -> std::optional<int64_t> {
+    asked.emplace_back(measured, index);
+    if (size_t(index) < plan.size()) return plan[size_t(index)];
+    return std::nullopt;
+  };
+  engine->Tick(16'000'000);
+  EXPECT_EQ(seen, (std::vector<int64_t>{20'000'000, 0, 40'000'000}));
+  EXPECT_EQ(asked.size(), 4u);
+  EXPECT_EQ(asked[3], (std::pair<int64_t, int>{16'000'000, 3}));
+  EXPECT_EQ(probe->fixedUpdates, 3);  // 20 ms, nothing, 40 ms
+  EXPECT_EQ(engine->UnscaledTimeNs(), 60'000'000);
+
+  plan.clear();
+  seen.clear();
+  engine->Tick(16'000'000);
+  EXPECT_EQ(seen, (std::vector<int64_t>{16'000'000}));
+
+  // Cleared by the first frame it names: the second is never asked for.
+  plan = {5'000'000, 5'000'000};
+  seen.clear();
+  probe->onUpdate = [&](Probe&) {
+    seen.push_back(engine->UnscaledDeltaNs());
+    engine->frameSource = nullptr;
+  };
+  engine->Tick(16'000'000);
+  EXPECT_EQ(seen, (std::vector<int64_t>{5'000'000}));
+}
+
+TEST_F(TimeWithProbe, TheAccumulatorCanBeReadAndSetForAReplay) {
+  engine->Tick(30'000'000);
+  EXPECT_EQ(engine->AccumulatorNs(), 10'000'000);
+  engine->SetAccumulatorNs(19'000'000);
+  engine->Tick(1'000'000);
+  EXPECT_EQ(probe->fixedUpdates, 2);
+  EXPECT_EQ(engine->AccumulatorNs(), 0);
+  bool inFixed = false;
+  probe->onFixed = [&](Probe&) { inFixed = engine->InFixedStep(); };
+  engine->Tick(20'000'000);
+  EXPECT_TRUE(inFixed);
+  EXPECT_FALSE(engine->InFixedStep());
+}
+
+}  // namespace
+}  // namespace skytest

@@ -96,7 +96,8 @@ TEST(GameplaySceneLook, EachLevelGetsItsLookModFourOnTheShippedScene) {
     ExpectColor(changer->ramp2Material.Get(), l.ramp2, "ramp2Material");
     ExpectColor(changer->flagMaterial.Get(), l.flag, "flagMaterial");
     ExpectColor(changer->ramp3Material.Get(), l.ramp3, "ramp3Material");
-    // The course on show is painted with those materials.
+    // The course on show is painted with those materials: its decks Ramp1, but Ramp2 in look 1,
+    // whose Ramp1 is too pale for the white edge lines.
     char course[16];
     std::snprintf(course, sizeof course, "Course%02d", level + 1);
     sky::GameObject* deck = run.engine().Find(std::string("Courses/") + course + "/Track/Deck01");
@@ -104,7 +105,7 @@ TEST(GameplaySceneLook, EachLevelGetsItsLookModFourOnTheShippedScene) {
     EXPECT_TRUE(deck->activeInHierarchy());
     auto* renderer = deck->GetComponent<sky::MeshRenderer>();
     ASSERT_NE(renderer, nullptr);
-    EXPECT_EQ(renderer->material.Get(), changer->ramp1Material.Get());
+    EXPECT_EQ(renderer->material.Get(), look == 1 ? changer->ramp2Material.Get() : changer->ramp1Material.Get());
   }
 }
 

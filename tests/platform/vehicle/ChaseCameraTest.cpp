@@ -82,6 +82,26 @@ TEST_F(VehicleScene, TheFollowCameraRisesWhileTheCarFlies) {
   EXPECT_NEAR(cam->transform()->position().y - CarPos().y, 3.5f, 0.5f);
 }
 
+// Over a kicker's run-up (a CameraCue the car stands in) the follow camera climbs by the cue's
+// rise and aims past the car by its look-ahead; out of the cue it settles back.
+TEST_F(VehicleScene, ACameraCueLiftsTheFollowCameraAndAimsItAhead) {
+  extra = [](Scene& s) {
+    auto* cue = Add(s, "Cue", {0, 2, 0})->AddComponent<CameraCue>();
+    cue->size = {12, 10, 30};
+    cue->rise = 4;
+    cue->lookAhead = 6;
+  };
+  Start();
+  Seconds(2);
+  EXPECT_NEAR(cam->transform()->position().y - CarPos().y, 3.5f + 4.0f, 0.3f);
+  // Aiming at 1 m over a point 6 m ahead: 15 m on and 6.5 m down from the camera.
+  const Vec3 fwd = cam->transform()->forward();
+  EXPECT_NEAR(std::atan2(-fwd.y, std::hypot(fwd.x, fwd.z)), std::atan2(6.5f, 15.0f), 0.03f);
+  car->Teleport(CarPos() + Vec3(0, 0, 60), car->transform()->rotation());
+  Seconds(2);
+  EXPECT_NEAR(cam->transform()->position().y - CarPos().y, 3.5f, 0.3f) << "still lifted out of the cue";
+}
+
 TEST_F(VehicleScene, TheCameraNeverEndsInsideARamp) {
   // A tall ramp right behind the car, where the follow camera wants to be.
   extra = [](Scene& s) {
