@@ -101,8 +101,9 @@ void GameApp::Launch(int sceneIndex) {
   engine_->SetBuildList(GameBuildList());
   engine_->SetSceneBuilder(loader_.MakeBuilder());
   // While a loading screen shows, do ahead what the build will want: parse the scene file and the
-  // course its level manager will build, then build the course's template, then its physics
-  // meshes (the loading routines hold the scene back for three such frames).
+  // course its level manager will build, then build the course's template and the trees of its
+  // physics meshes, then their edge angles (the loading routines hold the scene back for three
+  // such frames).
   engine_->onLoadingFrame = [this, course = std::string()](int loading, int frame) mutable {
     const std::vector<SceneEntry>& list = engine_->BuildList();
     if (loading < 0 || size_t(loading) >= list.size() || list[size_t(loading)].file.empty()) return;
@@ -112,7 +113,7 @@ void GameApp::Launch(int sceneIndex) {
       course = scene ? LevelManager::CourseFileIn(*scene, GameData::CurrentLevel) : std::string();
       if (!course.empty()) loader_.Preparse(course);
     } else if (frame == 2 && !course.empty()) {
-      loader_.PreloadTemplate(*engine_, file, course);
+      if (GameObject* proto = loader_.PreloadTemplate(*engine_, file, course)) physics_->PrepareMeshesOf(*proto, false);
     } else if (frame == 3 && !course.empty()) {
       if (GameObject* proto = engine_->LoadTemplate(course, nullptr)) physics_->PrepareMeshesOf(*proto);
       course.clear();

@@ -177,6 +177,7 @@ int Renderer::UploadAll(const SceneFrame& f) {
 bool Renderer::ReadyScene(const Engine& engine, SceneFrame& f, Scenery& scenery, bool drawNow) {
   if (!scenery.Stale(engine)) {
     scenery.Append(f);
+    WarmOneProgram();
     return true;
   }
   // A scene just came in: the frame that built it showed the loading screen and so does the next,
@@ -373,6 +374,17 @@ void Renderer::DrawScene(const SceneFrame& f) {
   DrawPuffs(f, viewProj);
   glDisable(GL_DEPTH_TEST);
   drawing_ = false;
+}
+
+void Renderer::WarmOneProgram() {
+  const int taps = ShadowTaps(quality_.shadows);
+  for (int surface = 0; surface < kSurfaceKinds; ++surface) {
+    const MeshProgram& p = meshPrograms_[surface * 8 + taps];
+    if (!p.id && !p.failed) {
+      MeshFor(surface, taps);
+      return;
+    }
+  }
 }
 
 Renderer::MeshProgram& Renderer::MeshFor(int surface, int taps) {

@@ -108,6 +108,10 @@ class Renderer {
   };
   // The mesh program made for one surface kind and shadow tap count, linked on first use.
   MeshProgram& MeshFor(int surface, int taps);
+  // Compiles one mesh program of the current shadow setting not compiled yet: called on the
+  // frames of a scene already made (the menus, a loading screen), so a level coming in finds
+  // them ready instead of compiling them all on its one undrawn frame.
+  void WarmOneProgram();
   void UseMesh(MeshProgram& p, int surface);
   void DrawPuffs(const SceneFrame& f, const glm::mat4& viewProj);
 

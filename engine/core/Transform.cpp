@@ -10,31 +10,41 @@ Transform* Transform::parent() const {
 }
 
 void Transform::Invalidate() {
-  if (stale_) return;
-  stale_ = true;
-  if (GameObject* go = gameObject())
+  if (stale_ == kWhole) return;
+  const bool below = stale_ == 0;  // otherwise everything below is stale already
+  stale_ = kWhole;
+  if (GameObject* go = gameObject(); go && below)
     for (const auto& child : go->children()) child->transform()->Invalidate();
 }
 
-void Transform::Refresh() const {
-  if (!stale_) return;
+void Transform::InvalidatePart(unsigned char part) {
+  const bool below = stale_ == 0;
+  stale_ |= part;
+  if (GameObject* go = gameObject(); go && below)
+    for (const auto& child : go->children()) child->transform()->Invalidate();
+}
+
+void Transform::Refresh(unsigned char parts) const {
+  const unsigned char todo = stale_ & parts;
+  if (!todo) return;
   // The same expressions, in the same order, as composing the parent's pose on every read: a
   // cached pose is bit for bit the one computed afresh.
   if (const Transform* p = parent()) {
     p->Refresh();
-    worldPosition_ = p->worldPosition_ + p->worldRotation_ * (p->worldScale_ * localPosition.get());
-    worldRotation_ = glm::normalize(p->worldRotation_ * localRotation.get());
-    worldScale_ = p->worldScale_ * localScale.get();
+    if (todo & kPosition)
+      worldPosition_ = p->worldPosition_ + p->worldRotation_ * (p->worldScale_ * localPosition.get());
+    if (todo & kRotation) worldRotation_ = glm::normalize(p->worldRotation_ * localRotation.get());
+    if (todo & kScale) worldScale_ = p->worldScale_ * localScale.get();
   } else {
-    worldPosition_ = localPosition;
-    worldRotation_ = localRotation;
-    worldScale_ = localScale;
+    if (todo & kPosition) worldPosition_ = localPosition;
+    if (todo & kRotation) worldRotation_ = localRotation;
+    if (todo & kScale) worldScale_ = localScale;
   }
-  stale_ = false;
+  stale_ &= ~todo;
 }
 
 Vec3 Transform::position() const {
-  Refresh();
+  Refresh(kPosition);
   return worldPosition_;
 }
 
@@ -44,7 +54,7 @@ void Transform::SetPosition(const Vec3& pos) {
 }
 
 Quat Transform::rotation() const {
-  Refresh();
+  Refresh(kRotation);
   return worldRotation_;
 }
 
@@ -59,7 +69,7 @@ void Transform::SetPositionAndRotation(const Vec3& pos, const Quat& q) {
 }
 
 Vec3 Transform::lossyScale() const {
-  Refresh();
+  Refresh(kScale);
   return worldScale_;
 }
 

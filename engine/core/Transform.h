@@ -15,7 +15,8 @@ class Transform;
 template <class T>
 class LocalValue {
  public:
-  LocalValue(Transform* owner, const T& value) : owner_(owner), value_(value) {}
+  // `part`: which of the world pose's three values (Transform::kPosition ...) it feeds.
+  LocalValue(Transform* owner, const T& value, unsigned char part) : owner_(owner), value_(value), part_(part) {}
   LocalValue(const LocalValue&) = delete;
   LocalValue& operator=(const LocalValue& other) { return *this = other.value_; }
   LocalValue& operator=(const T& value);
@@ -29,6 +30,7 @@ class LocalValue {
  private:
   Transform* owner_;
   T value_;
+  unsigned char part_;
 };
 
 class Transform : public Component {
@@ -46,9 +48,11 @@ class Transform : public Component {
   void SetWatcher(Watcher* w) { watcher_ = w; }
   Watcher* watcher() const { return watcher_; }
 
-  LocalValue<Vec3> localPosition{this, Vec3(0, 0, 0)};
-  LocalValue<Quat> localRotation{this, Quat(1, 0, 0, 0)};
-  LocalValue<Vec3> localScale{this, Vec3(1, 1, 1)};
+  static constexpr unsigned char kPosition = 1, kRotation = 2, kScale = 4, kWhole = 7;
+
+  LocalValue<Vec3> localPosition{this, Vec3(0, 0, 0), kPosition};
+  LocalValue<Quat> localRotation{this, Quat(1, 0, 0, 0), kRotation};
+  LocalValue<Vec3> localScale{this, Vec3(1, 1, 1), kScale};
 
   Transform* parent() const;
 
@@ -78,15 +82,20 @@ class Transform : public Component {
   // Forgets the world pose of this object and everything below it. Local writes and the tree
   // edits (a new parent, a detach) call it; nothing else needs to.
   void Invalidate();
+  // A write of one local value: only that part of this object's own world pose is stale (a
+  // sign that turns keeps its world position), everything below it wholly.
+  void InvalidatePart(unsigned char part);
 
  private:
-  // Recomputes the world pose through the parent chain if a local value changed since.
-  void Refresh() const;
+  // Recomputes the stale parts of the world pose (all, or those in `parts`) through the parent
+  // chain.
+  void Refresh(unsigned char parts = kWhole) const;
 
-  // Invariant: a stale transform has only stale descendants, so invalidation stops at the first
-  // stale one and a fresh one has fresh ancestors.
+  // The parts of the world pose out of date. Invariant: a transform with any part stale has
+  // wholly stale descendants, so invalidation stops at the first stale one, and one with
+  // nothing stale has fresh ancestors.
   Watcher* watcher_ = nullptr;
-  mutable bool stale_ = true;
+  mutable unsigned char stale_ = kWhole;
   mutable Vec3 worldPosition_{0, 0, 0};
   mutable Quat worldRotation_{1, 0, 0, 0};
   mutable Vec3 worldScale_{1, 1, 1};
@@ -95,7 +104,7 @@ class Transform : public Component {
 template <class T>
 LocalValue<T>& LocalValue<T>::operator=(const T& value) {
   value_ = value;
-  owner_->Invalidate();
+  owner_->InvalidatePart(part_);
   if (Transform::Watcher* w = owner_->watcher()) w->OnLocalWrite(*owner_);
   return *this;
 }

@@ -332,7 +332,13 @@ void PhysicsModule::Rebuild(Group& g) {
         if (Collider* c = m.Get()) c->body_ = g.body;
 }
 
-void PhysicsModule::PrepareMeshesOf(GameObject& root) {
+void PhysicsModule::PrepareMeshesOf(GameObject& root, bool withEdges) {
+    if (withEdges && treesOf_.Get() == &root) {
+        for (const TriangleMeshShape& mesh : treeMeshes_) world_->PrepareMesh(mesh);
+        treesOf_ = {};
+        treeMeshes_.clear();
+        return;
+    }
     // The pieces in the order their activation would hand them to CreateFor, grouped as GroupFor
     // groups them (by friction, under one root), so the meshes come out triangle for triangle.
     std::vector<std::pair<float, TriangleMeshShape>> meshes;
@@ -350,8 +356,13 @@ void PhysicsModule::PrepareMeshesOf(GameObject& root) {
             }
         for (auto k = obj->children().rbegin(); k != obj->children().rend(); ++k) open.push_back(k->get());
     }
-    for (auto& [friction, mesh] : meshes)
-        if (!mesh.indices.empty()) world_->PrepareMesh(mesh);
+    treesOf_ = withEdges ? Ref<GameObject>() : Ref<GameObject>(&root);
+    treeMeshes_.clear();
+    for (auto& [friction, mesh] : meshes) {
+        if (mesh.indices.empty()) continue;
+        world_->PrepareMesh(mesh, withEdges);
+        if (!withEdges) treeMeshes_.push_back(std::move(mesh));
+    }
 }
 
 // ------------------------------------------------------------------ adoption and teleports

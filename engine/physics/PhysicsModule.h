@@ -50,8 +50,8 @@ public:
 
     // Builds ahead the merged meshes that a copy of `root` (a course's template, switched off or
     // not) will make when it is switched on where the template stands, so its first step finds
-    // them ready.
-    void PrepareMeshesOf(GameObject& root);
+    // them ready. Without edges, only their trees (see PhysicsWorld::PrepareMesh).
+    void PrepareMeshesOf(GameObject& root, bool withEdges = true);
 
     // Bodies the merged static meshes are made of, for tests and benchmarks.
     size_t MergedMeshCount() const;
@@ -91,6 +91,10 @@ private:
     };
 
     void OnLocalWrite(Transform& t) override;
+    // The meshes of the template whose trees were built without their edges, kept for the call
+    // that adds them (a template waits untouched, and a stale list only builds in vain).
+    Ref<GameObject> treesOf_;
+    std::vector<TriangleMeshShape> treeMeshes_;
     void AddEntry(std::uint64_t id, Entry e);
     void EraseEntry(std::uint64_t id);
     // The pose push of one entry before a step.

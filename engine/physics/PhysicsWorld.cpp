@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "engine/physics/BulletConvert.h"
+#include "engine/physics/MeshRays.h"
 
 namespace sky {
 
@@ -26,6 +27,10 @@ constexpr int kStaticGroup = btBroadphaseProxy::StaticFilter;
 constexpr int kKinematicGroup = btBroadphaseProxy::KinematicFilter;
 constexpr int kTriggerGroup = btBroadphaseProxy::SensorTrigger;
 constexpr int kSolidMask = kDynamicGroup | kStaticGroup | kKinematicGroup;
+
+// A moving body keeps a list of the still triggers this close (m), made again when it has gone
+// half as far.
+constexpr btScalar kNearTriggers = 60.0f;
 
 // Slow sliding must not freeze a body, so sleep later than Bullet's defaults.
 constexpr btScalar kSleepLinear = 0.1f;
@@ -101,6 +106,11 @@ struct PhysicsWorld::Body {
     btScalar reach = 0;
     btVector3 triggerAnchor{0, 0, 0};
     btScalar triggerGap = -1;
+    // The still boxes (indices in stillBoxes_) that were within kNearTriggers of nearAnchor; no
+    // other can be within reach until the centre has moved half that far from there.
+    std::vector<std::uint32_t> nearBoxes;
+    btVector3 nearAnchor{0, 0, 0};
+    bool nearStale = true;
     btTransform comOffset = btTransform::getIdentity();  // body origin -> mass centre
     btVector3 inertia{0, 0, 0};
     std::shared_ptr<const PreparedMesh> prepared;  // a mesh body's shape, shared with the cache
@@ -124,7 +134,10 @@ struct PhysicsWorld::PreparedMesh {
     std::vector<int> indices;
     std::unique_ptr<btTriangleIndexVertexArray> array;
     std::unique_ptr<btBvhTriangleMeshShape> shape;
-    std::unique_ptr<btTriangleInfoMap> edgeInfo;
+    mutable std::unique_ptr<btTriangleInfoMap> edgeInfo;  // may come a frame after the tree
+    std::unique_ptr<MeshRayCache> rays;                   // reached from the shape's user pointer
+
+    void AddEdges() const;
 };
 
 struct PhysicsWorld::Slot {
@@ -440,7 +453,14 @@ BodyId PhysicsWorld::CreateBody(const BodyDesc& desc) {
     return {index, slot.generation};
 }
 
-std::shared_ptr<const PhysicsWorld::PreparedMesh> PhysicsWorld::Prepared(const TriangleMeshShape& mesh) {
+void PhysicsWorld::PreparedMesh::AddEdges() const {
+    if (edgeInfo) return;
+    edgeInfo = std::make_unique<btTriangleInfoMap>();
+    btGenerateInternalEdgeInfo(shape.get(), edgeInfo.get());
+}
+
+std::shared_ptr<const PhysicsWorld::PreparedMesh> PhysicsWorld::Prepared(const TriangleMeshShape& mesh,
+                                                                         bool withEdges) {
     auto prepared = std::make_shared<PreparedMesh>();
     for (const glm::vec3& v : mesh.vertices) prepared->vertices.insert(prepared->vertices.end(), {v.x, v.y, v.z});
     prepared->indices.assign(mesh.indices.begin(), mesh.indices.end());
@@ -453,6 +473,7 @@ std::shared_ptr<const PhysicsWorld::PreparedMesh> PhysicsWorld::Prepared(const T
         std::shared_ptr<const PreparedMesh> hit = *it;
         meshes_.erase(it);
         meshes_.push_back(hit);
+        if (withEdges) hit->AddEdges();
         return hit;
     }
     ++meshesBuilt_;
@@ -460,16 +481,17 @@ std::shared_ptr<const PhysicsWorld::PreparedMesh> PhysicsWorld::Prepared(const T
         int(prepared->indices.size() / 3), prepared->indices.data(), int(3 * sizeof(int)), int(mesh.vertices.size()),
         prepared->vertices.data(), int(3 * sizeof(btScalar)));
     prepared->shape = std::make_unique<btBvhTriangleMeshShape>(prepared->array.get(), true);
-    prepared->edgeInfo = std::make_unique<btTriangleInfoMap>();
-    btGenerateInternalEdgeInfo(prepared->shape.get(), prepared->edgeInfo.get());
+    if (withEdges) prepared->AddEdges();
+    prepared->rays = std::make_unique<MeshRayCache>(*prepared->shape);
+    prepared->shape->setUserPointer(prepared->rays.get());
     constexpr std::size_t kKeptMeshes = 4;
     if (meshes_.size() >= kKeptMeshes) meshes_.erase(meshes_.begin());
     meshes_.push_back(prepared);
     return prepared;
 }
 
-void PhysicsWorld::PrepareMesh(const TriangleMeshShape& mesh) {
-    if (DescribeShapeError(ShapeDesc(mesh), 0.0f, false).empty()) Prepared(mesh);
+void PhysicsWorld::PrepareMesh(const TriangleMeshShape& mesh, bool withEdges) {
+    if (DescribeShapeError(ShapeDesc(mesh), 0.0f, false).empty()) Prepared(mesh, withEdges);
 }
 
 void PhysicsWorld::DestroyBody(BodyId id) {
@@ -511,6 +533,7 @@ void PhysicsWorld::AddToBullet(Body& body) {
         body.inWorld = true;
         RefreshTriggerBox(body);
         triggerListsStale_ = true;
+        stepMoversStale_ = true;
         return;
     }
     int group = kDynamicGroup, mask = kSolidMask;
@@ -528,6 +551,7 @@ void PhysicsWorld::AddToBullet(Body& body) {
     body.home = &bt_->world;
     body.inWorld = true;
     triggerListsStale_ = true;  // a mover, or a moving trigger
+    stepMoversStale_ = true;
 }
 
 void PhysicsWorld::RemoveFromBullet(Body& body) {
@@ -538,6 +562,7 @@ void PhysicsWorld::RemoveFromBullet(Body& body) {
     body.home = nullptr;
     body.inWorld = false;
     triggerListsStale_ = true;
+    stepMoversStale_ = true;
 }
 
 void PhysicsWorld::RefreshTriggerBox(Body& body) {
@@ -748,9 +773,16 @@ void PhysicsWorld::Step(double dt) {
         btTransform from, to;
     };
     std::vector<KinematicPath> paths;
-    for (Slot& slot : slots_) {
-        Body* b = slot.body.get();
-        if (b && b->inWorld && b->kinematic)
+    if (stepMoversStale_) {
+        stepMoversStale_ = false;
+        stepMovers_.clear();
+        for (Slot& slot : slots_) {
+            Body* b = slot.body.get();
+            if (b && b->inWorld && !b->IsStatic()) stepMovers_.push_back(b);
+        }
+    }
+    for (Body* b : stepMovers_) {
+        if (b->kinematic)
             paths.push_back(
                 {b->rigid.get(), b->rigid->getInterpolationWorldTransform(), b->rigid->getWorldTransform()});
     }
@@ -778,15 +810,18 @@ void PhysicsWorld::Step(double dt) {
         }
         bt_->world.stepSimulation(sub, 1, sub);
     }
-    for (Slot& slot : slots_) {
-        if (Body* b = slot.body.get()) {
-            b->pendingForce = b->pendingTorque = btVector3(0, 0, 0);
-            b->hasPending = false;
-            // Bullet leaves the boxes of the last collision pass; rays cast before the next step
-            // must meet the bodies where they now are.
-            if (b->inWorld && !b->IsStatic() && b->rigid->isActive()) bt_->world.updateSingleAabb(b->rigid.get());
+    if (pendingBodies_ > 0) {
+        for (Slot& slot : slots_) {
+            if (Body* b = slot.body.get()) {
+                b->pendingForce = b->pendingTorque = btVector3(0, 0, 0);
+                b->hasPending = false;
+            }
         }
     }
+    // Bullet leaves the boxes of the last collision pass; rays cast before the next step must
+    // meet the bodies where they now are.
+    for (Body* b : stepMovers_)
+        if (b->rigid->isActive()) bt_->world.updateSingleAabb(b->rigid.get());
 
     pendingBodies_ = 0;
     std::sort(entered_.begin(), entered_.end());
@@ -819,6 +854,7 @@ void PhysicsWorld::DetectTriggers() {
             Body* b = slot.body.get();
             if (!b || !b->inWorld || b->IsStatic()) continue;
             b->triggerGap = -1;  // the still boxes may have changed: look again
+            b->nearStale = true;
             movers_.push_back(b);
         }
     }
@@ -842,17 +878,32 @@ void PhysicsWorld::DetectTriggers() {
             m->rigid->getAabb(lo, hi);
             const btVector3 reach(m->reach, m->reach, m->reach);
             const btVector3 cubeLo = at - reach, cubeHi = at + reach;
-            btScalar gap = BT_LARGE_FLOAT;
-            for (const BodyBox& still : stillBoxes_) {
+            // The cube must close the widest of its three gaps to a box to meet it.
+            auto apart = [&](const BodyBox& still) {
+                btVector3 a = still.lo - cubeHi;
+                a.setMax(cubeLo - still.hi);
+                return std::max({a.x(), a.y(), a.z(), btScalar(0)});
+            };
+            // A course holds many still triggers; only the near ones are walked each time.
+            const btVector3 fromNear = (at - m->nearAnchor).absolute();
+            btScalar nearLeft = btScalar(0.5) * kNearTriggers - std::max({fromNear.x(), fromNear.y(), fromNear.z()});
+            if (m->nearStale || nearLeft <= 0) {
+                m->nearStale = false;
+                m->nearAnchor = at;
+                m->nearBoxes.clear();
+                for (std::size_t i = 0; i < stillBoxes_.size(); ++i)
+                    if (apart(stillBoxes_[i]) < kNearTriggers) m->nearBoxes.push_back(std::uint32_t(i));
+                nearLeft = btScalar(0.5) * kNearTriggers;
+            }
+            btScalar gap = nearLeft;
+            for (std::uint32_t index : m->nearBoxes) {
+                const BodyBox& still = stillBoxes_[index];
                 if (TestAabbAgainstAabb2(still.lo, still.hi, lo, hi)) {
                     TriggerCallback callback(*this, *still.body);
                     bt_->world.contactPairTest(still.body->rigid.get(), m->rigid.get(), callback);
                     if (!callback.touching.empty()) collect(*still.body, callback);
                 }
-                // The cube must close the widest of its three gaps to this box to meet it.
-                btVector3 apart = still.lo - cubeHi;
-                apart.setMax(cubeLo - still.hi);
-                gap = std::min(gap, std::max({apart.x(), apart.y(), apart.z(), btScalar(0)}));
+                gap = std::min(gap, apart(still));
             }
             m->triggerAnchor = at;
             m->triggerGap = gap * btScalar(0.999);
@@ -884,11 +935,7 @@ void PhysicsWorld::ForgetOverlaps(std::uint64_t serial) {
 
 std::optional<RayHit> PhysicsWorld::Raycast(const glm::vec3& from, const glm::vec3& to) const {
     if (!Finite(from) || !Finite(to) || from == to) return std::nullopt;
-    btCollisionWorld::ClosestRayResultCallback callback(ToBt(from), ToBt(to));
-    callback.m_collisionFilterGroup = btBroadphaseProxy::AllFilter;
-    callback.m_collisionFilterMask = kSolidMask;
-    // The default sub-simplex ray cast misses the faces of very large boxes; GJK does not.
-    callback.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    SolidRayCallback callback(ToBt(from), ToBt(to));
     bt_->world.rayTest(ToBt(from), ToBt(to), callback);
     if (!callback.hasHit()) return std::nullopt;
     const Body* body = FromObject(callback.m_collisionObject);

@@ -74,7 +74,9 @@ public:
 
     // Builds the tree and edge angles of a mesh ahead of the body that will want them (a course
     // being loaded), so that body's creation finds them ready. Bad meshes are left to CreateBody.
-    void PrepareMesh(const TriangleMeshShape& mesh);
+    // Without edges only the tree is built; a later call (or the body) adds the edge angles, so a
+    // loading screen can spread the two over two frames.
+    void PrepareMesh(const TriangleMeshShape& mesh, bool withEdges = true);
     // How many mesh trees have been built rather than found ready (tests, benchmarks).
     std::size_t MeshesBuilt() const { return meshesBuilt_; }
 
@@ -108,7 +110,7 @@ private:
     void ApplyMotionType(Body& body);
     void ForgetOverlaps(std::uint64_t serial);
     void StopBody(Body& body);
-    std::shared_ptr<const PreparedMesh> Prepared(const TriangleMeshShape& mesh);
+    std::shared_ptr<const PreparedMesh> Prepared(const TriangleMeshShape& mesh, bool withEdges = true);
     void DetectTriggers();
     static void PostTick(btDynamicsWorld* world, float timeStep);
 
@@ -129,6 +131,9 @@ private:
     std::vector<const Body*> movingTriggers_;
     std::vector<Body*> movers_;
     bool triggerListsStale_ = true;
+    // The bodies in the world that are not static, in slot order: what Step walks.
+    std::vector<Body*> stepMovers_;
+    bool stepMoversStale_ = true;
     int pendingBodies_ = 0;  // bodies given a force or torque for the coming Step
     // Scratch list of the trigger test, kept so a sub-step allocates nothing.
     std::vector<Overlap> current_;

@@ -6,6 +6,7 @@
 #include <set>
 #include <sstream>
 
+#include "engine/json/FastJson.h"
 #include "engine/json/JsonChecks.h"
 
 namespace sky {
@@ -30,7 +31,9 @@ constexpr int kMaxTemplateChain = 64;
 constexpr float kMaxCoordinate = 100000;  // metres from the parent, each axis
 
 Json ParseContent(const std::string& text) {
-  Json doc = Json::parse(text, nullptr, true, true);
+  Json doc;
+  // The quick reader takes our plain files; nlohmann reads the rest and words every fault.
+  if (!ParseJsonQuickly(text, doc)) doc = Json::parse(text, nullptr, true, true);
   if (JsonDepth(doc, kMaxJsonDepth) > kMaxJsonDepth)
     throw LoadFailure("nested more than " + std::to_string(kMaxJsonDepth) + " levels deep");
   return doc;

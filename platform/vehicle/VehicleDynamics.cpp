@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "engine/physics/BulletConvert.h"
+#include "engine/physics/MeshRays.h"
 
 namespace sky {
 
@@ -21,8 +22,6 @@ constexpr float kInputDeadZone = 0.05f;
 constexpr float kParkAfter = 0.3f;
 constexpr float kParkSpeed = 0.2f;
 constexpr float kParkSpin = 0.1f;
-constexpr int kSolidMask =
-    btBroadphaseProxy::DefaultFilter | btBroadphaseProxy::StaticFilter | btBroadphaseProxy::KinematicFilter;
 
 bool Finite(float v) { return std::isfinite(v); }
 bool Finite(const glm::vec3& v) { return Finite(v.x) && Finite(v.y) && Finite(v.z); }
@@ -92,19 +91,7 @@ class VehicleDynamics::Raycaster : public btVehicleRaycaster {
   Raycaster(btDiscreteDynamicsWorld& world, const btCollisionObject* self) : world_(world), self_(self) {}
 
   void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
-    struct NotSelf : btCollisionWorld::ClosestRayResultCallback {
-      NotSelf(const btVector3& a, const btVector3& b, const btCollisionObject* s)
-          : ClosestRayResultCallback(a, b), self(s) {}
-      bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return proxy->m_clientObject != self && ClosestRayResultCallback::needsCollision(proxy);
-      }
-      const btCollisionObject* self;
-    };
-    NotSelf callback(from, to, self_);
-    callback.m_collisionFilterGroup = btBroadphaseProxy::AllFilter;
-    callback.m_collisionFilterMask = kSolidMask;
-    // The default sub-simplex ray cast misses the faces of very large boxes; GJK does not.
-    callback.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    SolidRayCallback callback(from, to, self_);
     world_.rayTest(from, to, callback);
     if (!callback.hasHit()) return nullptr;
     const btRigidBody* body = btRigidBody::upcast(callback.m_collisionObject);

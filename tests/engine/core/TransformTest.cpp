@@ -282,6 +282,31 @@ TEST_F(CachedWorld, EditsAboveAStaleLevelStillReachTheLeaf) {
   EXPECT_TRUE(Near(c->transform()->position(), Vec3(1, 1, 7)));
 }
 
+// A write of one local value leaves the other parts of the object's own world pose as they were
+// (a sign that turns each frame keeps its position), yet everything below must follow, whatever
+// was read in between and whatever is written next.
+TEST_F(CachedWorld, OnePartWrittenAndReadAloneStillReachesEverythingBelow) {
+  (void)c->transform()->position();
+  b->transform()->SetLocalEulerAngles(Vec3(0, 90, 0));
+  EXPECT_TRUE(Near(b->transform()->position(), Vec3(10, 5, 0)));
+  EXPECT_TRUE(Near(c->transform()->position(), Vec3(12, 5, 0)));
+  EXPECT_TRUE(Near(b->transform()->forward(), Vec3(1, 0, 0)));
+
+  // C half out of date (its turn), then the chain above it moves.
+  c->transform()->SetLocalEulerAngles(Vec3(0, 180, 0));
+  EXPECT_TRUE(Near(c->transform()->position(), Vec3(12, 5, 0)));
+  a->transform()->localPosition = Vec3(0, 0, 0);
+  EXPECT_TRUE(Near(c->transform()->position(), Vec3(2, 5, 0)));
+  EXPECT_TRUE(Near(c->transform()->forward(), Vec3(-1, 0, 0)));
+
+  // B's scale stale and only its position read, then its position written too.
+  b->transform()->localScale = Vec3(2, 2, 2);
+  EXPECT_TRUE(Near(b->transform()->position(), Vec3(0, 5, 0)));
+  b->transform()->localPosition = Vec3(0, 1, 0);
+  EXPECT_TRUE(Near(c->transform()->position(), Vec3(4, 1, 0)));
+  EXPECT_TRUE(Near(c->transform()->lossyScale(), Vec3(2, 2, 2)));
+}
+
 TEST_F(CachedWorld, APoseReadAcrossEditsIsBitForBitThePoseBuiltAtOnce) {
   // Twelve levels of odd turns and scales, edited one level at a time with reads in between,
   // against the same chain given its final values before any read.

@@ -1,5 +1,6 @@
 // Contacts that matter for a stunt course: fast bodies against thin decks, sliding over mesh seams.
 #include <string>
+#include <vector>
 
 #include "PhysicsTestUtil.h"
 
@@ -93,40 +94,51 @@ struct SeamCase {
 
 class SeamTest : public ::testing::TestWithParam<SeamCase> {};
 
+// The mesh made at once, prepared whole ahead, or prepared as a tree a frame before its edge
+// angles (as a loading screen spreads it): the same slide, bit for bit.
 TEST_P(SeamTest, BodySlidingAcrossSeamsDoesNotJump) {
-  PhysicsWorld world;
-  const glm::quat tilt = glm::angleAxis(glm::radians(-GetParam().slopeDegrees), glm::vec3(0, 0, 1));
-  BodyDesc ground;
-  ground.shape = Grid(60, tilt);
-  ground.friction = 0.0f;
-  ground.userId = 1;
-  world.CreateBody(ground);
+  const char* ways[] = {"made at once", "prepared whole", "tree first, edges when made"};
+  std::vector<Pose> ends;
+  for (int way = 0; way < 3; ++way) {
+    SCOPED_TRACE(ways[way]);
+    PhysicsWorld world;
+    const glm::quat tilt = glm::angleAxis(glm::radians(-GetParam().slopeDegrees), glm::vec3(0, 0, 1));
+    if (way > 0) world.PrepareMesh(Grid(60, tilt), way == 1);
+    BodyDesc ground;
+    ground.shape = Grid(60, tilt);
+    ground.friction = 0.0f;
+    ground.userId = 1;
+    world.CreateBody(ground);
+    EXPECT_EQ(world.MeshesBuilt(), 1u);
 
-  const glm::vec3 normal = tilt * glm::vec3(0, 1, 0);
-  BodyDesc slider;
-  slider.shape = GetParam().shape;
-  slider.mass = 50;
-  slider.friction = 0.0f;
-  const float rest = std::holds_alternative<SphereShape>(slider.shape) ? 0.3f : 0.25f;
-  slider.position = glm::vec3(-20, 0, 0.37f);
-  slider.position = slider.position - glm::dot(slider.position, normal) * normal + normal * rest;
-  slider.rotation = tilt;
-  slider.userId = 2;
-  const BodyId id = world.CreateBody(slider);
-  world.SetLinearVelocity(id, tilt * GetParam().velocity);
+    const glm::vec3 normal = tilt * glm::vec3(0, 1, 0);
+    BodyDesc slider;
+    slider.shape = GetParam().shape;
+    slider.mass = 50;
+    slider.friction = 0.0f;
+    const float rest = std::holds_alternative<SphereShape>(slider.shape) ? 0.3f : 0.25f;
+    slider.position = glm::vec3(-20, 0, 0.37f);
+    slider.position = slider.position - glm::dot(slider.position, normal) * normal + normal * rest;
+    slider.rotation = tilt;
+    slider.userId = 2;
+    const BodyId id = world.CreateBody(slider);
+    world.SetLinearVelocity(id, tilt * GetParam().velocity);
 
-  float worst = 0;
-  float travelled = 0;
-  const glm::vec3 start = world.GetPose(id).position;
-  for (int i = 0; i < 150; ++i) {
-    world.Step(kStep);
-    const glm::vec3 v = world.LinearVelocity(id);
-    if (i > 5) worst = std::max(worst, std::abs(glm::dot(v, normal)));
-    travelled = glm::distance(world.GetPose(id).position, start);
-    if (travelled > 40) break;
+    float worst = 0;
+    float travelled = 0;
+    const glm::vec3 start = world.GetPose(id).position;
+    for (int i = 0; i < 150; ++i) {
+      world.Step(kStep);
+      const glm::vec3 v = world.LinearVelocity(id);
+      if (i > 5) worst = std::max(worst, std::abs(glm::dot(v, normal)));
+      travelled = glm::distance(world.GetPose(id).position, start);
+      if (travelled > 40) break;
+    }
+    EXPECT_GT(travelled, 10.0f);
+    EXPECT_LT(worst, 0.15f);
+    ends.push_back(world.GetPose(id));
+    EXPECT_TRUE(ends.back().position == ends.front().position && ends.back().rotation == ends.front().rotation);
   }
-  EXPECT_GT(travelled, 10.0f);
-  EXPECT_LT(worst, 0.15f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Physics, SeamTest,

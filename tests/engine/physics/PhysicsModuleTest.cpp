@@ -246,25 +246,32 @@ TEST_F(TriggerScene, TriggerSwitchedOffAfterCreationLeavesTheWorld) {
 // is switched on then finds them ready, and stands where its pieces are.
 TEST_F(PhysicsScene, MeshesPreparedFromATemplateAreTheOnesItsCopyMakes) {
   Start([](Scene&) {});
-  auto proto = std::make_unique<GameObject>("Course");
-  proto->SetActive(false);  // templates wait switched off, as a level's course does
-  GameObject* deck = proto->AddChild(std::make_unique<GameObject>("Deck"));
-  deck->transform()->localPosition = Vec3(0, 0, 5);
-  Box(deck, {10, 1, 10});
-  GameObject* hidden = proto->AddChild(std::make_unique<GameObject>("Hidden"));
-  hidden->SetActive(false);
-  Box(hidden, {2, 2, 2});
-  Box(proto->AddChild(std::make_unique<GameObject>("Gate")), {4, 4, 1}, true);
-  GameObject* tpl = engine->AddTemplate(std::move(proto));
-  physics.PrepareMeshesOf(*tpl);
-  ASSERT_EQ(physics.world().MeshesBuilt(), 1u);
+  // Whole in one call, or the trees on one loading frame and their edges on the next.
+  for (const bool split : {false, true}) {
+    SCOPED_TRACE(split ? "split" : "whole");
+    auto proto = std::make_unique<GameObject>("Course");
+    proto->SetActive(false);  // templates wait switched off, as a level's course does
+    GameObject* deck = proto->AddChild(std::make_unique<GameObject>("Deck"));
+    deck->transform()->localPosition = Vec3(split ? 40.0f : 0.0f, 0, 5);
+    Box(deck, {10, 1, 10});
+    GameObject* hidden = proto->AddChild(std::make_unique<GameObject>("Hidden"));
+    hidden->SetActive(false);
+    Box(hidden, {2, 2, 2});
+    Box(proto->AddChild(std::make_unique<GameObject>("Gate")), {4, 4, 1}, true);
+    GameObject* tpl = engine->AddTemplate(std::move(proto));
+    const std::size_t before = physics.world().MeshesBuilt();
+    if (split) physics.PrepareMeshesOf(*tpl, false);
+    physics.PrepareMeshesOf(*tpl);
+    ASSERT_EQ(physics.world().MeshesBuilt(), before + 1);
 
-  GameObject* course = engine->Instantiate(tpl, Vec3(0), Quat(1, 0, 0, 0));
-  course->SetActive(true);
-  Steps(1);
-  EXPECT_EQ(physics.world().MeshesBuilt(), 1u) << "the copy built its mesh again";
-  EXPECT_TRUE(RayHits({0, 10, 5}, {0, -10, 5}));
-  EXPECT_FALSE(RayHits({0, 10, -8}, {0, -10, -8}));
+    GameObject* course = engine->Instantiate(tpl, Vec3(0), Quat(1, 0, 0, 0));
+    course->SetActive(true);
+    Steps(1);
+    EXPECT_EQ(physics.world().MeshesBuilt(), before + 1) << "the copy built its mesh again";
+    const float x = split ? 40.0f : 0.0f;
+    EXPECT_TRUE(RayHits({x, 10, 5}, {x, -10, 5}));
+    EXPECT_FALSE(RayHits({x, 10, -8}, {x, -10, -8}));
+  }
 }
 
 // Still pieces of a course share one mesh; one that code moves, hides or switches off must be

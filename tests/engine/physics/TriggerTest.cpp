@@ -181,6 +181,30 @@ TEST(Triggers, KinematicBodyMovedBySetPoseReportsOverlaps) {
   EXPECT_EQ(entries, 1);
 }
 
+// A kinematic body walks each step from its last pose to the one set, sub-step by sub-step, so a
+// jump across a thin trigger still passes through it; also for a body made after the world has
+// stepped, and for one that comes back into the world.
+TEST(Triggers, KinematicJumpAcrossAThinTriggerPassesThroughIt) {
+  PhysicsWorld world(NoGravity());
+  world.CreateBody(TriggerBox({0, 0, 0}, {3, 3, 0.1f}, 100));
+  world.Step(kStep);
+  BodyDesc desc = Crate({0, 0, -1}, 7);
+  desc.kinematic = true;
+  const BodyId id = world.CreateBody(desc);
+  world.Step(kStep);
+  world.SetPose(id, {0, 0, 1}, kIdentity);  // 2 m in one step; the crate's ends are 1 m apart
+  world.Step(kStep);
+  EXPECT_EQ(EntriesOf(world), (Pairs{{100, 7}}));
+
+  world.SetInWorld(id, false);
+  world.Step(kStep);
+  world.SetInWorld(id, true);
+  world.Step(kStep);
+  world.SetPose(id, {0, 0, -1}, kIdentity);
+  world.Step(kStep);
+  EXPECT_EQ(EntriesOf(world), (Pairs{{100, 7}}));
+}
+
 // A body turning in place reaches a trigger with its far end while its mass centre stays put:
 // the test may pass over a body far from every trigger only as far as its turned shape reaches.
 TEST(Triggers, ABodyTurningInPlaceIsSeenWhenItsFarEndSwingsIn) {
@@ -212,6 +236,31 @@ TEST(Triggers, ABodyTurningInPlaceIsSeenWhenItsFarEndSwingsIn) {
     }
     EXPECT_GE(entries, 1);
   }
+}
+
+// A course's triggers lie along hundreds of metres; each must be seen as the body gets there,
+// however far it has come since it last looked, and after a teleport across the course.
+TEST(Triggers, EveryTriggerAlongALongDriveIsEnteredInTurn) {
+  PhysicsWorld world(NoGravity());
+  for (int i = 0; i < 40; ++i) world.CreateBody(TriggerBox({0, 0, 25.0f * float(i + 1)}, {3, 3, 0.5f}, 100 + i));
+  const BodyId crate = world.CreateBody(Crate({0, 0, 0}, 7));
+  world.SetLinearVelocity(crate, {0, 0, 40});  // 0.8 m a step: a trigger every 31 steps
+  Pairs seen;
+  for (int i = 0; i < 1300; ++i) {
+    world.Step(kStep);
+    for (const auto& pair : EntriesOf(world)) seen.push_back(pair);
+  }
+  Pairs expected;
+  for (int i = 0; i < 40; ++i) expected.emplace_back(100 + i, 7);
+  EXPECT_EQ(seen, expected);
+
+  // Back to the start in one move, then into the 3rd trigger and the 37th.
+  world.Teleport(crate, {0, 0, 75}, kIdentity);
+  world.Step(kStep);
+  EXPECT_EQ(EntriesOf(world), (Pairs{{102, 7}}));
+  world.Teleport(crate, {0, 0, 925}, kIdentity);
+  world.Step(kStep);
+  EXPECT_EQ(EntriesOf(world), (Pairs{{136, 7}}));
 }
 
 // Still triggers are kept apart from the moving world: a trigger switched to kinematic and back
