@@ -25,11 +25,18 @@ sky::Ref<ReplayViewer> ReplayViewer::Agent;
 std::optional<ReplayRun> ReplayViewer::watched;
 int ReplayViewer::cameraMode = ReplayViewer::kChase;
 float ReplayViewer::speed = 1;
-int64_t ReplayViewer::resumeAt = -1;
+float ReplayViewer::resumeAt = -1;
 
 using game_ui::Show;
 
 namespace {
+
+// The race timer, and whether the race has begun (the countdown is over).
+std::optional<float> RaceTime() {
+  const TimerController* t = TimerController::Agent.Get();
+  if (!t || (!t->canRunTimer && t->mTimer <= 0)) return std::nullopt;
+  return t->mTimer;
+}
 
 constexpr float kSpeeds[] = {0.25f, 0.5f, 1, 2, 4};
 
@@ -88,7 +95,7 @@ void ReplayViewer::Start() {
   Show(viewerHUD, true);
   ReplayRecorder* r = Recorder();
   r->speed = speed;
-  if (resumeAt >= 0) r->seekFrame = resumeAt;
+  if (resumeAt >= 0) HurryTo(resumeAt);
   resumeAt = -1;
   SetCamera(cameraMode);
   if (!r->divergence().empty() && r->playedOut()) {
@@ -170,17 +177,25 @@ void ReplayViewer::Faster() {
 }
 
 void ReplayViewer::OnScrub(float value) {
-  ReplayRecorder* r = Recorder();
   if (!watching() || !std::isfinite(value)) return;
-  const int64_t frames = int64_t(watched->FrameCount());
-  const int64_t target = std::clamp(int64_t(double(value) * double(frames)), int64_t(0), frames);
-  if (target >= r->frame()) {
-    r->seekFrame = target;
+  const float target = float(std::clamp(double(value), 0.0, 1.0) * watched->finishTime);
+  const std::optional<float> now = RaceTime();
+  if (!now || target >= *now) {
+    HurryTo(target);
     return;
   }
   // Back: the run is driven again from its start, hurrying to there.
   resumeAt = target;
   PlayFromStart(*watched);
+}
+
+// The recorder hurries on frame by frame until the timer reaches `raceTime` (checked after each
+// frame) or the run runs out.
+void ReplayViewer::HurryTo(float raceTime) {
+  ReplayRecorder* r = Recorder();
+  if (!r) return;
+  seekTime_ = raceTime;
+  r->seekFrame = int64_t(watched->FrameCount());
 }
 
 void ReplayViewer::ExitReplay() {
@@ -202,6 +217,13 @@ void ReplayViewer::LateUpdate() {
   const uint64_t tick = r->realTicks();
   const float seconds = tick != lastTick_ ? float(double(r->realFrameNs()) * 1e-9) : 0.0f;
   lastTick_ = tick;
+  if (seekTime_ >= 0) {
+    const std::optional<float> now = RaceTime();
+    if (r->seekFrame < 0 || r->playedOut() || (now && *now >= seekTime_)) {
+      r->seekFrame = -1;
+      seekTime_ = -1;
+    }
+  }
   PlaceCamera(seconds);
   UpdateTexts();
 }
@@ -250,8 +272,8 @@ void ReplayViewer::UpdateTexts() {
   SetText(cameraText, kNames[std::clamp(cameraMode, 0, 2)]);
   SetText(pauseText, r->paused ? "PLAY" : "PAUSE");
   if (sky::Slider* s = scrub.Get()) {
-    const double frames = double(std::max<uint64_t>(watched->FrameCount(), 1));
-    s->SetValueWithoutNotify(float(double(r->frame()) / frames));
+    const double run = watched->finishTime > 0 ? watched->finishTime : 1;
+    s->SetValueWithoutNotify(float(std::clamp(double(RaceTime().value_or(0)) / run, 0.0, 1.0)));
   }
 }
 

@@ -2,7 +2,9 @@
 // REPLAYS lists the best run and the last ten; picking one loads the level again playing that
 // run from its inputs, with the viewer's bar over it: the chase camera, a fly-through from the
 // course's camera points, a free orbit round the car, pause, 0.25x to 4x, and a bar to scrub
-// (forward hurries on, back drives the run again from its start up to there).
+// (forward hurries on, back drives the run again from its start up to there). The bar spans the
+// race as its timer counts it, as the time above it does: the countdown before the start and the
+// pauses are not on it. The level map's REPLAYS opens the same list for the chosen level.
 #pragma once
 #include <optional>
 #include <string>
@@ -40,7 +42,7 @@ class ReplayViewer : public sky::Component {
   static std::optional<ReplayRun> watched;
   static int cameraMode;
   static float speed;
-  static int64_t resumeAt;  // a frame to hurry to after the reload, -1 for none
+  static float resumeAt;  // a race time to hurry to after the reload, -1 for none
 
   void ShowList();
   void HideList();
@@ -68,7 +70,9 @@ class ReplayViewer : public sky::Component {
   void UpdateTexts();
   void PlaceCamera(float realSeconds);
   ReplayRecorder* Recorder() const;
+  void HurryTo(float raceTime);
 
+  float seekTime_ = -1;  // the race time being hurried to, -1 for none
   float yaw_ = 30, pitch_ = 20, distance_ = 14;
   uint64_t lastTick_ = 0;
   std::vector<std::string> slotFiles_;

@@ -448,7 +448,9 @@ SCREENS = {
         ("open sky", "pixel", (640, 150, (174, 214, 250), 24)),
         ("the camera's name, in gold", "text", ("Canvas/ReplayHUD/CameraText", (255, 210, 74))),
         ("the time against the run's", "text", ("Canvas/ReplayHUD/TimeText", (255, 255, 255))),
-        ("the scrub bar filled most of the way", "fill", ("Canvas/ReplayHUD/Scrub", 0.6, (255, 209, 74))),
+        # 1.52 s of the run's 4.10: the bar spans the race as the time above it, not the countdown.
+        ("the scrub bar filled to the race time", "fill", ("Canvas/ReplayHUD/Scrub", 0.3, (255, 209, 74))),
+        ("and open past it", "fill", ("Canvas/ReplayHUD/Scrub", 0.45, (103, 113, 125))),
         ("the chase button", "widget", ("Canvas/ReplayHUD/Chase", 0.1, 0.5)),
         ("no driving controls", "not_widget", ("Canvas/GameplayGUI/PauseButton",)),
     ]),
