@@ -38,6 +38,7 @@ std::optional<float> RaceTime() {
   return t->mTimer;
 }
 
+constexpr int kLevelScene = 2;
 constexpr float kSpeeds[] = {0.25f, 0.5f, 1, 2, 4};
 
 sky::ChaseCamera* MainChase() {
@@ -63,7 +64,7 @@ sky::Text* LabelOf(const sky::Ref<sky::Button>& b) {
   return nullptr;
 }
 
-// Loads the level scene again playing `run` from its start.
+// Loads the level scene (again, or from the menu's level map) playing `run` from its start.
 void PlayFromStart(const ReplayRun& run) {
   ReplayRecorder::pending = run;
   ReplayRecorder::paced = true;
@@ -71,8 +72,7 @@ void PlayFromStart(const ReplayRun& run) {
   GameData::CurrentVehicle = run.vehicle;
   sky::AudioListener::pause = false;
   sky::Time::SetTimeScale(1);
-  sky::Scene* active = sky::SceneManager::GetActiveScene();
-  sky::SceneManager::LoadScene(active ? active->buildIndex() : 2);
+  sky::SceneManager::LoadScene(kLevelScene);
 }
 
 }  // namespace
@@ -126,6 +126,7 @@ void ReplayViewer::ShowList() {
     if (sky::Text* t = LabelOf(listSlots[i])) t->text = label;
   }
   SetText(listNote, runs.empty() ? "NO REPLAYS YET" : "");
+  SetText(listTitle, "REPLAYS - MISSION " + std::to_string(int64_t(level) + 1));
   Show(replayList, true);
 }
 
@@ -282,6 +283,7 @@ void ReplayViewer::reflect(sky::Registry& r) {
       .field("replayList", &ReplayViewer::replayList)
       .field("listSlots", &ReplayViewer::listSlots)
       .field("listNote", &ReplayViewer::listNote)
+      .field("listTitle", &ReplayViewer::listTitle)
       .field("viewerHUD", &ReplayViewer::viewerHUD)
       .field("timeText", &ReplayViewer::timeText)
       .field("speedText", &ReplayViewer::speedText)

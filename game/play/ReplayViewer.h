@@ -27,9 +27,10 @@ class ReplayViewer : public sky::Component {
   static sky::Ref<ReplayViewer> Agent;
   static constexpr int kChase = 0, kFly = 1, kOrbit = 2;
 
-  sky::Ref<sky::GameObject> replayList;          // the pick list, on the victory screen
+  sky::Ref<sky::GameObject> replayList;          // the pick list, over the victory screen or the level map
   std::vector<sky::Ref<sky::Button>> listSlots;  // best first, then the runs newest first
   sky::Ref<sky::Text> listNote;                  // why a pick was not played
+  sky::Ref<sky::Text> listTitle;                 // names the level listed
   sky::Ref<sky::GameObject> viewerHUD;           // the bar while watching
   sky::Ref<sky::Text> timeText, speedText, cameraText, pauseText, runText;
   sky::Ref<sky::Slider> scrub;

@@ -13,6 +13,7 @@ import wave
 
 import services
 from ui import rect, text, call, button, panel
+from replays import RV, rv, replay_list, list_fields
 
 LEVELS = 20
 ROOT = os.path.join(os.path.dirname(__file__), "..", "..")
@@ -129,27 +130,6 @@ def victory_rewards():
             text("FinalRewardText", "500", (0.5, 0.5), (0.5, 0.5), (440, 55), (320, 90), font=72,
                  color="#FFD24AFF")]
     return out
-
-
-RV = "ReplayViewer"
-REPLAY_SLOTS = 11  # the best and the last ten runs
-
-
-def rv(op, arg=None):
-    return call(RV, "ReplayViewer", op, arg)
-
-
-def replay_list():
-    """The level's replays, picked from the victory screen: the best, then the runs newest first."""
-    slots = [button("Slot%02d" % i, "RUN", [rv("Watch", i)], (0.5, 0.5), (0.5, 0.5),
-                    (-320 if i < 6 else 320, 250 - 95 * (i if i < 6 else i - 6)), (580, 80), font=38)
-             for i in range(REPLAY_SLOTS)]
-    return panel("ReplayList", [box(1320, 860, 0),
-                                text("Title", "REPLAYS", (0.5, 0.5), (0.5, 0.5), (0, 350), (900, 110), font=80)]
-                 + slots + [text("Note", "", (0.5, 0.5), (0.5, 0.5), (0, -270), (1200, 60), font=34,
-                                 color="#FFB0A8FF"),
-                            button("Close", "CLOSE", [rv("HideList")], (0.5, 0.5), (0.5, 0.5), (0, -350),
-                                   (320, 90))], color="#000000C0")
 
 
 def replay_hud():
@@ -370,9 +350,7 @@ def main():
                         {"type": "ChaseCamera"}]},
         # After the camera, so its placing of the camera comes after the chase camera's.
         {"name": RV, "components": [{
-            "type": "ReplayViewer", "replayList": "Canvas/ReplayList",
-            "listSlots": ["Canvas/ReplayList/Slot%02d" % i for i in range(REPLAY_SLOTS)],
-            "listNote": "Canvas/ReplayList/Note", "viewerHUD": "Canvas/ReplayHUD",
+            "type": "ReplayViewer", **list_fields(), "viewerHUD": "Canvas/ReplayHUD",
             "timeText": "Canvas/ReplayHUD/TimeText", "speedText": "Canvas/ReplayHUD/SpeedText",
             "cameraText": "Canvas/ReplayHUD/CameraText", "pauseText": "Canvas/ReplayHUD/Pause/Label",
             "runText": "Canvas/ReplayHUD/RunText", "scrub": "Canvas/ReplayHUD/Scrub",

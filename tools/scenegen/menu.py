@@ -16,6 +16,7 @@ import sys
 sys.path.insert(0, os.path.dirname(__file__))
 from ui import rect, text, call, button, panel  # noqa: E402
 import services  # noqa: E402
+from replays import RV, rv, replay_list, list_fields  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(__file__), "..", "..")
 LEVELS = 20
@@ -265,6 +266,9 @@ def levels_gui():
                      coin_bar(LV), back_button(go_to(LV, MM)), ghost_chooser(),
                      button("TimesButton", "TOP 10", [call("Records", "BestTimesBoard", "ShowList")], (0.5, 1), (0.5, 1),
                             (660, -172), (200, 60), font=28),
+                     # The chosen level's replays, the same list the victory screen opens.
+                     button("ReplaysButton", "REPLAYS", [rv("ShowList")], (0.5, 1), (0.5, 1), (-660, -172),
+                            (200, 60), font=28),
                      viewport, scroll] + bottom + [times_popup()]}
 
 
@@ -496,6 +500,8 @@ def main():
             "bronzeTimes": [m[2] for m in medals],
             "goldCountText": MM + "/MedalCounts/Gold/Count", "silverCountText": MM + "/MedalCounts/Silver/Count",
             "bronzeCountText": MM + "/MedalCounts/Bronze/Count"}]},
+        # Its list only: picking a run loads the level scene, whose own viewer plays it.
+        {"name": RV, "components": [{"type": "ReplayViewer", **list_fields()}]},
         {"name": "Sounds", "children": [{"name": "Click", "components": [
             {"type": "AudioSource", "clip": "ClickTone", "output": "SFX", "playOnAwake": False}]}]},
     ]
@@ -506,7 +512,7 @@ def main():
         garage_scenery(vehicles),
         {"name": "Canvas", "components": [{"type": "Canvas", "referenceResolution": [1920, 1080]},
                                           {"type": "RectTransform"}],
-         "children": [main_menu_gui(), levels_gui(), garage_gui(vehicles), settings_gui(), welcome_popup(),
+         "children": [main_menu_gui(), levels_gui(), garage_gui(vehicles), settings_gui(), replay_list(), welcome_popup(),
                       toast("CoinsToast", "+500 COINS!"), toast("NotEnoughCoinsToast", "NOT ENOUGH COINS"),
                       toast("DailyRewardToast", "+0 COINS", 2.5),
                       loading_bg()]},

@@ -352,6 +352,18 @@ SCREENS = {
     ]),
     "level_map_times": dict(script="level_map_best.scenario", after=0, size=(1280, 720), scene="menu.json", checks=[
         ("mission 1's count of best times on its tile", "text", ("Canvas/LevelsGUI/Map/Content/Level01/Runs", (16, 19, 26))),
+        ("the REPLAYS button left of the ghost chooser", "widget", ("Canvas/LevelsGUI/ReplaysButton", 0.06, 0.5)),
+        ("its word", "text", ("Canvas/LevelsGUI/ReplaysButton/Label", (16, 19, 26))),
+    ]),
+    # The chosen mission's replays opened from the level map, after a finished run of it.
+    "level_map_replays": dict(script="level_map_replays.scenario", after=0, size=(1280, 720), scene="menu.json", checks=[
+        ("the list's card, opaque over the map", "widget", ("Canvas/ReplayList/Box", 0.5, 0.6)),
+        ("the title naming the mission", "text", ("Canvas/ReplayList/Title", (255, 255, 255))),
+        ("the best run's slot", "widget", ("Canvas/ReplayList/Slot00", 0.05, 0.5)),
+        ("its time", "text", ("Canvas/ReplayList/Slot00/Label", (16, 19, 26))),
+        ("run 1's slot", "widget", ("Canvas/ReplayList/Slot01", 0.05, 0.5)),
+        ("no third slot: the card shows through", "pixel", (426, 320, (22, 33, 58), 8)),
+        ("the close button", "widget", ("Canvas/ReplayList/Close", 0.06, 0.5)),
     ]),
     "level_map_chooser": dict(script="level_map_chooser.scenario", after=0, size=(1280, 720), scene="menu.json", checks=[
         ("the chooser's label", "text", ("Canvas/LevelsGUI/GhostChooser/Label", (255, 255, 255))),
@@ -475,7 +487,7 @@ SCREENS = {
 SHAPES = {"16x9": (1280, 720), "4x3": (1024, 768), "21x9": (1680, 720), "portrait": (720, 1280)}
 LAYOUT_SCRIPTS = ["main_menu", "level_map_best", "level_map_chooser", "level_map_top10", "garage", "garage_locked", "settings", "level_jump", "pause",
                   "victory", "victory_best", "twox_popup", "crash_popup", "pause_go", "victory_rate", "welcome", "figures",
-                  "options", "replay_list", "replay_orbit"]
+                  "options", "replay_list", "replay_orbit", "level_map_replays"]
 # A toast over a pop-up (here a file dropped on the window, refused, over the welcome offer):
 # it keeps clear of the pop-up's texts at every shape.
 for _shape, _size in SHAPES.items():
