@@ -3,7 +3,9 @@
 protocol: the page reaches the menu; the menu, garage and a level mid-jump are pixel-checked with
 the desktop's screen checks; a phone (844x390, touch) plays the road by taps, drives with two
 fingers at once and steers by tilt; coins and a purchase survive a reload; a damaged store is set
-aside; the share button reaches the share sheet, or the clipboard; the console shows no error.
+aside; the share button reaches the share sheet, or the clipboard; a run finished in the page is
+watched again from the level map's replays, scrubbed and seen from the orbit camera; the console
+shows no error.
 Prints the download size, the time to the first menu frame and frame times on a level.
 
 usage: check_web.py BIN_DIR CONTENT_DIR [CASE...]   (BIN_DIR holds skyline.html and the rest)
@@ -446,6 +448,91 @@ def case_ad(ctx):
     check(g.state()["coins"] == 500, "a video closed early paid: %d coins" % g.state()["coins"])
 
 
+# The viewer over level 1's autopilot run, scrubbed to half its race time and paused.
+REPLAY_HALFWAY = dict(size=(1280, 720), scene="gameplay.json", checks=[
+    ("the scrub bar filled to half the race", "fill", ("Canvas/ReplayHUD/Scrub", 0.45, (255, 209, 74))),
+    ("and open past it", "fill", ("Canvas/ReplayHUD/Scrub", 0.55, (103, 113, 125))),
+    ("the time against the run's", "text", ("Canvas/ReplayHUD/TimeText", (255, 255, 255))),
+    ("the camera's name, in gold", "text", ("Canvas/ReplayHUD/CameraText", (255, 210, 74))),
+    ("the orbit button", "widget", ("Canvas/ReplayHUD/Orbit", 0.1, 0.5)),
+    ("the car's white body in the middle of the orbit's view", "count", (560, 340, 160, 130, (240, 240, 240), 25, 100, None)),
+    ("no driving controls", "not_widget", ("Canvas/GameplayGUI/PauseButton",)),
+])
+
+
+def mean_change(a, b, box):
+    x0, y0, x1, y1 = box
+    diffs = [sum(abs(p - q) for p, q in zip(check_screens.pixel(a, x, y), check_screens.pixel(b, x, y))) / 3
+             for y in range(y0, y1, 4) for x in range(x0, x1, 4)]
+    return sum(diffs) / len(diffs)
+
+
+def case_replay(ctx):
+    """Level 1 driven to its finish by the autopilot is kept as a replay: the level map's REPLAYS
+    lists it, and picked there it plays in the viewer, whose bar scrubbed to the middle stands
+    at half the race; paused, the orbit camera shows the car from another side than the chase
+    camera's and turns round it while the run stands."""
+    g = Game(ctx.browser, ctx.url, 1280, 720)
+    g.load()
+    g.call("Module._sky_web_run_until(0); Module._sky_web_fixed_step(1 / 60, 8)")
+    g.wait_game(0.2)
+    g.wait_until(lambda s: s["scene"] == 1 or g.wait_game(0.1), 60, "the main menu")
+    g.wait_game(1)
+    g.tap("Canvas/WelcomeBonusPopup/Box/Collect")
+    g.wait_game(2.5)
+    g.call("Module._sky_web_launch(2, 0, 0); Module._sky_web_autopilot(1)")
+    for _ in range(60):
+        g.wait_game(2)
+        if g.shown("Canvas/TwoXPopUp/Dismiss"):
+            break
+    check(g.shown("Canvas/TwoXPopUp/Dismiss"), "level 1 not finished by the autopilot after 120 s")
+    g.call("Module._sky_web_autopilot(0)")
+    g.tap("Canvas/TwoXPopUp/Dismiss")
+    g.wait_game(3.1)
+    g.tap("Canvas/VictoryHUD/Levels")
+    g.wait_game(1)
+    g.wait_until(lambda s: s["scene"] == 1 or g.wait_game(0.2), 30, "the level map")
+    g.wait_game(1)
+    g.tap("Canvas/LevelsGUI/Map/Content/Level01")
+    g.wait_game(0.2)
+    g.tap("Canvas/LevelsGUI/ReplaysButton")
+    g.wait_game(0.3)
+    screen_checks(g, "level_map_replays", ctx.content)
+    g.tap("Canvas/ReplayList/Slot00")
+    g.wait_until(lambda s: s["scene"] == 2 or g.wait_game(0.2), 30, "the level scene playing the replay")
+    g.wait_game(0.5)
+    check(g.shown("Canvas/ReplayHUD/Scrub"), "no replay bar over the level")
+    # Scrubbed by a click on the bar's middle: the run hurries on to half its race time.
+    b = g.box("Canvas/ReplayHUD/Scrub")
+    for kind in ("mousePressed", "mouseReleased"):
+        g.page.send("Input.dispatchMouseEvent", {"type": kind, "x": b["x"] + b["w"] / 2, "y": b["y"] + b["h"] / 2,
+                                                 "button": "left", "clickCount": 1})
+        time.sleep(0.03)
+    g.wait_game(0.3)
+    g.tap("Canvas/ReplayHUD/Pause")
+    g.wait_game(0.3)
+    chase = g.picture()
+    g.tap("Canvas/ReplayHUD/Orbit")
+    g.wait_game(0.3)
+    orbit = g.picture()
+    ok, notes = check_screens.check_image(orbit, "replay_halfway", REPLAY_HALFWAY, ctx.content)
+    check(ok, "the viewer halfway: %s" % "; ".join(notes))
+    view = (0, 90, 1280, 560)
+    change = mean_change(orbit, chase, view)
+    check(change > 8, "the orbit camera's view is the chase camera's (mean change %.1f)" % change)
+    # Turned round the standing car by holding its > button.
+    x, y = g.centre("Canvas/ReplayHUD/OrbitRight")
+    g.page.send("Input.dispatchMouseEvent", {"type": "mousePressed", "x": x, "y": y, "button": "left", "clickCount": 1})
+    g.wait_game(1)
+    g.page.send("Input.dispatchMouseEvent", {"type": "mouseReleased", "x": x, "y": y, "button": "left", "clickCount": 1})
+    g.wait_game(0.2)
+    turned = mean_change(g.picture(), orbit, view)
+    check(turned > 8, "holding > did not turn the orbit camera (mean change %.1f)" % turned)
+    errors = g.page.errors()
+    g.close()
+    check(not errors, "console errors: %s" % errors)
+
+
 def frame_figures(ctx):
     """Frame times on level 1 with the autopilot at 1280x720, real time, software WebGL."""
     for k in list(ctx.keep):
@@ -467,7 +554,7 @@ def frame_figures(ctx):
 
 CASES = [("screens", case_screens), ("phone_road", case_phone_road), ("two_fingers", case_two_fingers),
          ("tilt", case_tilt), ("saves", case_saves), ("damaged_store", case_damaged_store), ("share", case_share), ("hidden", case_hidden),
-         ("links", case_links), ("ad", case_ad)]
+         ("links", case_links), ("ad", case_ad), ("replay", case_replay)]
 
 
 class Context:
