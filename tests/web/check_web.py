@@ -139,7 +139,9 @@ class Game:
         return b["x"] + b["w"] / 2, b["y"] + b["h"] / 2
 
     def tap(self, path):
-        x, y = self.centre(path)
+        self.tap_at(*self.centre(path))
+
+    def tap_at(self, x, y):
         if self.mobile:
             i = self.next_finger
             self.next_finger += 1
@@ -200,8 +202,8 @@ def screen_checks(game, name, content):
 
 # ---------------------------------------------------------------- the cases
 
-def case_screens(ctx):
-    """1280x720 at a fixed 60 steps a second: the same moments as the desktop's screenshots."""
+def fixed_menu(ctx):
+    """A 1280x720 page at a fixed 60 steps a second, at the menu with the welcome bonus taken."""
     g = Game(ctx.browser, ctx.url, 1280, 720)
     g.load()
     g.call("Module._sky_web_run_until(0); Module._sky_web_fixed_step(1 / 60, 8)")
@@ -210,6 +212,12 @@ def case_screens(ctx):
     g.wait_game(1)
     g.tap("Canvas/WelcomeBonusPopup/Box/Collect")
     g.wait_game(0.3)
+    return g
+
+
+def case_screens(ctx):
+    """1280x720 at a fixed 60 steps a second: the same moments as the desktop's screenshots."""
+    g = fixed_menu(ctx)
     screen_checks(g, "main_menu", ctx.content)
     g.wait_game(2.2)
     g.tap("Canvas/MainMenuGUI/PlayButton")
@@ -472,14 +480,8 @@ def case_replay(ctx):
     lists it, and picked there it plays in the viewer, whose bar scrubbed to the middle stands
     at half the race; paused, the orbit camera shows the car from another side than the chase
     camera's and turns round it while the run stands."""
-    g = Game(ctx.browser, ctx.url, 1280, 720)
-    g.load()
-    g.call("Module._sky_web_run_until(0); Module._sky_web_fixed_step(1 / 60, 8)")
-    g.wait_game(0.2)
-    g.wait_until(lambda s: s["scene"] == 1 or g.wait_game(0.1), 60, "the main menu")
-    g.wait_game(1)
-    g.tap("Canvas/WelcomeBonusPopup/Box/Collect")
-    g.wait_game(2.5)
+    g = fixed_menu(ctx)
+    g.wait_game(2.2)
     g.call("Module._sky_web_launch(2, 0, 0); Module._sky_web_autopilot(1)")
     for _ in range(60):
         g.wait_game(2)
@@ -504,10 +506,7 @@ def case_replay(ctx):
     check(g.shown("Canvas/ReplayHUD/Scrub"), "no replay bar over the level")
     # Scrubbed by a click on the bar's middle: the run hurries on to half its race time.
     b = g.box("Canvas/ReplayHUD/Scrub")
-    for kind in ("mousePressed", "mouseReleased"):
-        g.page.send("Input.dispatchMouseEvent", {"type": kind, "x": b["x"] + b["w"] / 2, "y": b["y"] + b["h"] / 2,
-                                                 "button": "left", "clickCount": 1})
-        time.sleep(0.03)
+    g.tap_at(b["x"] + b["w"] / 2, b["y"] + b["h"] / 2)
     g.wait_game(0.3)
     g.tap("Canvas/ReplayHUD/Pause")
     g.wait_game(0.3)
