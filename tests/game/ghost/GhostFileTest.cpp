@@ -9,6 +9,7 @@
 
 #include "app/script/Runner.h"
 #include "game/play/GhostFile.h"
+#include "tests/game/ghost/PlayScenario.h"
 #include "tests/support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -119,21 +120,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- through the game ----------------------------------------------------------------------
 
-struct Played {
-  sky::script::Tally tally;
-  std::string out;
-};
-
+using skytest::Played;
 Played Play(const fs::path& dir, const std::string& name, const std::string& body) {
-  const fs::path file = dir / (name + ".scenario");
-  std::ofstream(file) << "prefs file " << (dir / "prefs.db").string() << "\n" << body;
-  sky::RunnerOptions options;
-  options.contentRoot = SKY_CONTENT_DIR;
-  Played p;
-  std::ostringstream out;
-  sky::RunScenarioFile(file.string(), options, p.tally, out);
-  p.out = out.str();
-  return p;
+  return skytest::PlayScenario(dir, name, body);
 }
 
 // Level 0 won after two seconds of full throttle.

@@ -13,6 +13,7 @@
 #include "engine/app/Crc32.h"
 #include "game/play/GhostFile.h"
 #include "game/play/GhostTrade.h"
+#include "tests/game/ghost/PlayScenario.h"
 #include "tests/support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -183,21 +184,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- through the game ----------------------------------------------------------------------
 
-struct Played {
-  sky::script::Tally tally;
-  std::string out;
-};
-
+using skytest::Played;
 Played Play(const fs::path& dir, const std::string& name, const std::string& body) {
-  const fs::path file = dir / (name + ".scenario");
-  std::ofstream(file) << "prefs file " << (dir / "prefs.db").string() << "\n" << body;
-  sky::RunnerOptions options;
-  options.contentRoot = kContent;
-  Played p;
-  std::ostringstream out;
-  sky::RunScenarioFile(file.string(), options, p.tally, out);
-  p.out = out.str();
-  return p;
+  return skytest::PlayScenario(dir, name, body);
 }
 
 std::string Vector(const sky::Vec3& v) {
