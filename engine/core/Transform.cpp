@@ -1,5 +1,7 @@
 #include "Transform.h"
 
+#include <cmath>
+
 #include "GameObject.h"
 
 namespace sky {
@@ -24,9 +26,26 @@ void Transform::InvalidatePart(unsigned char part) {
     for (const auto& child : go->children()) child->transform()->Invalidate();
 }
 
+void Transform::DeferHeading(const Vec3& d) {
+  heading_ = d;
+  if (watcher_) {
+    ApplyHeading();
+    return;
+  }
+  if (headingDue_) return;
+  headingDue_ = true;
+  InvalidatePart(kRotation);
+}
+
+void Transform::ApplyHeading() const {
+  headingDue_ = false;
+  const_cast<Transform*>(this)->SetRotation(glm::angleAxis(std::atan2(heading_.x, heading_.z), Vec3(0, 1, 0)));
+}
+
 void Transform::Refresh(unsigned char parts) const {
   const unsigned char todo = stale_ & parts;
   if (!todo) return;
+  // A deferred heading is made by the read of localRotation below.
   // The same expressions, in the same order, as composing the parent's pose on every read: a
   // cached pose is bit for bit the one computed afresh.
   if (const Transform* p = parent()) {

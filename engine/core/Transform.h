@@ -21,8 +21,8 @@ class LocalValue {
   LocalValue& operator=(const LocalValue& other) { return *this = other.value_; }
   LocalValue& operator=(const T& value);
 
-  operator const T&() const { return value_; }
-  const T& get() const { return value_; }
+  operator const T&() const { return get(); }
+  const T& get() const;
   // glm's comparisons are templates and do not look through the conversion.
   friend bool operator==(const LocalValue& a, const T& b) { return a.value_ == b; }
   friend bool operator==(const LocalValue& a, const LocalValue& b) { return a.value_ == b.value_; }
@@ -86,7 +86,20 @@ class Transform : public Component {
   // sign that turns keeps its world position), everything below it wholly.
   void InvalidatePart(unsigned char part);
 
+  // Turns the object about the vertical axis to face along `d` (its y ignored), as
+  // SetRotation(angleAxis(atan2(d.x, d.z), up)) would, but only when its pose is next read or
+  // written: a sign turned toward the camera every frame then costs only when it is drawn or
+  // looked at. A later call replaces the turn not yet made. A watched transform (a collider's)
+  // turns at once, so its watcher hears the write when it happens.
+  void DeferHeading(const Vec3& d);
+  // Makes a deferred turn now; the reads and writes of the pose call it themselves.
+  void Settle() const {
+    if (headingDue_) ApplyHeading();
+  }
+
  private:
+  void ApplyHeading() const;
+
   // Recomputes the stale parts of the world pose (all, or those in `parts`) through the parent
   // chain.
   void Refresh(unsigned char parts = kWhole) const;
@@ -95,14 +108,23 @@ class Transform : public Component {
   // wholly stale descendants, so invalidation stops at the first stale one, and one with
   // nothing stale has fresh ancestors.
   Watcher* watcher_ = nullptr;
+  mutable bool headingDue_ = false;
   mutable unsigned char stale_ = kWhole;
+  Vec3 heading_{0, 0, 1};
   mutable Vec3 worldPosition_{0, 0, 0};
   mutable Quat worldRotation_{1, 0, 0, 0};
   mutable Vec3 worldScale_{1, 1, 1};
 };
 
 template <class T>
+const T& LocalValue<T>::get() const {
+  if (part_ == Transform::kRotation) owner_->Settle();
+  return value_;
+}
+
+template <class T>
 LocalValue<T>& LocalValue<T>::operator=(const T& value) {
+  if (part_ == Transform::kRotation) owner_->Settle();
   value_ = value;
   owner_->InvalidatePart(part_);
   if (Transform::Watcher* w = owner_->watcher()) w->OnLocalWrite(*owner_);

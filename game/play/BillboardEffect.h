@@ -15,6 +15,6 @@ class BillboardEffect : public sky::Component {
   static void reflect(sky::Registry& r);
 
  private:
-  void Turn();
+  void Turn(bool now);
   sky::Routine TurnAtFrameEnd();
 };

@@ -354,5 +354,71 @@ TEST_F(CachedWorld, ACopyAndItsChildrenFollowTheCopy) {
   EXPECT_TRUE(Near(c->transform()->position(), Vec3(10, 5, 2))) << "the original is untouched";
 }
 
+// A heading turn put off until the pose is needed: whatever reads the turned pose first (the
+// object's own rotation, its local value, anything below it) gets, bit for bit, the turn made at
+// once; B hangs under a turned A, so the turn goes through its parent.
+struct HeadingRead {
+  const char* name;
+  std::function<sky::Vec4(G b, G c)> read;
+  friend void PrintTo(const HeadingRead& r, std::ostream* os) { *os << r.name; }
+};
+
+sky::Vec4 Q(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
+
+class DeferredHeading : public CachedWorld, public ::testing::WithParamInterface<HeadingRead> {};
+
+TEST_P(DeferredHeading, TheFirstReadSeesTheTurnMadeAtOnce) {
+  a->transform()->SetLocalEulerAngles(Vec3(0, 30, 0));
+  (void)c->transform()->position();
+  b->transform()->DeferHeading(Vec3(0, 0, -1));  // replaced by the next one, never made
+  b->transform()->DeferHeading(Vec3(3, 7, 4));
+  EXPECT_TRUE(Near(b->transform()->position(), Vec3(10, 5, 0)));
+  const sky::Vec4 lazy = GetParam().read(b, c);
+  b->transform()->SetRotation(glm::angleAxis(std::atan2(3.f, 4.f), Vec3(0, 1, 0)));
+  const sky::Vec4 now = GetParam().read(b, c);
+  EXPECT_TRUE(lazy == now) << "deferred " << lazy.x << " " << lazy.y << " " << lazy.z << " " << lazy.w << ", at once "
+                           << now.x << " " << now.y << " " << now.z << " " << now.w;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reads, DeferredHeading,
+    ::testing::Values(HeadingRead{"Rotation", [](G b, G) { return Q(b->transform()->rotation()); }},
+                      HeadingRead{"LocalRotation", [](G b, G) { return Q(b->transform()->localRotation); }},
+                      HeadingRead{"ChildPosition", [](G, G c) { return sky::Vec4(c->transform()->position(), 0); }},
+                      HeadingRead{"ChildRotation", [](G, G c) { return Q(c->transform()->rotation()); }},
+                      HeadingRead{"PointThroughIt",
+                                  [](G b, G) { return sky::Vec4(b->transform()->TransformPoint(Vec3(0, 0, 1)), 0); }},
+                      HeadingRead{"ByReflection",
+                                  [](G b, G) {
+                                    static const bool registered = [] {
+                                      sky::RegisterCoreTypes(sky::Registry::Get());
+                                      return true;
+                                    }();
+                                    (void)registered;
+                                    sky::Transform* bt = b->transform();
+                                    const sky::FieldInfo* f = sky::Registry::Get().TypeOf(*bt)->Field("localRotation");
+                                    return f->get(static_cast<sky::Component*>(bt)).v;
+                                  }}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+struct CountingWatcher : sky::Transform::Watcher {
+  int writes = 0;
+  void OnLocalWrite(sky::Transform&) override { ++writes; }
+};
+
+TEST_F(CachedWorld, AWriteAfterADeferredHeadingWinsAndAWatchedTransformTurnsAtOnce) {
+  b->transform()->DeferHeading(Vec3(1, 0, 0));
+  b->transform()->SetLocalEulerAngles(Vec3(0, 180, 0));
+  EXPECT_TRUE(Near(b->transform()->forward(), Vec3(0, 0, -1)));
+  EXPECT_TRUE(Near(c->transform()->position(), Vec3(10, 5, -2)));
+
+  CountingWatcher w;
+  other->transform()->SetWatcher(&w);
+  other->transform()->DeferHeading(Vec3(-1, 0, 0));
+  EXPECT_EQ(w.writes, 1) << "the watcher heard the turn when it was asked for";
+  other->transform()->SetWatcher(nullptr);
+  EXPECT_TRUE(Near(other->transform()->forward(), Vec3(-1, 0, 0)));
+}
+
 }  // namespace
 }  // namespace skytest
