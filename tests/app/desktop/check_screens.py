@@ -28,7 +28,6 @@ import shutil
 import struct
 import subprocess
 import sys
-import time
 import zlib
 
 SKIP = 77
@@ -584,60 +583,6 @@ def check_screen(name, screen, binary, content, screens, out, shadows=None):
         left, top, rw, rh = widget_rect(load_scene(os.path.join(content, "scenes", screen["scene"])), path, w, h)
         cmd += ["--pointer", str(round(left + rw / 2)), str(round(top + rh / 2))] + (["--hold"] if held else [])
     env = dict(os.environ)
-    private = None
-    if "pointer" in screen and shutil.which("Xvfb"):
-        # The pointer is the display's, not the window's: another window of a parallel check on
-        # the same display would take the hover. Such a case gets a display of its own.
-        private = PrivateDisplay()
-        env["DISPLAY"] = private.name
-    try:
-        return run_screen_in(cmd, env, name, screen, content, png, drawn, out, shadows)
-    finally:
-        if private:
-            private.close()
-
-
-def make_ghost(binary, content, out, name):
-    """A ghost file to send, in `out`: the headless runner's autopilot drives level 1 into a data
-    folder of its own, which then exports its best run. "damaged..." has one byte changed."""
-    sim = os.path.join(os.path.dirname(binary), "skyline-sim")
-    data = os.path.join(out, name + "-data")
-    shutil.rmtree(data, ignore_errors=True)
-    os.makedirs(os.path.join(data, "ghosts"))
-    file = os.path.join(out, name)
-    for args in (["--autoplay", "0", "--record-ghost", os.path.join(data, "ghosts", "level00.ghost")],
-                 ["--data", data, "--export-ghost", "0", file]):
-        subprocess.run([sim, "--content", content] + args, stdout=subprocess.DEVNULL, check=True, timeout=300)
-    if name.startswith("damaged"):
-        body = bytearray(open(file, "rb").read())
-        body[len(body) // 2] ^= 0xFF
-        open(file, "wb").write(bytes(body))
-
-
-class PrivateDisplay:
-    """A virtual X display of this process's own, on the first free number from 200."""
-
-    def __init__(self):
-        for n in range(200, 300):
-            if os.path.exists("/tmp/.X11-unix/X%d" % n) or os.path.exists("/tmp/.X%d-lock" % n):
-                continue
-            self.proc = subprocess.Popen(["Xvfb", ":%d" % n, "-screen", "0", "1920x1080x24", "-nolisten", "tcp"],
-                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            for _ in range(100):
-                if os.path.exists("/tmp/.X11-unix/X%d" % n) or self.proc.poll() is not None:
-                    break
-                time.sleep(0.05)
-            if self.proc.poll() is None:
-                self.name = ":%d" % n
-                return
-        raise RuntimeError("no free X display number from 200 to 299 for a pointer check")
-
-    def close(self):
-        self.proc.terminate()
-        self.proc.wait(timeout=10)
-
-
-def run_screen_in(cmd, env, name, screen, content, png, drawn, out, shadows):
     sound = os.path.join(out, name + ".f32")
     if screen.get("audio"):
         env.update(SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=sound)
@@ -657,6 +602,23 @@ def run_screen_in(cmd, env, name, screen, content, png, drawn, out, shadows):
     if run.returncode != 0:
         return False, ["%s exited %d:\n%s" % (" ".join(cmd), run.returncode, run.stdout)]
     return check_image(load_png(png), name, screen, content, sound, drawn, out, shadows)
+
+
+def make_ghost(binary, content, out, name):
+    """A ghost file to send, in `out`: the headless runner's autopilot drives level 1 into a data
+    folder of its own, which then exports its best run. "damaged..." has one byte changed."""
+    sim = os.path.join(os.path.dirname(binary), "skyline-sim")
+    data = os.path.join(out, name + "-data")
+    shutil.rmtree(data, ignore_errors=True)
+    os.makedirs(os.path.join(data, "ghosts"))
+    file = os.path.join(out, name)
+    for args in (["--autoplay", "0", "--record-ghost", os.path.join(data, "ghosts", "level00.ghost")],
+                 ["--data", data, "--export-ghost", "0", file]):
+        subprocess.run([sim, "--content", content] + args, stdout=subprocess.DEVNULL, check=True, timeout=300)
+    if name.startswith("damaged"):
+        body = bytearray(open(file, "rb").read())
+        body[len(body) // 2] ^= 0xFF
+        open(file, "wb").write(bytes(body))
 
 
 def check_image(img, name, screen, content, sound=None, drawn=None, out=None, shadows=None):
