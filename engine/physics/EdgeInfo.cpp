@@ -168,6 +168,9 @@ void Connect(const btVector3* a, int indexA, const btVector3* b, btTriangleInfoM
     }
 
     auto swapped = [&](const btVector3& along) {
+        // Turned by nothing, normalA comes back exactly (zeros added and ones multiplied), so the
+        // sines and cosines of the flat edges, most of a course, are skipped.
+        if (corrected == 0) return normalA.dot(normalB) < 0;
         btQuaternion orn(along, -corrected);
         return quatRotate(orn, normalA).dot(normalB) < 0;
     };

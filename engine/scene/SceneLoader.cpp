@@ -46,11 +46,24 @@ std::string ReadContentFile(const std::filesystem::path& path, std::string& erro
     error = std::filesystem::exists(path, ec) ? "not a regular file" : "no such file";
     return {};
   }
+  // Straight into the string: a course is read on every load, and a stream copy doubles that.
   std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  if (in) ss << in.rdbuf();
-  if (!in || in.bad()) error = "cannot read the file";
-  return ss.str();
+  std::string text;
+  const std::uintmax_t size = std::filesystem::file_size(path, ec);
+  if (in && !ec && size < (std::uintmax_t(1) << 31)) {
+    text.resize(std::size_t(size));
+    in.read(text.data(), std::streamsize(size));
+    text.resize(std::size_t(in.gcount()));
+    if (in.bad()) error = "cannot read the file";
+    if (in.fail()) return text;  // shorter than it said: all there was
+  }
+  if (in && in.peek() != std::char_traits<char>::eof()) {  // it grew meanwhile, or its size is unknown
+    std::stringstream rest;
+    rest << in.rdbuf();
+    text += rest.str();
+  }
+  if (!in && !in.eof()) error = "cannot read the file";
+  return text;
 }
 
 // `key` of `obj` as a string, `def` when absent; a value of another type is the file's mistake.
