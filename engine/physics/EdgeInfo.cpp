@@ -139,8 +139,12 @@ void Connect(const btVector3* a, int indexA, const btVector3* b, btTriangleInfoM
     }
     int sumA = sharedA[0] + sharedA[1];
     int otherA = 3 - sumA;
-    btVector3 edge(a[sharedA[1]] - a[sharedA[0]]);
     int otherB = 3 - (sharedB[0] + sharedB[1]);
+    // Two corners of one on a single corner of the other: there is no third corner to take, and
+    // Bullet reads past the three it has (what it then writes is whatever lies there). The entry
+    // is made as Bullet makes it; the edge is left unknown.
+    if (otherA < 0 || otherA > 2 || otherB < 0 || otherB > 2) return;
+    btVector3 edge(a[sharedA[1]] - a[sharedA[0]]);
     const btVector3 tb[3] = {b[sharedB[1]], b[sharedB[0]], b[otherB]};
     btVector3 normalA = (a[1] - a[0]).cross(a[2] - a[0]);
     normalA.normalize();

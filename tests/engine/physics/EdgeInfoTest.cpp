@@ -120,15 +120,25 @@ const EdgeCase kCases[] = {
      }},
     {"OddTriangles",
      [] {
-       // A sliver, a triangle twice over, one with two corners in one place, and a corner that
-       // meets two corners of a short neighbour.
+       // A sliver, a triangle twice over, one with two corners in one place, and a neighbour
+       // on the edge they all share.
        Mesh m;
        int a = m.Corner(0, 0, 0), b = m.Corner(4, 0, 0), c = m.Corner(2, 0, 3);
        m.Triangle(a, b, c);
        m.Triangle(a, c, b);
        m.Triangle(a, b, m.Corner(2, 0, 0.000001f));
        m.Triangle(b, b, c);
-       m.Triangle(c, m.Corner(2.00003f, 0, 3.00003f), m.Corner(2, 2, 5));
+       m.Triangle(b, a, m.Corner(2, -1, -3));
+       return m;
+     }},
+    {"TwoCornersOnAMiddleCorner",
+     [] {
+       // Two corners of a sliver within 0.1 mm of one corner of its neighbour, the middle one of
+       // its three (elsewhere Bullet reads past its corners: see the test below).
+       Mesh m;
+       int c = m.Corner(2, 0, 3);
+       m.Triangle(m.Corner(0, 0, 0), c, m.Corner(4, 0, 0));
+       m.Triangle(c, m.Corner(2.00003f, 0, 3.00003f), m.Corner(2, 8, 12));
        return m;
      }},
 };
@@ -145,6 +155,30 @@ TEST_P(EdgeInfoTest, MatchesBulletsOwnBitForBit) {
 
 INSTANTIATE_TEST_SUITE_P(Meshes, EdgeInfoTest, ::testing::ValuesIn(kCases),
                          [](const auto& p) { return std::string(p.param.name); });
+
+// Two corners of a sliver on one corner of its neighbour, its first or last: Bullet reads past
+// the triangle's corners there. Ours leaves those edges unknown on both triangles, entries made as
+// Bullet makes them, without reading out of bounds (the sanitizer build would say).
+TEST(EdgeInfo, TwoCornersOnAnEndCornerLeaveTheEdgeUnknown) {
+  for (int first = 0; first < 2; ++first) {
+    SCOPED_TRACE(first ? "the shared corner first" : "the shared corner last");
+    Mesh m;
+    const int c = m.Corner(2, 0, 3), a = m.Corner(0, 0, 0), b = m.Corner(4, 0, 0);
+    if (first)
+      m.Triangle(c, a, b);
+    else
+      m.Triangle(a, b, c);
+    m.Triangle(c, m.Corner(2.00003f, 0, 3.00003f), m.Corner(2, 8, 12));  // the sliver
+    Built ours(m, true);
+    for (int t = 0; t < 2; ++t) {
+      const btTriangleInfo* info = ours.map.find(t);
+      ASSERT_NE(info, nullptr) << "triangle " << t;
+      EXPECT_EQ(info->m_flags, 0) << "triangle " << t;
+      for (btScalar angle : {info->m_edgeV0V1Angle, info->m_edgeV1V2Angle, info->m_edgeV2V0Angle})
+        EXPECT_EQ(angle, SIMD_2_PI) << "triangle " << t;
+    }
+  }
+}
 
 TEST(EdgeInfo, AShapeWithAMapKeepsIt) {
   Mesh mesh = Grid(4, 1.0f, 0, 0);
