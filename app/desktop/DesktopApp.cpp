@@ -126,12 +126,13 @@ class Frontend {
 
   // Scene, widgets, the ad on screen and the overlay, into the back buffer.
   // `dt`: real seconds since the last drawn frame (for the dust). Unless `always`, a frame that
-  // would look exactly like the last one drawn is skipped; returns whether it drew.
-  bool Draw(GameApp& app, const PoseCorrection& correction, double dt, bool always = true) {
+  // would look exactly like the last one drawn is skipped; returns whether it drew. A new scene
+  // is readied on frames not drawn, the loading screen still up, unless `loadAtOnce`.
+  bool Draw(GameApp& app, const PoseCorrection& correction, double dt, bool always = true, bool loadAtOnce = true) {
     Sizes();
     Engine& engine = app.engine();
     SceneFrame scene = CollectScene(engine, dh_ > 0 ? float(dw_) / float(dh_) : 1.f, correction);
-    if (!renderer_.ReadyScene(engine, scene, scenery_, always)) {
+    if (!renderer_.ReadyScene(engine, scene, scenery_, loadAtOnce)) {
       signatureKnown_ = false;
       return false;
     }
@@ -638,6 +639,12 @@ class BenchRun {
     }
     return driving_ ? elapsed - setOff_ < seconds_ : elapsed < seconds_ + 15;
   }
+  // A frame not drawn: the level coming in while the loading screen stays up.
+  void RecordLoading(double frameTime, double window) {
+    ++loadFrames_;
+    longestLoad_ = std::max(longestLoad_, frameTime);
+    longestWindowLoad_ = std::max(longestWindowLoad_, window);
+  }
   void Record(double frameTime, double game) {
     if (!driving_) return;
     frames_.push_back(frameTime);
@@ -650,6 +657,8 @@ class BenchRun {
         "drove %.0f m\n",
         o.width, o.height, int(GameData::CurrentLevel) + 1, frames_.size(), Percentile(frames_, 0.5) * 1e3,
         Percentile(frames_, 0.99) * 1e3, Percentile(shares_, 0.5) * 100, driven_);
+    std::printf("level load in the window: %d frames not drawn, longest %.2f ms (the window's own part %.2f ms)\n",
+                loadFrames_, longestLoad_ * 1e3, longestWindowLoad_ * 1e3);
     if (driven_ >= 10) return true;
     std::fprintf(stderr, "skyline-stunts: --bench: the car drove %.1f m in %.1f s (%s); no frames of a drive to time\n",
                  driven_, seconds_, !spawn_ ? "there was no car" : "it never set off");
@@ -660,6 +669,8 @@ class BenchRun {
   double seconds_;
   std::vector<double> frames_, shares_;
   double driven_ = 0, setOff_ = 0;
+  int loadFrames_ = 0;
+  double longestLoad_ = 0, longestWindowLoad_ = 0;
   bool driving_ = false;
   std::optional<Vec3> spawn_, last_;
 };
@@ -755,7 +766,14 @@ class FrameStep {
   }
 
   // Unless `always`, a frame that would repeat the last one is not drawn; returns whether it drew.
-  bool Draw(double dt, bool always) { return front_.Draw(app_, smoother_.Correction(), dt, always); }
+  // A new scene is readied on frames not drawn, as a player's window does, unless `loadAtOnce`.
+  bool Draw(double dt, bool always, bool loadAtOnce) {
+    Clock::time_point draw0 = Clock::now();
+    bool drew = front_.Draw(app_, smoother_.Correction(), dt, always, loadAtOnce);
+    draw_ = Seconds(Clock::now() - draw0);
+    return drew;
+  }
+  double draw() const { return draw_; }  // seconds the last Draw took (with a load's work)
   // An F12 picture of the frame drawn, then the frame on screen.
   void Present(bool drew) {
     if (!drew) return;
@@ -777,7 +795,7 @@ class FrameStep {
   PrefStore& prefs_;
   PlayerSmoother& smoother_;
   Clock::time_point start_ = Clock::now();
-  double game_ = 0;
+  double game_ = 0, draw_ = 0;
   int steps_ = 0;
 };
 
@@ -799,7 +817,7 @@ int PlayPaced(const DesktopOptions& o, Frontend& front, FrameStep& step) {
     last = step.start();
     if (idle.on() && !idle.Update(step.start(), Seconds(step.start() - begin))) running = false;
     running = step.Tick(dt) && running;
-    bool drew = step.Draw(dt, false);
+    bool drew = step.Draw(dt, false, false);
     step.Present(drew);
     stillFrames = drew || front.hadInput() ? 0 : stillFrames + 1;
     step.Measure(dt);
@@ -819,7 +837,7 @@ int PlayFixedFrames(const DesktopOptions& o, Frontend& front, FrameStep& step) {
   for (int frame = 0; running && frame < frames; ++frame) {
     running = step.Events();
     running = step.Tick(kFixedFrame) && running;
-    bool drew = step.Draw(kFixedFrame, true);
+    bool drew = step.Draw(kFixedFrame, true, true);
     if (!o.screenshot.empty() && frame == frames - 1 && !front.SaveScreenshot(o.screenshot)) code = 1;
     step.Present(drew);
     step.Measure(kFixedFrame);
@@ -839,8 +857,10 @@ int PlayBench(const DesktopOptions& o, Frontend& front, GameApp& app, FrameStep&
     last = step.start();
     running = bench.Steer(app, Seconds(step.start() - begin)) && running;
     running = step.Tick(dt) && running;
-    step.Present(step.Draw(dt, true));
+    const bool drew = step.Draw(dt, true, false);
+    step.Present(drew);
     double frameTime = step.Measure(dt);
+    if (!drew) bench.RecordLoading(frameTime, step.draw());
     if (frame > 0) bench.Record(frameTime, step.game());
   }
   const bool drove = bench.Report(o);
