@@ -173,6 +173,8 @@ class Frontend {
   }
 
   void Swap() { SDL_GL_SwapWindow(window_); }
+  void WarmPrograms() { renderer_.WarmPrograms(); }
+  bool Loading() const { return renderer_.Loading(); }
   int LateUploads() const { return renderer_.LateUploads(); }
   DisplayOptions* display() const { return display_; }
 
@@ -639,11 +641,15 @@ class BenchRun {
     }
     return driving_ ? elapsed - setOff_ < seconds_ : elapsed < seconds_ + 15;
   }
-  // A frame not drawn: the level coming in while the loading screen stays up.
-  void RecordLoading(double frameTime, double window) {
-    ++loadFrames_;
-    longestLoad_ = std::max(longestLoad_, frameTime);
-    longestWindowLoad_ = std::max(longestWindowLoad_, window);
+  // A frame not drawn: the level coming in while the loading screen stays up. The first is the
+  // game's own (the scene made and woken), the rest the window's readying of it.
+  void RecordLoading(double frameTime, double game) {
+    if (loadFrames_++ == 0) {
+      arrival_ = frameTime;
+      arrivalGame_ = game;
+    } else {
+      longestLoad_ = std::max(longestLoad_, frameTime);
+    }
   }
   void Record(double frameTime, double game) {
     if (!driving_) return;
@@ -657,8 +663,10 @@ class BenchRun {
         "drove %.0f m\n",
         o.width, o.height, int(GameData::CurrentLevel) + 1, frames_.size(), Percentile(frames_, 0.5) * 1e3,
         Percentile(frames_, 0.99) * 1e3, Percentile(shares_, 0.5) * 100, driven_);
-    std::printf("level load in the window: %d frames not drawn, longest %.2f ms (the window's own part %.2f ms)\n",
-                loadFrames_, longestLoad_ * 1e3, longestWindowLoad_ * 1e3);
+    std::printf(
+        "level load in the window: %d frames not drawn, the one the level came in on %.2f ms (the game's own part "
+        "%.2f ms), then %d readying it, the longest %.2f ms\n",
+        loadFrames_, arrival_ * 1e3, arrivalGame_ * 1e3, std::max(loadFrames_ - 1, 0), longestLoad_ * 1e3);
     if (driven_ >= 10) return true;
     std::fprintf(stderr, "skyline-stunts: --bench: the car drove %.1f m in %.1f s (%s); no frames of a drive to time\n",
                  driven_, seconds_, !spawn_ ? "there was no car" : "it never set off");
@@ -670,7 +678,7 @@ class BenchRun {
   std::vector<double> frames_, shares_;
   double driven_ = 0, setOff_ = 0;
   int loadFrames_ = 0;
-  double longestLoad_ = 0, longestWindowLoad_ = 0;
+  double arrival_ = 0, arrivalGame_ = 0, longestLoad_ = 0;
   bool driving_ = false;
   std::optional<Vec3> spawn_, last_;
 };
@@ -724,6 +732,9 @@ void StartGame(GameApp& app, const DesktopOptions& o, Frontend& front) {
   }
   if (o.idle > 0) scene = 1;
   app.Launch(scene);
+  // Straight into a level, no menu frames come first to compile the mesh programs on: before the
+  // first frame, then, not on the level's loading frames.
+  if (scene == 2) front.WarmPrograms();
   // What the phone would have shown while the game was closed.
   for (const notifications::PendingNotification& n : app.notifications().FellDue())
     front.toasts_.Push(n.notification.title + ": " + n.notification.text);
@@ -822,14 +833,16 @@ int PlayPaced(const DesktopOptions& o, Frontend& front, FrameStep& step) {
     stillFrames = drew || front.hadInput() ? 0 : stillFrames + 1;
     step.Measure(dt);
     if (DisplayOptions* d = front.display(); d && !o.maxFpsGiven) pacer.SetFps(d->frameCap());
-    pacer.Wait(front.minimized(), stillFrames);
+    // A level's loading frames are not drawn: each goes straight on to the next share of the work.
+    if (!front.Loading()) pacer.Wait(front.minimized(), stillFrames);
   }
   idle.Report(o);
   return 0;
 }
 
-// --frames N, or --screenshot after `after` seconds: every frame drawn at a fixed pace; the
-// picture is read from the last one before it goes on screen.
+// --frames N, or --screenshot after `after` seconds: every frame drawn at a fixed pace, but for a
+// level's loading frames, as in play; the picture is read from the last one before it goes on
+// screen, which finishes any load at once.
 int PlayFixedFrames(const DesktopOptions& o, Frontend& front, FrameStep& step) {
   const int frames = o.screenshot.empty() ? o.frames : std::max(1, int(std::ceil(o.after * 60 - 1e-9)) + 1);
   int code = 0;
@@ -837,7 +850,7 @@ int PlayFixedFrames(const DesktopOptions& o, Frontend& front, FrameStep& step) {
   for (int frame = 0; running && frame < frames; ++frame) {
     running = step.Events();
     running = step.Tick(kFixedFrame) && running;
-    bool drew = step.Draw(kFixedFrame, true, true);
+    bool drew = step.Draw(kFixedFrame, true, frame == frames - 1);
     if (!o.screenshot.empty() && frame == frames - 1 && !front.SaveScreenshot(o.screenshot)) code = 1;
     step.Present(drew);
     step.Measure(kFixedFrame);
@@ -860,7 +873,7 @@ int PlayBench(const DesktopOptions& o, Frontend& front, GameApp& app, FrameStep&
     const bool drew = step.Draw(dt, true, false);
     step.Present(drew);
     double frameTime = step.Measure(dt);
-    if (!drew) bench.RecordLoading(frameTime, step.draw());
+    if (!drew) bench.RecordLoading(frameTime, step.game());
     if (frame > 0) bench.Record(frameTime, step.game());
   }
   const bool drove = bench.Report(o);
