@@ -169,6 +169,19 @@ void Renderer::Send(const MeshData& mesh, size_t from, size_t count) {
   glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
+std::vector<MeshVertex> Renderer::OnGpu(const MeshData& mesh) const {
+  std::vector<MeshVertex> held;
+#ifndef __EMSCRIPTEN__
+  auto it = meshes_.find(&mesh);
+  if (it == meshes_.end()) return held;
+  held.resize(size_t(it->second.count));
+  glBindBuffer(GL_ARRAY_BUFFER, it->second.vbo);
+  glGetBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(held.size() * sizeof(MeshVertex)), held.data());
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+#endif
+  return held;
+}
+
 void Renderer::Release(const MeshData& mesh) {
   auto it = meshes_.find(&mesh);
   if (it == meshes_.end()) return;
@@ -189,10 +202,6 @@ int Renderer::UploadAll(const SceneFrame& f) {
 
 namespace {
 
-// A loading frame's share of the work, and the most frames a load may take: the last one does all
-// that is left, so a slow machine shows the loading screen no longer than a few frames more.
-constexpr std::chrono::microseconds kLoadWork{2500};
-constexpr int kLoadFrames = 8;
 constexpr size_t kSendPart = 12000;  // vertices sent to the GPU at a time while loading
 
 }  // namespace
@@ -216,8 +225,10 @@ bool Renderer::ReadyScene(const Engine& engine, SceneFrame& f, Scenery& scenery,
     load_.frames = drawNow ? 0 : 1;
   }
   if (load_.on) {
-    const bool rest = drawNow || ++load_.frames >= kLoadFrames;
-    const auto end = std::chrono::steady_clock::now() + kLoadWork;
+    // The last frame allowed does all that is left: a slow machine shows the loading screen no
+    // longer than a few frames more.
+    const bool rest = drawNow || ++load_.frames >= loadFramesMost_;
+    const auto end = std::chrono::steady_clock::now() + loadWork_;
     while (!LoadSome(f, scenery))
       if (!rest && std::chrono::steady_clock::now() >= end) return false;
     load_.on = false;

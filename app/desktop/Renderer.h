@@ -1,6 +1,7 @@
 // OpenGL 3.3 core renderer: sky, sun-lit meshes with a shadow map and dressed surfaces, soft
 // puffs of smoke and dust, then widgets (rectangles, pictures and text) in window pixels.
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <epoxy/gl.h>
 #include <filesystem>
@@ -48,6 +49,12 @@ class Renderer {
   // unless `drawNow`, which does all that is left at once; false when this frame is not to be
   // drawn. Otherwise it adds the scenery to `f`.
   bool ReadyScene(const Engine& engine, SceneFrame& f, Scenery& scenery, bool drawNow);
+  // At most how long a loading frame works and how many frames a load may take (the last of them
+  // does all that is left); unless set, 2.5 ms and 8.
+  void SetLoadPace(std::chrono::microseconds work, int frames) {
+    loadWork_ = work;
+    loadFramesMost_ = frames;
+  }
   // Frames not drawn from the last scene change to its first drawn frame (0 for one drawn at once).
   int LoadFrames() const { return loadFrames_; }
   // Whether a new scene is still being readied (the next frame is not drawn either).
@@ -59,6 +66,8 @@ class Renderer {
   int UploadAll(const SceneFrame& f);
   // How many meshes went to the GPU only when first drawn (ReadyScene should leave none).
   int LateUploads() const { return lateUploads_; }
+  // What the GPU holds of `mesh` (none when it was never sent), read back for checks; desktop GL only.
+  std::vector<MeshVertex> OnGpu(const MeshData& mesh) const;
   // Frees a mesh's GPU copy (before the mesh itself goes).
   void Release(const MeshData& mesh);
 
@@ -147,6 +156,8 @@ class Renderer {
   };
   Load load_;
   int loadFrames_ = 0;
+  std::chrono::microseconds loadWork_{2500};
+  int loadFramesMost_ = 8;
   bool drawing_ = false;
   int lateUploads_ = 0;  // a new scene was seen; its meshes go up on the next frame
   std::string glRenderer_;
