@@ -102,8 +102,8 @@ void GameApp::Launch(int sceneIndex) {
   engine_->SetSceneBuilder(loader_.MakeBuilder());
   // While a loading screen shows, do ahead what the build will want: parse the scene file and the
   // course its level manager will build, then build the course's template and the trees of its
-  // physics meshes, then their edge angles (the loading routines hold the scene back for three
-  // such frames).
+  // physics meshes, then their edge angles and the scene's objects (their fields wait for the
+  // build); the loading routines hold the scene back for three such frames.
   engine_->onLoadingFrame = [this, course = std::string()](int loading, int frame) mutable {
     const std::vector<SceneEntry>& list = engine_->BuildList();
     if (loading < 0 || size_t(loading) >= list.size() || list[size_t(loading)].file.empty()) return;
@@ -114,9 +114,11 @@ void GameApp::Launch(int sceneIndex) {
       if (!course.empty()) loader_.Preparse(course);
     } else if (frame == 2 && !course.empty()) {
       if (GameObject* proto = loader_.PreloadTemplate(*engine_, file, course)) physics_->PrepareMeshesOf(*proto, false);
-    } else if (frame == 3 && !course.empty()) {
-      if (GameObject* proto = engine_->LoadTemplate(course, nullptr)) physics_->PrepareMeshesOf(*proto);
+    } else if (frame == 3) {
+      if (!course.empty())
+        if (GameObject* proto = engine_->LoadTemplate(course, nullptr)) physics_->PrepareMeshesOf(*proto);
       course.clear();
+      loader_.BuildAhead(*engine_, file);
     }
   };
   engine_->SetTemplateLoader(loader_.MakeTemplateLoader());
@@ -130,6 +132,7 @@ void GameApp::Tick(int64_t unscaledNs) {
 
 void GameApp::Quit() {
   if (!engine_) return;
+  loader_.DropAhead();  // its objects were made for this engine
   engine_->SendApplicationQuit();
   engine_->Shutdown();
   adsModule_.reset();

@@ -9,14 +9,40 @@
 namespace sky {
 
 namespace {
+
+// Shortest text that reads back as the same number; its length.
+template <class F>
+std::size_t Shortest(F x, char (&buf)[64]) {
+  const char* text = nullptr;
+  if (std::isnan(x)) text = "NaN";
+  if (std::isinf(x)) text = x > 0 ? "Infinity" : "-Infinity";
+  if (text) {
+    const std::size_t n = std::char_traits<char>::length(text);
+    std::copy(text, text + n, buf);
+    return n;
+  }
+  return std::size_t(std::to_chars(buf, buf + sizeof buf, x).ptr - buf);
+}
+
 template <class F>
 std::string Shortest(F x) {
-  if (std::isnan(x)) return "NaN";
-  if (std::isinf(x)) return x > 0 ? "Infinity" : "-Infinity";
   char buf[64];
-  auto r = std::to_chars(buf, buf + sizeof buf, x);
-  return std::string(buf, r.ptr);
+  return std::string(buf, Shortest(x, buf));
 }
+
+template <class F>
+void PutShortest(F x, TextSink& out) {
+  char buf[64];
+  out.Put(buf, Shortest(x, buf));
+}
+
+struct StringSink : TextSink {
+  std::string text;
+  void Put(const char* p, std::size_t n) override { text.append(p, n); }
+};
+
+void Put(TextSink& out, std::string_view s) { out.Put(s.data(), s.size()); }
+
 }  // namespace
 
 std::string FormatFloat32(float x) { return Shortest(x); }
@@ -33,38 +59,51 @@ bool Value::Truthy() const {
   }
 }
 
-std::string FormatValue(const Value& v) {
+void FormatValueTo(const Value& v, TextSink& out) {
   switch (v.kind) {
-    case Value::Kind::None: return "<none>";
-    case Value::Kind::Bool: return v.b ? "true" : "false";
-    case Value::Kind::Int: return std::to_string(v.i);
-    case Value::Kind::Float: return v.isFloat32 ? FormatFloat32(float(v.f)) : FormatFloat64(v.f);
-    case Value::Kind::String: return v.s;
-    case Value::Kind::Vec: {
-      std::string out;
-      for (int k = 0; k < v.dims; ++k) {
-        if (k) out += ',';
-        out += FormatFloat32(v.v[k]);
-      }
-      return out;
+    case Value::Kind::None: Put(out, "<none>"); return;
+    case Value::Kind::Bool: Put(out, v.b ? "true" : "false"); return;
+    case Value::Kind::Int: {
+      char buf[24];
+      out.Put(buf, std::size_t(std::to_chars(buf, buf + sizeof buf, v.i).ptr - buf));
+      return;
     }
+    case Value::Kind::Float:
+      if (v.isFloat32)
+        PutShortest(float(v.f), out);
+      else
+        PutShortest(v.f, out);
+      return;
+    case Value::Kind::String: Put(out, v.s); return;
+    case Value::Kind::Vec:
+      for (int k = 0; k < v.dims; ++k) {
+        if (k) Put(out, ",");
+        PutShortest(v.v[k], out);
+      }
+      return;
     case Value::Kind::Object: {
       Object* o = v.obj.Get();
-      if (!o) return "<none>";
-      if (auto* go = dynamic_cast<GameObject*>(o)) return go->Path();
-      if (auto* c = dynamic_cast<Component*>(o)) return c->gameObject() ? c->gameObject()->Path() : c->GetName();
-      return o->GetName();
+      if (!o) return Put(out, "<none>");
+      if (auto* go = dynamic_cast<GameObject*>(o)) return Put(out, go->Path());
+      if (auto* c = dynamic_cast<Component*>(o))
+        return Put(out, c->gameObject() ? c->gameObject()->Path() : c->GetName());
+      return Put(out, o->GetName());
     }
-    case Value::Kind::List: {
-      std::string out = "[";
+    case Value::Kind::List:
+      Put(out, "[");
       for (size_t k = 0; k < v.list.size(); ++k) {
-        if (k) out += ',';
-        out += FormatValue(v.list[k]);
+        if (k) Put(out, ",");
+        FormatValueTo(v.list[k], out);
       }
-      return out + "]";
-    }
+      Put(out, "]");
+      return;
   }
-  return "";
+}
+
+std::string FormatValue(const Value& v) {
+  StringSink sink;
+  FormatValueTo(v, sink);
+  return std::move(sink.text);
 }
 
 }  // namespace sky

@@ -77,5 +77,13 @@ std::string FormatFloat32(float x);
 std::string FormatFloat64(double x);
 // Booleans true/false, integers plain, floats short, vectors "x,y,z", objects by path.
 std::string FormatValue(const Value& v);
+// The same text in pieces, for whoever only streams it (a hash) and needs no string of it.
+struct TextSink {
+  virtual void Put(const char* text, std::size_t size) = 0;
+
+ protected:
+  ~TextSink() = default;
+};
+void FormatValueTo(const Value& v, TextSink& out);
 
 }  // namespace sky

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 
 namespace sky {
 
@@ -89,7 +90,11 @@ class Reader {
       if (p_ == end_ || *p_ != '"' || !String(key) || !Skip() || p_ == end_ || *p_ != ':') return false;
       ++p_;
       if (!Skip()) return false;
-      Json& slot = object[std::move(key)];  // a repeated key keeps its last value, as nlohmann's does
+      // Keys mostly come in order: then the new one goes straight on the end. A repeated key keeps
+      // its last value, as nlohmann's does.
+      Json& slot = !object.empty() && std::prev(object.end())->first < key
+                       ? object.emplace_hint(object.end(), std::move(key), Json())->second
+                       : object[std::move(key)];
       if (!Value(slot, depth) || !Skip() || p_ == end_) return false;
       if (*p_ == '}') {
         ++p_;

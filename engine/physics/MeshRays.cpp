@@ -3,6 +3,8 @@
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <LinearMath/btAabbUtil2.h>
 
+#include "engine/physics/BvhNodes.h"
+
 namespace sky {
 
 namespace {
@@ -15,11 +17,6 @@ constexpr btScalar kLongestCachedRay = 24.0f;
 
 constexpr int kSolidMask =
     btBroadphaseProxy::DefaultFilter | btBroadphaseProxy::StaticFilter | btBroadphaseProxy::KinematicFilter;
-
-// The tree's node count is kept from us; a member pointer taken through a subclass reads it.
-struct BvhEnd : btQuantizedBvh {
-    static int End(const btQuantizedBvh& bvh) { return bvh.*(&BvhEnd::m_curNodeIndex); }
-};
 
 bool Inside(const btVector3& lo, const btVector3& hi, const btVector3& outerLo, const btVector3& outerHi) {
     return lo.x() >= outerLo.x() && lo.y() >= outerLo.y() && lo.z() >= outerLo.z() && hi.x() <= outerHi.x() &&
@@ -81,7 +78,7 @@ void MeshRayCache::Fill(Region& region, const btVector3& lo, const btVector3& hi
     // Bullet's stackless walk of the tree against a box: the leaves come out in the order its
     // ray walk meets them.
     const btQuantizedBvhNode* node = &const_cast<btOptimizedBvh&>(bvh).getQuantizedNodeArray()[0];
-    const int end = BvhEnd::End(bvh);
+    const int end = BvhNodes::InUse(bvh);
     for (int index = 0; index < end;) {
         const bool overlap =
             testQuantizedAabbAgainstQuantizedAabb(qlo, qhi, node->m_quantizedAabbMin, node->m_quantizedAabbMax);

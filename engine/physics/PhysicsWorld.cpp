@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "engine/physics/BulletConvert.h"
+#include "engine/physics/EdgeInfo.h"
 #include "engine/physics/MeshRays.h"
 
 namespace sky {
@@ -456,7 +457,7 @@ BodyId PhysicsWorld::CreateBody(const BodyDesc& desc) {
 void PhysicsWorld::PreparedMesh::AddEdges() const {
     if (edgeInfo) return;
     edgeInfo = std::make_unique<btTriangleInfoMap>();
-    btGenerateInternalEdgeInfo(shape.get(), edgeInfo.get());
+    GenerateEdgeInfo(*shape, *edgeInfo);
 }
 
 std::shared_ptr<const PhysicsWorld::PreparedMesh> PhysicsWorld::Prepared(const TriangleMeshShape& mesh,

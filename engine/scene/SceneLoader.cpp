@@ -46,11 +46,24 @@ std::string ReadContentFile(const std::filesystem::path& path, std::string& erro
     error = std::filesystem::exists(path, ec) ? "not a regular file" : "no such file";
     return {};
   }
+  // Straight into the string: a course is read on every load, and a stream copy doubles that.
   std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  if (in) ss << in.rdbuf();
-  if (!in || in.bad()) error = "cannot read the file";
-  return ss.str();
+  std::string text;
+  const std::uintmax_t size = std::filesystem::file_size(path, ec);
+  if (in && !ec && size < (std::uintmax_t(1) << 31)) {
+    text.resize(std::size_t(size));
+    in.read(text.data(), std::streamsize(size));
+    text.resize(std::size_t(in.gcount()));
+    if (in.bad()) error = "cannot read the file";
+    if (in.fail()) return text;  // shorter than it said: all there was
+  }
+  if (in && in.peek() != std::char_traits<char>::eof()) {  // it grew meanwhile, or its size is unknown
+    std::stringstream rest;
+    rest << in.rdbuf();
+    text += rest.str();
+  }
+  if (!in && !in.eof()) error = "cannot read the file";
+  return text;
 }
 
 // `key` of `obj` as a string, `def` when absent; a value of another type is the file's mistake.
@@ -90,14 +103,31 @@ class SceneBuild : public LoadContext {
   SceneBuild(SceneLoader& loader, Engine& engine) : loader_(loader), engine_(engine) {}
 
   void Run(const Json& doc, const std::string& label) {
-    std::vector<std::unique_ptr<GameObject>> roots;
-    LoadDocument(doc, label, nullptr, &roots, 0);
-    if (roots.empty()) Fail(label, "the scene has no objects (\"objects\" is missing or empty)");
-    roots_ = &roots;
+    Begin(doc, label);
+    Finish(label);
+  }
+  // The two halves of Run: the objects and their components, then their fields.
+  void Begin(const Json& doc, const std::string& label) { LoadDocument(doc, label, nullptr, &built_, 0); }
+  void Finish(const std::string& label) {
+    if (built_.empty()) Fail(label, "the scene has no objects (\"objects\" is missing or empty)");
+    roots_ = &built_;
     ResolveAll(nullptr);
-    built_ = std::move(roots);
   }
   std::vector<std::unique_ptr<GameObject>> TakeRoots() { return std::move(built_); }
+  // Whether every file this build has included so far still reads as it did.
+  bool IncludesUnchanged() {
+    for (const Read& r : read_) {
+      std::string error;
+      std::string text = ReadContentFile(r.path, error);
+      if (!error.empty()) return false;
+      try {
+        if (loader_.Parse(r.label, text) != r.doc) return false;
+      } catch (const std::exception&) {
+        return false;
+      }
+    }
+    return true;
+  }
   void RunAssets(const Json& doc, const std::string& label) {
     if (doc.is_object() && doc.contains("assets")) LoadAssets(doc["assets"], label);
   }
@@ -195,6 +225,11 @@ class SceneBuild : public LoadContext {
     const Json* desc;
     std::string file;
   };
+  struct Read {
+    std::filesystem::path path;
+    std::string label;
+    std::shared_ptr<const Json> doc;
+  };
 
   [[noreturn]] static void Fail(const std::string& where, const std::string& what) {
     throw LoadFailure(where + ": " + what);
@@ -259,7 +294,9 @@ class SceneBuild : public LoadContext {
     if (!error.empty()) Fail(label, "cannot read include '" + name + "' (" + path.string() + ": " + error + ")");
     fileLabel = path.string();
     try {
-      return loader_.Parse(fileLabel, text);
+      std::shared_ptr<const Json> doc = loader_.Parse(fileLabel, text);
+      read_.push_back({path, fileLabel, doc});
+      return doc;
     } catch (const LoadFailure& e) {
       Fail(fileLabel, e.what());
     } catch (const Json::exception& e) {
@@ -480,6 +517,7 @@ class SceneBuild : public LoadContext {
   std::vector<std::shared_ptr<const Json>> docs_;        // included files, kept for the pointers above
   std::vector<std::unique_ptr<const Json>> expansions_;  // template instances as built
   std::vector<std::string> includeStack_;
+  std::vector<Read> read_;                                               // the files included, as read
   std::map<std::string, std::shared_ptr<const std::string>> fileNames_;  // one string per file
   size_t objectCount_ = 0;
   std::vector<std::unique_ptr<GameObject>>* roots_ = nullptr;
@@ -516,13 +554,51 @@ bool SceneLoader::WithDocument(const std::string& label, const std::string& text
   return false;
 }
 
+struct SceneLoader::Ahead {
+  std::string label;
+  std::shared_ptr<const Json> doc;  // the document the objects were made from
+  const Engine* engine = nullptr;
+  std::unique_ptr<SceneBuild> build;
+};
+
+SceneLoader::SceneLoader(std::filesystem::path contentRoot) : root_(std::move(contentRoot)) {}
+SceneLoader::~SceneLoader() = default;
+
 bool SceneLoader::BuildFromText(Engine& engine, Scene& scene, const std::string& text, const std::string& label,
                                 std::string* error) {
+  std::unique_ptr<Ahead> ahead = std::move(ahead_);
   return WithDocument(label, text, error, [&](const Json& doc) {
-    SceneBuild build(*this, engine);
-    build.Run(doc, label);
-    for (auto& r : build.TakeRoots()) scene.AddRoot(std::move(r));
+    std::unique_ptr<SceneBuild> build;
+    if (ahead && ahead->label == label && ahead->doc.get() == &doc && ahead->engine == &engine &&
+        ahead->build->IncludesUnchanged()) {
+      build = std::move(ahead->build);
+      build->Finish(label);
+    } else {
+      build = std::make_unique<SceneBuild>(*this, engine);
+      build->Run(doc, label);
+    }
+    for (auto& r : build->TakeRoots()) scene.AddRoot(std::move(r));
   });
+}
+
+void SceneLoader::DropAhead() { ahead_.reset(); }
+
+void SceneLoader::BuildAhead(Engine& engine, const std::string& file) {
+  ahead_.reset();
+  std::filesystem::path path;
+  std::string text;
+  if (!ReadNamed(file, "the scene file", path, text, nullptr)) return;
+  auto ahead = std::make_unique<Ahead>();
+  ahead->label = path.string();
+  ahead->engine = &engine;
+  try {
+    ahead->doc = Parse(ahead->label, text);
+    ahead->build = std::make_unique<SceneBuild>(*this, engine);
+    ahead->build->Begin(*ahead->doc, ahead->label);
+  } catch (const std::exception&) {
+    return;  // the build proper meets the same fault and reports it
+  }
+  ahead_ = std::move(ahead);
 }
 
 // The text of a content file by name; false with `error` naming the file (as `what`) when it

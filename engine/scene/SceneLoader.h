@@ -33,7 +33,8 @@ void RegisterAssetKind(const std::string& kind, AssetFactory factory);
 
 class SceneLoader {
  public:
-  explicit SceneLoader(std::filesystem::path contentRoot) : root_(std::move(contentRoot)) {}
+  explicit SceneLoader(std::filesystem::path contentRoot);
+  ~SceneLoader();
 
   // Builds the scene file `file` (relative to the content root, e.g. "scenes/menu.json") into
   // `scene`. On failure the scene is left empty and `error` names file, object path and field.
@@ -54,6 +55,12 @@ class SceneLoader {
   // scene's own shared assets declared first as its build would. Null on failure, which is left
   // to the build to report.
   GameObject* PreloadTemplate(Engine& engine, const std::string& sceneFile, const std::string& file);
+  // Makes the objects and components of the scene file `file` ahead of its build, their fields
+  // left for it: a loading frame's share of the work. The next build of that file, unchanged,
+  // finishes them; any other build drops them.
+  void BuildAhead(Engine& engine, const std::string& file);
+  // Drops what BuildAhead made; before its engine goes.
+  void DropAhead();
   // Also told of each scene that failed to load (the log line's text), for tools that must not
   // carry on in an empty scene.
   std::function<void(const std::string&)> onLoadFailure;
@@ -80,6 +87,8 @@ class SceneLoader {
   std::map<std::string, ParsedFile> parsed_;
   std::map<std::string, Ref<GameObject>> templateCache_;
   std::map<std::string, Ref<GameObject>> fileTemplates_;
+  struct Ahead;
+  std::unique_ptr<Ahead> ahead_;
   friend class SceneBuild;
 };
 

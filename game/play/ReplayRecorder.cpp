@@ -58,6 +58,14 @@ void Mix(uint64_t& h, const std::string& s) {
   Mix(h, "\0", 1);
 }
 
+// The text of each field value goes through the hash piece by piece, never made into a string:
+// the course's every field is hashed on each level's first frame.
+struct HashSink : sky::TextSink {
+  explicit HashSink(uint64_t& hash) : h(hash) {}
+  void Put(const char* text, size_t size) override { Mix(h, text, size); }
+  uint64_t& h;
+};
+
 void HashObject(uint64_t& h, const sky::GameObject& go) {
   Mix(h, go.GetName());
   Mix(h, go.activeSelf() ? "1" : "0");
@@ -68,7 +76,9 @@ void HashObject(uint64_t& h, const sky::GameObject& go) {
     Mix(h, type->name);
     for (const sky::FieldInfo& f : type->fields) {
       Mix(h, f.name);
-      Mix(h, sky::FormatValue(f.get(c.get())));
+      HashSink sink(h);
+      sky::FormatValueTo(f.get(c.get()), sink);
+      Mix(h, "\0", 1);
     }
   }
   for (const auto& child : go.children()) HashObject(h, *child);

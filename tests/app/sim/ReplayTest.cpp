@@ -451,3 +451,27 @@ TEST(ReplayFiles, TheRunnerRefusesAnotherBuildOrContentAndADamagedFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// A saved replay names the content it was made on by this hash: the same course and car must
+// hash as they always have, or every replay a player kept would be refused as other content.
+TEST(ReplayContentHash, AFixedTreeHashesAsItAlwaysHas) {
+  sky::RegisterAllTypes();
+  sky::GameObject course("Course");
+  course.transform()->localPosition = sky::Vec3(1.5f, -2.25f, 1e-7f);
+  auto deck = std::make_unique<sky::GameObject>("Deck");
+  deck->SetActive(false);
+  auto* text = deck->AddComponent<sky::Text>();
+  text->text = "GO!";
+  text->fontSize = 48;
+  text->color = sky::Color(0.1f, 1.0f / 3.0f, 2.0f, 1.0f);
+  course.AddChild(std::move(deck));
+  sky::GameObject car("Car");
+  car.transform()->localPosition = sky::Vec3(-0.0f, 3.0f, 1e20f);
+  car.transform()->localRotation = sky::Quat(0.5f, 0.5f, -0.5f, 0.5f);
+  EXPECT_EQ(ReplayRecorder::HashContent(&course, &car), 10352354939494426592u);
+  EXPECT_EQ(ReplayRecorder::HashContent(nullptr, nullptr), 7494687868484385292u);
+}
+
+}  // namespace

@@ -86,6 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"Strings", R"({"a": "plain", "b": "q\"b\\s\/n\nt\tr\rb\bf\f", "c": "\u00e9\u2192\u0041", "d": ""})", true},
         Case{"Comments", "// head\n{ /* in */ \"a\" : [1, /* x */ 2] // tail\n}\n/* end */", true},
         Case{"RepeatedKeyKeepsTheLast", R"({"k": 1, "k": [2]})", true},
+        Case{"KeysInAnyOrder", R"({"m": 1, "b": 2, "z": 3, "b": 4, "z": [5], "a": 6, "zz": 7, "m": 8})", true},
         Case{"Nesting", R"({"a": {"b": [[], {}, [true, false, null]]}})", true},
         Case{"SurrogatePair", R"(["\ud83d\ude00"])", false}, Case{"RawUtf8", "[\"caf\xc3\xa9\"]", false},
         Case{"IntegerTooBig", "[18446744073709551616]", false}, Case{"Overflow", "[1e400]", false},

@@ -12,6 +12,8 @@ namespace {
 
 class Probe : public Component {
  public:
+  static inline int made = 0;  // how many were ever constructed
+  Probe() { ++made; }
   int count = 0;
   float speed = 1;
   float share = 0.5f;  // 0 to 1
@@ -247,6 +249,65 @@ TEST_F(SceneLoaderTest, ReloadsFollowTheFilesAsTheyAreNow) {
     ASSERT_NE(ProbeAt("G"), nullptr) << st.what;
     EXPECT_EQ(ProbeAt("G")->count, st.gate) << st.what;
     EXPECT_EQ(ProbeAt("G")->label, st.label) << st.what;
+    EXPECT_EQ(ProbeAt("Courses/Ramp")->count, st.ramp) << st.what;
+  }
+}
+
+// A loading screen makes a scene's objects ahead; the build that follows finishes those same
+// objects only while the scene file and what it includes read as they did.
+TEST_F(SceneLoaderTest, ObjectsMadeAheadAreFinishedOnlyByABuildOfTheSameFiles) {
+  SceneLoader loader(root);
+  engine = std::make_unique<Engine>();
+  engine->SetBuildList({{"S", "s.json"}, {"T", "t.json"}});
+  std::string error;
+  engine->SetSceneBuilder([&](Engine& e, Scene& s, const SceneEntry& entry) {
+    error.clear();
+    loader.Build(e, s, entry.file, &error);
+  });
+  auto scene = [](int count) {
+    return R"({"objects": [{"name": "G", "components": [{"type": "Probe", "count": )" + std::to_string(count) +
+           R"(, "other": "Courses/Ramp"}]}, {"name": "Courses", "children": [{"include": "courses/c1"}]}]})";
+  };
+  auto course = [](int count) {
+    return R"({"objects": [{"name": "Ramp", "components": [{"type": "Probe", "count": )" + std::to_string(count) +
+           "}]}]}";
+  };
+  Write("t.json", R"({"objects": [{"name": "Other"}]})");
+  struct Step {
+    const char* what;
+    std::string aheadScene, aheadCourse;  // the files when the objects are made ahead
+    std::string scene, course;            // and when the build comes
+    int buildOther;                       // 1: another scene is built in between
+    int gate, ramp;                       // what the build shows (-1: it fails)
+    int madeByBuild;                      // probes the build itself constructs
+  };
+  const Step steps[] = {
+      {"unchanged", scene(1), course(3), scene(1), course(3), 0, 1, 3, 0},
+      {"scene changed", scene(1), course(3), scene(2), course(3), 0, 2, 3, 2},
+      {"include changed", scene(2), course(3), scene(2), course(4), 0, 2, 4, 2},
+      {"another scene between", scene(2), course(4), scene(2), course(4), 1, 2, 4, 2},
+      {"broken ahead, mended", "{\"objects\": [", course(4), scene(5), course(4), 0, 5, 4, 2},
+      {"broken at the build", scene(5), course(4), "{\"objects\": [", course(4), 0, -1, 0, 0},
+  };
+  for (const Step& st : steps) {
+    Write("s.json", st.aheadScene);
+    Write("courses/c1.json", st.aheadCourse);
+    loader.BuildAhead(*engine, "s.json");
+    Write("s.json", st.scene);
+    Write("courses/c1.json", st.course);
+    if (st.buildOther) engine->StartScene(1);
+    const int before = Probe::made;
+    engine->StartScene(0);
+    EXPECT_EQ(Probe::made - before, st.madeByBuild) << st.what;
+    if (st.gate < 0) {
+      EXPECT_NE(error.find("s.json"), std::string::npos) << st.what << ": " << error;
+      EXPECT_EQ(engine->Find("G"), nullptr) << st.what;
+      continue;
+    }
+    ASSERT_EQ(error, "") << st.what;
+    ASSERT_NE(ProbeAt("G"), nullptr) << st.what;
+    EXPECT_EQ(ProbeAt("G")->count, st.gate) << st.what;
+    EXPECT_EQ(ProbeAt("G")->other.Get(), engine->Find("Courses/Ramp")) << st.what;
     EXPECT_EQ(ProbeAt("Courses/Ramp")->count, st.ramp) << st.what;
   }
 }

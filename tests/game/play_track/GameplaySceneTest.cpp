@@ -1,6 +1,10 @@
 // The shipped gameplay scene, loaded from content as the game loads it: the look each of the
 // twenty levels gets, and a scripted drive with a rewind and a reset repeated bit for bit.
+#include <btBulletDynamicsCommon.h>
+
+#include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 #include <cmath>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -12,6 +16,7 @@
 #include "engine/core/Reflection.h"
 #include "engine/media/Material.h"
 #include "engine/media/MeshRenderer.h"
+#include "engine/physics/PhysicsModule.h"
 #include "engine/prefs/PrefStore.h"
 #include "game/play/LevelManager.h"
 #include "game/play/LightmapChanger.h"
@@ -139,6 +144,36 @@ TEST(GameplaySceneDeterminism, TheSameDriveOnTheShippedSceneTwiceEndsInTheSameVe
 
 // The level holds the course and the car it plays; the lists keep one entry per level and per
 // vehicle, so indexes mean what they did. A restart builds the same course again.
+// The course meshes' edge angles are ours, not Bullet's walk: on every shipped course they must
+// be what Bullet's own makes of the same mesh, to the bit, or the cars would drive another way.
+TEST(GameplaySceneEdges, EveryCourseMeshHasBulletsOwnEdgeAngles) {
+  for (int level = 0; level < 20; ++level) {
+    GameplayScene scene(level, 0);
+    scene.Seconds(0.1);
+    sky::PhysicsModule* physics = sky::PhysicsModule::Find();
+    ASSERT_NE(physics, nullptr);
+    int meshes = 0;
+    const btCollisionObjectArray& objects = physics->world().Bullet().getCollisionObjectArray();
+    for (int i = 0; i < objects.size(); ++i) {
+      auto* shape = dynamic_cast<btBvhTriangleMeshShape*>(objects[i]->getCollisionShape());
+      if (!shape) continue;
+      ++meshes;
+      const btTriangleInfoMap* ours = shape->getTriangleInfoMap();
+      ASSERT_NE(ours, nullptr) << "level " << level + 1;
+      btBvhTriangleMeshShape fresh(shape->getMeshInterface(), true);
+      btTriangleInfoMap bullet;
+      btGenerateInternalEdgeInfo(&fresh, &bullet);
+      ASSERT_EQ(ours->size(), bullet.size()) << "level " << level + 1;
+      int differ = 0;
+      for (int k = 0; k < bullet.size(); ++k)
+        differ += ours->getKeyAtIndex(k).getUid1() != bullet.getKeyAtIndex(k).getUid1() ||
+                  std::memcmp(ours->getAtIndex(k), bullet.getAtIndex(k), sizeof(btTriangleInfo)) != 0;
+      EXPECT_EQ(differ, 0) << "level " << level + 1 << ": triangles whose edge angles differ";
+    }
+    EXPECT_GT(meshes, 0) << "level " << level + 1;
+  }
+}
+
 TEST(GameplaySceneBuild, OnlyTheChosenCourseAndCarAreBuiltAndTheListsKeepTheirIndexes) {
   struct Case {
     int level, vehicle;
