@@ -190,16 +190,6 @@ void Renderer::Release(const MeshData& mesh) {
   meshes_.erase(it);
 }
 
-int Renderer::UploadAll(const SceneFrame& f) {
-  int added = 0;
-  for (const DrawItem& item : f.items)
-    if (item.mesh && !meshes_.count(item.mesh)) {
-      Upload(*item.mesh);
-      ++added;
-    }
-  return added;
-}
-
 namespace {
 
 constexpr size_t kSendPart = 12000;  // vertices sent to the GPU at a time while loading

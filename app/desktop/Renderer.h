@@ -62,8 +62,6 @@ class Renderer {
   // Compiles every mesh program of the current shadow setting: for a window that starts straight
   // in a level, where no menu frames come first to compile them one a frame.
   void WarmPrograms();
-  // Sends the meshes of `f` not yet on the GPU; returns how many.
-  int UploadAll(const SceneFrame& f);
   // How many meshes went to the GPU only when first drawn (ReadyScene should leave none).
   int LateUploads() const { return lateUploads_; }
   // What the GPU holds of `mesh` (none when it was never sent), read back for checks; desktop GL only.
