@@ -779,12 +779,8 @@ class FrameStep {
   // Unless `always`, a frame that would repeat the last one is not drawn; returns whether it drew.
   // A new scene is readied on frames not drawn, as a player's window does, unless `loadAtOnce`.
   bool Draw(double dt, bool always, bool loadAtOnce) {
-    Clock::time_point draw0 = Clock::now();
-    bool drew = front_.Draw(app_, smoother_.Correction(), dt, always, loadAtOnce);
-    draw_ = Seconds(Clock::now() - draw0);
-    return drew;
+    return front_.Draw(app_, smoother_.Correction(), dt, always, loadAtOnce);
   }
-  double draw() const { return draw_; }  // seconds the last Draw took (with a load's work)
   // An F12 picture of the frame drawn, then the frame on screen.
   void Present(bool drew) {
     if (!drew) return;
@@ -806,7 +802,7 @@ class FrameStep {
   PrefStore& prefs_;
   PlayerSmoother& smoother_;
   Clock::time_point start_ = Clock::now();
-  double game_ = 0, draw_ = 0;
+  double game_ = 0;
   int steps_ = 0;
 };
 
