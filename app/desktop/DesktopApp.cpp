@@ -35,6 +35,7 @@
 #include "app/desktop/PointerRouter.h"
 #include "app/desktop/Renderer.h"
 #include "app/desktop/SceneDraw.h"
+#include "app/desktop/ToastDraw.h"
 #include "app/desktop/Toasts.h"
 #include "app/desktop/ToneMixer.h"
 #include "app/desktop/TouchControlsShown.h"
@@ -491,19 +492,11 @@ class Frontend {
     return line;
   }
 
-  // The current toast: clear of the pop-up on screen, if any (see ToastBox), fading in and out.
-  // Opaque once faded in, so what it stands over does not show through its words.
+  // The current toast, clear of the pop-up on screen or of the options panel.
   void DrawToast(const std::vector<Widget>& widgets) {
-    const std::string* text = toasts_.Current();
-    if (!text) return;
-    float a = float(toasts_.Alpha());
     std::optional<Rect> popup = PopupBox(widgets, dw_, dh_);
     if (display_ && display_->screen().open()) popup = LayOutOptions(dw_, dh_).panel;
-    Rect box = ToastBox(dw_, dh_, popup);
-    float pad = box.height * 0.2f;
-    renderer_.DrawRect(box, {0.05f, 0.07f, 0.1f, a});
-    renderer_.DrawText(*text, box.height * 0.42f, {box.x + pad, box.y, box.width - 2 * pad, box.height}, 1,
-                       {1, 1, 1, a});
+    desktop::DrawToast(renderer_, toasts_, popup, dw_, dh_);
   }
 
   // A scene that failed to load: nothing else takes input until the player leaves.

@@ -29,6 +29,7 @@
 #include "app/desktop/PointerRouter.h"
 #include "app/desktop/Renderer.h"
 #include "app/desktop/SceneDraw.h"
+#include "app/desktop/ToastDraw.h"
 #include "app/desktop/Toasts.h"
 #include "app/desktop/ToneMixer.h"
 #include "app/desktop/WidgetDraw.h"
@@ -196,7 +197,8 @@ class WebGame {
     if (!app_) Start();
     Clock::time_point work0 = Clock::now();
     if (std::string notice = prefs_->TakePlayerNotice(); !notice.empty()) toasts_.Push(notice);
-    toasts_.Update(dt * std::max(1, stepsPerFrame_));
+    // Behind the page's loading cover nobody reads a toast: its time starts with the menu.
+    if (menuShown_) toasts_.Update(dt * std::max(1, stepsPerFrame_));
     for (int step = 0; step < std::max(1, stepsPerFrame_); ++step) {
       if (runUntil_ >= 0 && frames_ >= runUntil_) break;
       AdOverlay::Outcome outcome = ad_.Update(app_->ads().ShowingAd().get(), dt);
@@ -353,6 +355,12 @@ class WebGame {
     for (int i = 0; i < 20; ++i) bikes.push_back(GameData::GetBikeUnlockStatus(i));
     j["bikes"] = bikes;
     j["toast"] = toasts_.Current() ? *toasts_.Current() : "";
+    if (toasts_.Current()) {  // where it is drawn, in page pixels from the top left as widget boxes are
+      Rect b = ToastBox(w_, h_, PopupBox(CollectWidgets(app_->engine(), w_, h_), w_, h_));
+      float sx = cssW_ > 0 ? float(cssW_) / float(w_) : 1, sy = cssH_ > 0 ? float(cssH_) / float(h_) : 1;
+      j["toastBox"] = {
+          {"x", b.x * sx}, {"y", (float(h_) - b.y - b.height) * sy}, {"w", b.width * sx}, {"h", b.height * sy}};
+    }
     j["fingers"] = fingers_.size();
     j["tilt"] = tiltMode_;
     j["size"] = {w_, h_};
@@ -553,13 +561,7 @@ class WebGame {
     renderer_.DrawScene(scene);
     DrawWidgets(renderer_, videos, widgets);
     if (ad_.Visible()) DrawAdOverlay(renderer_, ad_, services_.appInfo.productName, w_, h_);
-    if (const std::string* text = toasts_.Current()) {
-      float s = float(std::max(std::min(w_ * 9 / 16, h_), 1)) / 1080.f, a = float(toasts_.Alpha());
-      float bw = std::min(float(w_) - 40 * s, 1100 * s), bh = 96 * s;
-      Rect box{(float(w_) - bw) / 2, float(h_) * 0.53f, bw, bh};
-      renderer_.DrawRect(box, {0.05f, 0.07f, 0.1f, 0.94f * a});
-      renderer_.DrawText(*text, 40 * s, {box.x + 20 * s, box.y, box.width - 40 * s, box.height}, 1, {1, 1, 1, a});
-    }
+    DrawToast(renderer_, toasts_, PopupBox(widgets, w_, h_), w_, h_);
     renderer_.EndFrame();
   }
 

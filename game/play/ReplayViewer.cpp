@@ -102,8 +102,8 @@ void ReplayViewer::Start() {
     sky::Application::TellPlayer("This replay is not played: " + r->divergence().substr(7));
     SetText(runText, "NOT PLAYED: " + r->divergence().substr(7));
   } else {
-    SetText(runText,
-            "REPLAY  LEVEL " + std::to_string(watched->level + 1) + "  " + FormatRaceTime(float(watched->finishTime)));
+    SetText(runText, "REPLAY  MISSION " + std::to_string(watched->level + 1) + "  " +
+                         FormatRaceTime(float(watched->finishTime)));
   }
 }
 

@@ -361,6 +361,18 @@ def case_damaged_store(ctx):
     g.reload()
     s = g.wait_until(lambda s: s["toast"] != "", 30, "the notice about the damaged store")
     check(s["toast"] == DAMAGED_NOTICE, "the notice is %r" % s["toast"])
+    # It waits for the page's loading cover to go, then shows clear of the welcome pop-up's texts.
+    s = g.wait_until(lambda s: s["scene"] == 1 and g.shown("Canvas/WelcomeBonusPopup/Box/Collect"), 30,
+                     "the menu with its welcome pop-up")
+    time.sleep(0.5)
+    s = g.state()
+    check(s["toast"] == DAMAGED_NOTICE, "the notice was gone once the menu showed (%r)" % s["toast"])
+    img, t, p = g.picture(), s["toastBox"], g.box("Canvas/WelcomeBonusPopup/Box")
+    check(t["y"] + t["h"] <= p["y"] or t["y"] >= p["y"] + p["h"],
+          "the toast %s covers the pop-up %s" % (t, p))
+    edge = check_screens.pixel(img, t["x"] + 3, t["y"] + t["h"] / 2)
+    check(max(abs(a - b) for a, b in zip(edge[:3], (13, 18, 26))) <= 6,
+          "no toast drawn at its box's edge: %s" % (edge,))
     files = g.fs("return FS.readdir(%s);" % json.dumps(SAVE_DIR))
     check("prefs.sqlite.damaged-1" in files, "nothing set aside: the save folder holds %s" % files)
     check(s["coins"] == 0, "a fresh store starts at 0 coins, not %d" % s["coins"])

@@ -71,6 +71,23 @@ class SceneLoaderTest : public ::testing::Test {
     GameObject* g = engine->Find(path);
     return g ? g->GetComponent<Probe>() : nullptr;
   }
+  // After a build of the scene "G" + "Courses/Ramp": its failure named s.json (gate < 0), or both
+  // probes show these counts. Whether it was built.
+  bool ExpectGateAndRamp(const std::string& what, const std::string& error, int gate, int ramp) {
+    if (gate < 0) {
+      EXPECT_NE(error.find("s.json"), std::string::npos) << what << ": " << error;
+      EXPECT_EQ(engine->Find("G"), nullptr) << what;
+      return false;
+    }
+    EXPECT_EQ(error, "") << what;
+    if (!ProbeAt("G") || !ProbeAt("Courses/Ramp")) {
+      ADD_FAILURE() << what << ": not built";
+      return false;
+    }
+    EXPECT_EQ(ProbeAt("G")->count, gate) << what;
+    EXPECT_EQ(ProbeAt("Courses/Ramp")->count, ramp) << what;
+    return true;
+  }
   std::filesystem::path root;
   std::unique_ptr<Engine> engine;
 };
@@ -240,16 +257,9 @@ TEST_F(SceneLoaderTest, ReloadsFollowTheFilesAsTheyAreNow) {
     Write("s.json", st.sceneText);
     Write("courses/c1.json", st.courseText);
     engine->StartScene(0);
-    if (st.gate < 0) {
-      EXPECT_NE(error.find("s.json"), std::string::npos) << st.what << ": " << error;
-      EXPECT_EQ(engine->Find("G"), nullptr) << st.what;
-      continue;
+    if (ExpectGateAndRamp(st.what, error, st.gate, st.ramp)) {
+      EXPECT_EQ(ProbeAt("G")->label, st.label) << st.what;
     }
-    ASSERT_EQ(error, "") << st.what;
-    ASSERT_NE(ProbeAt("G"), nullptr) << st.what;
-    EXPECT_EQ(ProbeAt("G")->count, st.gate) << st.what;
-    EXPECT_EQ(ProbeAt("G")->label, st.label) << st.what;
-    EXPECT_EQ(ProbeAt("Courses/Ramp")->count, st.ramp) << st.what;
   }
 }
 
@@ -299,16 +309,9 @@ TEST_F(SceneLoaderTest, ObjectsMadeAheadAreFinishedOnlyByABuildOfTheSameFiles) {
     const int before = Probe::made;
     engine->StartScene(0);
     EXPECT_EQ(Probe::made - before, st.madeByBuild) << st.what;
-    if (st.gate < 0) {
-      EXPECT_NE(error.find("s.json"), std::string::npos) << st.what << ": " << error;
-      EXPECT_EQ(engine->Find("G"), nullptr) << st.what;
-      continue;
+    if (ExpectGateAndRamp(st.what, error, st.gate, st.ramp)) {
+      EXPECT_EQ(ProbeAt("G")->other.Get(), engine->Find("Courses/Ramp")) << st.what;
     }
-    ASSERT_EQ(error, "") << st.what;
-    ASSERT_NE(ProbeAt("G"), nullptr) << st.what;
-    EXPECT_EQ(ProbeAt("G")->count, st.gate) << st.what;
-    EXPECT_EQ(ProbeAt("G")->other.Get(), engine->Find("Courses/Ramp")) << st.what;
-    EXPECT_EQ(ProbeAt("Courses/Ramp")->count, st.ramp) << st.what;
   }
 }
 
