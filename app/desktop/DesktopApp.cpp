@@ -127,12 +127,13 @@ class Frontend {
 
   // Scene, widgets, the ad on screen and the overlay, into the back buffer.
   // `dt`: real seconds since the last drawn frame (for the dust). Unless `always`, a frame that
-  // would look exactly like the last one drawn is skipped; returns whether it drew.
-  bool Draw(GameApp& app, const PoseCorrection& correction, double dt, bool always = true) {
+  // would look exactly like the last one drawn is skipped; returns whether it drew. A new scene
+  // is readied on frames not drawn, the loading screen still up, unless `loadAtOnce`.
+  bool Draw(GameApp& app, const PoseCorrection& correction, double dt, bool always = true, bool loadAtOnce = true) {
     Sizes();
     Engine& engine = app.engine();
     SceneFrame scene = CollectScene(engine, dh_ > 0 ? float(dw_) / float(dh_) : 1.f, correction);
-    if (!renderer_.ReadyScene(engine, scene, scenery_, always)) {
+    if (!renderer_.ReadyScene(engine, scene, scenery_, loadAtOnce)) {
       signatureKnown_ = false;
       return false;
     }
@@ -173,6 +174,8 @@ class Frontend {
   }
 
   void Swap() { SDL_GL_SwapWindow(window_); }
+  void WarmPrograms() { renderer_.WarmPrograms(); }
+  bool Loading() const { return renderer_.Loading(); }
   int LateUploads() const { return renderer_.LateUploads(); }
   DisplayOptions* display() const { return display_; }
 
@@ -631,6 +634,16 @@ class BenchRun {
     }
     return driving_ ? elapsed - setOff_ < seconds_ : elapsed < seconds_ + 15;
   }
+  // A frame not drawn: the level coming in while the loading screen stays up. The first is the
+  // game's own (the scene made and woken), the rest the window's readying of it.
+  void RecordLoading(double frameTime, double game) {
+    if (loadFrames_++ == 0) {
+      arrival_ = frameTime;
+      arrivalGame_ = game;
+    } else {
+      longestLoad_ = std::max(longestLoad_, frameTime);
+    }
+  }
   void Record(double frameTime, double game) {
     if (!driving_) return;
     frames_.push_back(frameTime);
@@ -643,6 +656,10 @@ class BenchRun {
         "drove %.0f m\n",
         o.width, o.height, int(GameData::CurrentLevel) + 1, frames_.size(), Percentile(frames_, 0.5) * 1e3,
         Percentile(frames_, 0.99) * 1e3, Percentile(shares_, 0.5) * 100, driven_);
+    std::printf(
+        "level load in the window: %d frames not drawn, the one the level came in on %.2f ms (the game's own part "
+        "%.2f ms), then %d readying it, the longest %.2f ms\n",
+        loadFrames_, arrival_ * 1e3, arrivalGame_ * 1e3, std::max(loadFrames_ - 1, 0), longestLoad_ * 1e3);
     if (driven_ >= 10) return true;
     std::fprintf(stderr, "skyline-stunts: --bench: the car drove %.1f m in %.1f s (%s); no frames of a drive to time\n",
                  driven_, seconds_, !spawn_ ? "there was no car" : "it never set off");
@@ -653,6 +670,8 @@ class BenchRun {
   double seconds_;
   std::vector<double> frames_, shares_;
   double driven_ = 0, setOff_ = 0;
+  int loadFrames_ = 0;
+  double arrival_ = 0, arrivalGame_ = 0, longestLoad_ = 0;
   bool driving_ = false;
   std::optional<Vec3> spawn_, last_;
 };
@@ -706,6 +725,9 @@ void StartGame(GameApp& app, const DesktopOptions& o, Frontend& front) {
   }
   if (o.idle > 0) scene = 1;
   app.Launch(scene);
+  // Straight into a level, no menu frames come first to compile the mesh programs on: before the
+  // first frame, then, not on the level's loading frames.
+  if (scene == 2) front.WarmPrograms();
   // What the phone would have shown while the game was closed.
   for (const notifications::PendingNotification& n : app.notifications().FellDue())
     front.toasts_.Push(n.notification.title + ": " + n.notification.text);
@@ -748,7 +770,10 @@ class FrameStep {
   }
 
   // Unless `always`, a frame that would repeat the last one is not drawn; returns whether it drew.
-  bool Draw(double dt, bool always) { return front_.Draw(app_, smoother_.Correction(), dt, always); }
+  // A new scene is readied on frames not drawn, as a player's window does, unless `loadAtOnce`.
+  bool Draw(double dt, bool always, bool loadAtOnce) {
+    return front_.Draw(app_, smoother_.Correction(), dt, always, loadAtOnce);
+  }
   // An F12 picture of the frame drawn, then the frame on screen.
   void Present(bool drew) {
     if (!drew) return;
@@ -792,19 +817,21 @@ int PlayPaced(const DesktopOptions& o, Frontend& front, FrameStep& step) {
     last = step.start();
     if (idle.on() && !idle.Update(step.start(), Seconds(step.start() - begin))) running = false;
     running = step.Tick(dt) && running;
-    bool drew = step.Draw(dt, false);
+    bool drew = step.Draw(dt, false, false);
     step.Present(drew);
     stillFrames = drew || front.hadInput() ? 0 : stillFrames + 1;
     step.Measure(dt);
     if (DisplayOptions* d = front.display(); d && !o.maxFpsGiven) pacer.SetFps(d->frameCap());
-    pacer.Wait(front.minimized(), stillFrames);
+    // A level's loading frames are not drawn: each goes straight on to the next share of the work.
+    if (!front.Loading()) pacer.Wait(front.minimized(), stillFrames);
   }
   idle.Report(o);
   return 0;
 }
 
-// --frames N, or --screenshot after `after` seconds: every frame drawn at a fixed pace; the
-// picture is read from the last one before it goes on screen.
+// --frames N, or --screenshot after `after` seconds: every frame drawn at a fixed pace, but for a
+// level's loading frames, as in play; the picture is read from the last one before it goes on
+// screen, which finishes any load at once.
 int PlayFixedFrames(const DesktopOptions& o, Frontend& front, FrameStep& step) {
   const int frames = o.screenshot.empty() ? o.frames : std::max(1, int(std::ceil(o.after * 60 - 1e-9)) + 1);
   int code = 0;
@@ -812,7 +839,7 @@ int PlayFixedFrames(const DesktopOptions& o, Frontend& front, FrameStep& step) {
   for (int frame = 0; running && frame < frames; ++frame) {
     running = step.Events();
     running = step.Tick(kFixedFrame) && running;
-    bool drew = step.Draw(kFixedFrame, true);
+    bool drew = step.Draw(kFixedFrame, true, frame == frames - 1);
     if (!o.screenshot.empty() && frame == frames - 1 && !front.SaveScreenshot(o.screenshot)) code = 1;
     step.Present(drew);
     step.Measure(kFixedFrame);
@@ -832,8 +859,10 @@ int PlayBench(const DesktopOptions& o, Frontend& front, GameApp& app, FrameStep&
     last = step.start();
     running = bench.Steer(app, Seconds(step.start() - begin)) && running;
     running = step.Tick(dt) && running;
-    step.Present(step.Draw(dt, true));
+    const bool drew = step.Draw(dt, true, false);
+    step.Present(drew);
     double frameTime = step.Measure(dt);
+    if (!drew) bench.RecordLoading(frameTime, step.game());
     if (frame > 0) bench.Record(frameTime, step.game());
   }
   const bool drove = bench.Report(o);

@@ -1,5 +1,6 @@
 #include "app/desktop/Meshes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <utility>
@@ -141,14 +142,19 @@ MeshData MakeCustom(const std::vector<Vec3>& vertices, const std::vector<std::ui
 void AppendTransformed(MeshData& into, const MeshData& unit, const glm::mat4& model, Vec3 tint) {
   const glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(model)));
   const bool mirrored = glm::determinant(glm::mat3(model)) < 0;
-  for (size_t i = 0; i + 2 < unit.vertices.size(); i += 3) {
-    MeshVertex tri[3];
-    for (int k = 0; k < 3; ++k) {
-      const MeshVertex& v = unit.vertices[i + size_t(k)];
+  // Written in place, the vector grown by doubling: the scenery merges thousands of boxes, and
+  // inserting three corners at a time cost more than moving them.
+  std::vector<MeshVertex>& out = into.vertices;
+  const size_t from = out.size(), added = unit.vertices.size() / 3 * 3;
+  if (out.capacity() < from + added) out.reserve(std::max(from + added, out.capacity() * 2));
+  out.resize(from + added);
+  MeshVertex* tri = out.data() + from;
+  for (size_t i = 0; i < added; i += 3, tri += 3) {
+    for (size_t k = 0; k < 3; ++k) {
+      const MeshVertex& v = unit.vertices[i + k];
       tri[k] = {Vec3(model * glm::vec4(v.position, 1)), glm::normalize(normalMat * v.normal), v.tint * tint};
     }
     if (mirrored) std::swap(tri[1], tri[2]);
-    into.vertices.insert(into.vertices.end(), {tri[0], tri[1], tri[2]});
   }
 }
 

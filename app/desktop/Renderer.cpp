@@ -1,6 +1,7 @@
 #include "app/desktop/Renderer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <glm/gtc/matrix_access.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -132,28 +133,53 @@ Renderer::~Renderer() {
 }
 
 const Renderer::GpuMesh& Renderer::Upload(const MeshData& mesh) {
-  auto [it, added] = meshes_.try_emplace(&mesh);
-  if (!added) return it->second;
+  auto it = meshes_.find(&mesh);
+  if (it != meshes_.end()) return it->second;
   if (drawing_) ++lateUploads_;
+  Send(mesh, 0, mesh.vertices.size());
+  return meshes_.at(&mesh);
+}
+
+void Renderer::Send(const MeshData& mesh, size_t from, size_t count) {
+  auto [it, added] = meshes_.try_emplace(&mesh);
   GpuMesh& g = it->second;
-  glGenVertexArrays(1, &g.vao);
-  glGenBuffers(1, &g.vbo);
-  glBindVertexArray(g.vao);
+  if (added) {
+    glGenVertexArrays(1, &g.vao);
+    glGenBuffers(1, &g.vbo);
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(mesh.vertices.size() * sizeof(MeshVertex)), nullptr, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<void*>(offsetof(MeshVertex, tint)));
+    glBindVertexArray(0);
+    g.count = GLsizei(mesh.vertices.size());
+  }
+  count = std::min(count, mesh.vertices.size() - std::min(from, mesh.vertices.size()));
+  if (count == 0) return;
   glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(mesh.vertices.size() * sizeof(MeshVertex)), mesh.vertices.data(),
-               GL_STATIC_DRAW);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                        reinterpret_cast<void*>(offsetof(MeshVertex, position)));
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                        reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                        reinterpret_cast<void*>(offsetof(MeshVertex, tint)));
-  glBindVertexArray(0);
-  g.count = GLsizei(mesh.vertices.size());
-  return g;
+  glBufferSubData(GL_ARRAY_BUFFER, GLintptr(from * sizeof(MeshVertex)), GLsizeiptr(count * sizeof(MeshVertex)),
+                  mesh.vertices.data() + from);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+std::vector<MeshVertex> Renderer::OnGpu(const MeshData& mesh) const {
+  std::vector<MeshVertex> held;
+#ifndef __EMSCRIPTEN__
+  auto it = meshes_.find(&mesh);
+  if (it == meshes_.end()) return held;
+  held.resize(size_t(it->second.count));
+  glBindBuffer(GL_ARRAY_BUFFER, it->second.vbo);
+  glGetBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(held.size() * sizeof(MeshVertex)), held.data());
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+#endif
+  return held;
 }
 
 void Renderer::Release(const MeshData& mesh) {
@@ -164,36 +190,86 @@ void Renderer::Release(const MeshData& mesh) {
   meshes_.erase(it);
 }
 
-int Renderer::UploadAll(const SceneFrame& f) {
-  int added = 0;
-  for (const DrawItem& item : f.items)
-    if (item.mesh && !meshes_.count(item.mesh)) {
-      Upload(*item.mesh);
-      ++added;
-    }
-  return added;
-}
+namespace {
+
+constexpr size_t kSendPart = 12000;  // vertices sent to the GPU at a time while loading
+
+}  // namespace
 
 bool Renderer::ReadyScene(const Engine& engine, SceneFrame& f, Scenery& scenery, bool drawNow) {
-  if (!scenery.Stale(engine)) {
-    scenery.Append(f);
-    WarmOneProgram();
-    return true;
+  if (scenery.Stale(engine)) {
+    // A scene just came in: the frame that built it showed the loading screen and so do the next
+    // few, which make its scenery and hand every mesh to the GPU; the one after draws it.
+    if (!drawNow && !readying_) {
+      readying_ = true;
+      loadFrames_ = 1;
+      return false;
+    }
+    readying_ = false;
+    // A mesh of a load cut short is not left half sent.
+    if (load_.on && !load_.meshes.empty()) Send(*load_.meshes.back(), load_.sent, load_.meshes.back()->vertices.size());
+    for (const MeshData* m : scenery.Meshes()) Release(*m);
+    scenery.Start(engine, f);
+    load_ = Load{};
+    load_.on = true;
+    load_.frames = drawNow ? 0 : 1;
   }
-  // A scene just came in: the frame that built it showed the loading screen and so does the next,
-  // which makes its scenery and hands every mesh to the GPU; the one after draws it.
-  if (!drawNow && !readying_) {
-    readying_ = true;
+  if (load_.on) {
+    // The last frame allowed does all that is left: a slow machine shows the loading screen no
+    // longer than a few frames more.
+    const bool rest = drawNow || ++load_.frames >= loadFramesMost_;
+    const auto end = std::chrono::steady_clock::now() + loadWork_;
+    while (!LoadSome(f, scenery))
+      if (!rest && std::chrono::steady_clock::now() >= end) return false;
+    load_.on = false;
+    loadFrames_ = load_.frames;
+    scenery.Append(f);
+    return drawNow;
+  }
+  scenery.Append(f);
+  WarmOneProgram();
+  return true;
+}
+
+bool Renderer::LoadSome(const SceneFrame& f, Scenery& scenery) {
+  if (!scenery.Made()) {
+    scenery.MakeSome();
     return false;
   }
-  readying_ = false;
-  for (const MeshData* m : scenery.Meshes()) Release(*m);
-  scenery.Build(engine, f);
-  scenery.Append(f);
-  UploadAll(f);
-  int taps = ShadowTaps(quality_.shadows);
-  for (const DrawItem& item : f.items) MeshFor(std::clamp(int(item.surface), 0, kSurfaceKinds - 1), taps);
-  return drawNow;
+  if (!load_.listed) {
+    // What the level's first frame draws: the course's meshes and the scenery's.
+    load_.listed = true;
+    SceneFrame made;
+    scenery.Append(made);
+    std::vector<bool> surface(kSurfaceKinds, false);
+    for (const SceneFrame* frame : {&f, static_cast<const SceneFrame*>(&made)})
+      for (const DrawItem& item : frame->items) {
+        if (item.mesh && !meshes_.count(item.mesh) &&
+            std::find(load_.meshes.begin(), load_.meshes.end(), item.mesh) == load_.meshes.end())
+          load_.meshes.push_back(item.mesh);
+        surface[size_t(std::clamp(int(item.surface), 0, kSurfaceKinds - 1))] = true;
+      }
+    for (int k = kSurfaceKinds - 1; k >= 0; --k)
+      if (surface[size_t(k)]) load_.surfaces.push_back(k);
+    return false;
+  }
+  if (!load_.meshes.empty()) {
+    // A big mesh goes in parts, so that no frame's share runs long.
+    const MeshData& mesh = *load_.meshes.back();
+    Send(mesh, load_.sent, kSendPart);
+    load_.sent += kSendPart;
+    if (load_.sent >= mesh.vertices.size()) {
+      load_.meshes.pop_back();
+      load_.sent = 0;
+    }
+    return false;
+  }
+  if (!load_.surfaces.empty()) {
+    MeshFor(load_.surfaces.back(), ShadowTaps(quality_.shadows));
+    load_.surfaces.pop_back();
+    return false;
+  }
+  return true;
 }
 
 void Renderer::BeginFrame(int width, int height) {
@@ -385,6 +461,10 @@ void Renderer::WarmOneProgram() {
       return;
     }
   }
+}
+
+void Renderer::WarmPrograms() {
+  for (int surface = 0; surface < kSurfaceKinds; ++surface) MeshFor(surface, ShadowTaps(quality_.shadows));
 }
 
 Renderer::MeshProgram& Renderer::MeshFor(int surface, int taps) {

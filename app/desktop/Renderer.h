@@ -1,6 +1,7 @@
 // OpenGL 3.3 core renderer: sky, sun-lit meshes with a shadow map and dressed surfaces, soft
 // puffs of smoke and dust, then widgets (rectangles, pictures and text) in window pixels.
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <epoxy/gl.h>
 #include <filesystem>
@@ -43,14 +44,28 @@ class Renderer {
   const std::string& GlRenderer() const { return glRenderer_; }
 
   // Call with each frame collected before drawing it. After a scene change it makes the scene's
-  // scenery and sends every mesh to the GPU on a frame that is not drawn (the loading screen
-  // stays up), unless `drawNow`; false when this frame is not to be drawn. Otherwise it adds the
-  // scenery to `f`.
+  // scenery, sends every mesh to the GPU and compiles the programs the scene draws with, a short
+  // share of that work on each of a few frames that are not drawn (the loading screen stays up),
+  // unless `drawNow`, which does all that is left at once; false when this frame is not to be
+  // drawn. Otherwise it adds the scenery to `f`.
   bool ReadyScene(const Engine& engine, SceneFrame& f, Scenery& scenery, bool drawNow);
-  // Sends the meshes of `f` not yet on the GPU; returns how many.
-  int UploadAll(const SceneFrame& f);
+  // At most how long a loading frame works and how many frames a load may take (the last of them
+  // does all that is left); unless set, 2.5 ms and 8.
+  void SetLoadPace(std::chrono::microseconds work, int frames) {
+    loadWork_ = work;
+    loadFramesMost_ = frames;
+  }
+  // Frames not drawn from the last scene change to its first drawn frame (0 for one drawn at once).
+  int LoadFrames() const { return loadFrames_; }
+  // Whether a new scene is still being readied (the next frame is not drawn either).
+  bool Loading() const { return readying_ || load_.on; }
+  // Compiles every mesh program of the current shadow setting: for a window that starts straight
+  // in a level, where no menu frames come first to compile them one a frame.
+  void WarmPrograms();
   // How many meshes went to the GPU only when first drawn (ReadyScene should leave none).
   int LateUploads() const { return lateUploads_; }
+  // What the GPU holds of `mesh` (none when it was never sent), read back for checks; desktop GL only.
+  std::vector<MeshVertex> OnGpu(const MeshData& mesh) const;
   // Frees a mesh's GPU copy (before the mesh itself goes).
   void Release(const MeshData& mesh);
 
@@ -83,6 +98,11 @@ class Renderer {
     GLsizei count = 0;
   };
   const GpuMesh& Upload(const MeshData& mesh);
+  // Sends vertices [from, from + count) of `mesh` (the GPU's buffer made for all of them first).
+  void Send(const MeshData& mesh, size_t from, size_t count);
+  // One small step of readying a new scene (a part of its scenery, one mesh sent, one program
+  // compiled); true once none is left.
+  bool LoadSome(const SceneFrame& f, Scenery& scenery);
   // A shadow map of `size` texels square, made anew when the size changes.
   void MakeShadowMap(int size);
   glm::mat4 LightViewProj(const SceneFrame& f) const;
@@ -124,6 +144,18 @@ class Renderer {
   int shadowSize_ = 0;
   bool shadowReady_ = false;
   bool readying_ = false;
+  // A new scene being readied: what is left to send and compile once its scenery is made.
+  struct Load {
+    bool on = false, listed = false;
+    int frames = 0;
+    std::vector<const MeshData*> meshes;
+    size_t sent = 0;  // vertices of the last of `meshes` already sent
+    std::vector<int> surfaces;
+  };
+  Load load_;
+  int loadFrames_ = 0;
+  std::chrono::microseconds loadWork_{2500};
+  int loadFramesMost_ = 8;
   bool drawing_ = false;
   int lateUploads_ = 0;  // a new scene was seen; its meshes go up on the next frame
   std::string glRenderer_;

@@ -99,6 +99,25 @@ std::vector<Piece> PiecesOf(const SceneFrame& frame) {
 
 }  // namespace
 
+struct Scenery::Plan {
+  enum class Part { GroundAndPylons, Roadside, City };
+  Part next = Part::GroundAndPylons;
+  std::vector<Piece> pieces;
+  Vec3 fieldCentre{0}, groundColor{0};
+  float fieldX = 0, fieldZ = 0, groundY = 0;
+  std::vector<Vec3> standing;  // the course's own pillars, then the pylons made
+  size_t nextPiece = 0;        // the next piece whose roadside is to be made
+  // The city's grid: columns i0..i1 of cells j0..j1, the next column to make, its blocks so far.
+  int i0 = 0, i1 = -1, j0 = 0, j1 = -1, nextColumn = 0;
+  size_t closest = 0;  // the piece nearest the last cell
+  std::map<std::pair<int, int>, size_t> blocks;
+};
+
+Scenery::Scenery() = default;
+Scenery::~Scenery() = default;
+Scenery::Scenery(Scenery&&) noexcept = default;
+Scenery& Scenery::operator=(Scenery&&) noexcept = default;
+
 bool Scenery::Stale(const Engine& engine) const {
   const Scene* scene = engine.ActiveScene();
   if (!built_ || &engine != engine_ || scene != scene_) return true;
@@ -107,6 +126,12 @@ bool Scenery::Stale(const Engine& engine) const {
 }
 
 void Scenery::Build(const Engine& engine, const SceneFrame& frame) {
+  Start(engine, frame);
+  while (!MakeSome()) {
+  }
+}
+
+void Scenery::Start(const Engine& engine, const SceneFrame& frame) {
   engine_ = &engine;
   scene_ = engine.ActiveScene();
   firstRoot_ = Ref<GameObject>(scene_ && !scene_->roots().empty() ? scene_->roots().front().get() : nullptr);
@@ -114,23 +139,68 @@ void Scenery::Build(const Engine& engine, const SceneFrame& frame) {
   ground_ = pylons_ = roadside_ = reflectors_ = MeshData{};
   city_.clear();
   counts_ = {};
+  plan_.reset();
 
   const DrawItem* field = nullptr;
   for (const DrawItem& item : frame.items)
     if (item.surface == Surface::Ground) field = &item;
   std::vector<Piece> pieces = field ? PiecesOf(frame) : std::vector<Piece>{};
   if (pieces.size() < 3) return;
-  counts_.pieces = int(pieces.size());
-  const MeshData& box = *UnitMesh("box");
-  const float groundY = field->model[3].y + glm::length(Vec3(field->model[1])) * 0.5f;
-  const Vec3 up(0, 1, 0);
+  plan_ = std::make_unique<Plan>();
+  Plan& plan = *plan_;
+  plan.pieces = std::move(pieces);
+  counts_.pieces = int(plan.pieces.size());
+  plan.groundY = field->model[3].y + glm::length(Vec3(field->model[1])) * 0.5f;
+  plan.fieldCentre = Vec3(field->model[3]);
+  plan.fieldX = std::abs(field->model[0].x) * 0.5f + std::abs(field->model[2].x) * 0.5f;
+  plan.fieldZ = std::abs(field->model[0].z) * 0.5f + std::abs(field->model[2].z) * 0.5f;
+  plan.groundColor = Vec3(field->color.r * 0.93f, field->color.g * 0.93f, field->color.b * 0.93f);
+  for (const DrawItem& item : frame.items)
+    if (item.surface == Surface::Plain && item.mesh == UnitMesh("cylinder") && glm::length(Vec3(item.model[1])) > 8)
+      plan.standing.emplace_back(item.model[3]);
+}
 
-  // The ground out to the horizon round the course's own field, which keeps its stripes.
-  Vec3 fc(field->model[3]);
-  float fx = std::abs(field->model[0].x) * 0.5f + std::abs(field->model[2].x) * 0.5f;
-  float fz = std::abs(field->model[0].z) * 0.5f + std::abs(field->model[2].z) * 0.5f;
+bool Scenery::MakeSome() {
+  if (!plan_) return true;
+  Plan& plan = *plan_;
+  switch (plan.next) {
+    case Plan::Part::GroundAndPylons:
+      MakeGroundAndPylons();
+      plan.next = Plan::Part::Roadside;
+      return false;
+    case Plan::Part::Roadside:
+      if (plan.nextPiece < plan.pieces.size()) {
+        MakeRoadside(plan.nextPiece++);
+        return false;
+      }
+      PlanCity();
+      plan.next = Plan::Part::City;
+      return false;
+    case Plan::Part::City:
+      if (plan.nextColumn <= plan.i1) {
+        MakeCityColumn(plan.nextColumn++);
+        return false;
+      }
+      break;
+  }
+  for (MeshData* m : {&ground_, &pylons_, &roadside_, &reflectors_}) m->closed = true;
+  for (Block& b : city_) b.mesh.closed = true;
+  plan_.reset();
+  return true;
+}
+
+// The ground out to the horizon round the course's own field, which keeps its stripes; pylons
+// every 40 m or so under each piece high enough to need one, where no pillar of the course's own
+// stands near and no lower deck passes beneath.
+void Scenery::MakeGroundAndPylons() {
+  Plan& plan = *plan_;
+  const std::vector<Piece>& pieces = plan.pieces;
+  const MeshData& box = *UnitMesh("box");
+  const float groundY = plan.groundY;
+  const Vec3 up(0, 1, 0);
+  const Vec3 fc = plan.fieldCentre, g = plan.groundColor;
+  const float fx = plan.fieldX, fz = plan.fieldZ;
   const float far = 3500;
-  Vec3 g(field->color.r * 0.93f, field->color.g * 0.93f, field->color.b * 0.93f);
   auto slab = [&](float x0, float x1, float z0, float z1) {
     AppendTransformed(
         ground_, box,
@@ -141,12 +211,7 @@ void Scenery::Build(const Engine& engine, const SceneFrame& frame) {
   slab(fc.x - far, fc.x - fx, fc.z - fz, fc.z + fz);
   slab(fc.x + fx, fc.x + far, fc.z - fz, fc.z + fz);
 
-  // Pylons every 40 m or so under each piece high enough to need one, where no pillar of the
-  // course's own stands near and no lower deck passes beneath.
-  std::vector<Vec3> standing;
-  for (const DrawItem& item : frame.items)
-    if (item.surface == Surface::Plain && item.mesh == UnitMesh("cylinder") && glm::length(Vec3(item.model[1])) > 8)
-      standing.emplace_back(item.model[3]);
+  std::vector<Vec3>& standing = plan.standing;
   const Vec3 concrete(0.66f, 0.66f, 0.64f);
   for (const Piece& p : pieces) {
     int n = std::max(1, int(std::lround(p.length / 40)));
@@ -170,10 +235,17 @@ void Scenery::Build(const Engine& engine, const SceneFrame& frame) {
       ++counts_.pylons;
     }
   }
+}
 
-  // Posts along the edges of the flat pieces, kerbs and a barrier with reflectors on the bends.
+// Posts along the edges of a flat piece, or kerbs and a barrier with reflectors on a bend.
+void Scenery::MakeRoadside(size_t index) {
+  const std::vector<Piece>& pieces = plan_->pieces;
+  const Piece& p = pieces[index];
+  if (p.wedge) return;
+  const MeshData& box = *UnitMesh("box");
+  const Vec3 up(0, 1, 0);
   const Vec3 white(0.93f, 0.93f, 0.9f), red(0.86f, 0.14f, 0.1f), steel(0.78f, 0.8f, 0.83f), amber(1.f, 0.62f, 0.12f);
-  auto covered = [&](const Piece& p, Vec3 at) {
+  auto covered = [&](Vec3 at) {
     for (const Piece& q : pieces) {
       float dx = q.base.x - at.x, dz = q.base.z - at.z, r = q.reach + 0.3f;
       if (&q != &p && dx * dx + dz * dz < r * r && std::abs(q.top.y - at.y) < 4 &&
@@ -182,93 +254,114 @@ void Scenery::Build(const Engine& engine, const SceneFrame& frame) {
     }
     return false;
   };
-  for (const Piece& p : pieces) {
-    if (p.wedge) continue;
-    if (p.bend) ++counts_.bendPieces;
-    for (float side : {-1.f, 1.f}) {
-      Vec3 out = p.across * side;
-      if (!p.bend) {
-        for (float s = -p.length * 0.5f + 4; s <= p.length * 0.5f - 2; s += 12) {
-          Vec3 at = p.top + p.along * s + out * (p.width * 0.5f + 0.35f);
-          if (covered(p, at)) continue;
-          AppendTransformed(roadside_, box, BoxAt(at + up * 0.5f, p.along, up, Vec3(0.16f, 1.f, 0.16f)), white);
-          AppendTransformed(reflectors_, box,
-                            BoxAt(at + up * 0.82f - out * 0.09f, p.along, up, Vec3(0.04f, 0.16f, 0.12f)), amber);
-          ++counts_.posts;
-          ++counts_.reflectors;
-        }
-        continue;
-      }
-      int stripes = std::max(1, int(std::lround(p.length / 1.6f)));
-      float stripe = p.length / float(stripes);
-      for (int k = 0; k < stripes; ++k) {
-        Vec3 at = p.top + p.along * ((float(k) + 0.5f) * stripe - p.length * 0.5f) + out * (p.width * 0.5f + 0.2f);
-        AppendTransformed(roadside_, box, BoxAt(at + p.up * 0.03f, p.along, p.up, Vec3(0.7f, 0.14f, stripe)),
-                          k % 2 ? white : red);
-      }
-      Vec3 rail = p.top + out * (p.width * 0.5f + 0.9f);
-      AppendTransformed(roadside_, box, BoxAt(rail + up * 0.25f, p.along, up, Vec3(0.25f, 0.7f, p.length)), steel);
-      for (float s = -p.length * 0.5f + 1; s <= p.length * 0.5f - 0.5f; s += 4) {
-        Vec3 at = rail + p.along * s - out * 0.14f + up * 0.4f;
-        AppendTransformed(reflectors_, box, BoxAt(at, p.along, up, Vec3(0.05f, 0.14f, 0.3f)), amber);
+  if (p.bend) ++counts_.bendPieces;
+  for (float side : {-1.f, 1.f}) {
+    Vec3 out = p.across * side;
+    if (!p.bend) {
+      for (float s = -p.length * 0.5f + 4; s <= p.length * 0.5f - 2; s += 12) {
+        Vec3 at = p.top + p.along * s + out * (p.width * 0.5f + 0.35f);
+        if (covered(at)) continue;
+        AppendTransformed(roadside_, box, BoxAt(at + up * 0.5f, p.along, up, Vec3(0.16f, 1.f, 0.16f)), white);
+        AppendTransformed(reflectors_, box,
+                          BoxAt(at + up * 0.82f - out * 0.09f, p.along, up, Vec3(0.04f, 0.16f, 0.12f)), amber);
+        ++counts_.posts;
         ++counts_.reflectors;
       }
+      continue;
+    }
+    int stripes = std::max(1, int(std::lround(p.length / 1.6f)));
+    float stripe = p.length / float(stripes);
+    for (int k = 0; k < stripes; ++k) {
+      Vec3 at = p.top + p.along * ((float(k) + 0.5f) * stripe - p.length * 0.5f) + out * (p.width * 0.5f + 0.2f);
+      AppendTransformed(roadside_, box, BoxAt(at + p.up * 0.03f, p.along, p.up, Vec3(0.7f, 0.14f, stripe)),
+                        k % 2 ? white : red);
+    }
+    Vec3 rail = p.top + out * (p.width * 0.5f + 0.9f);
+    AppendTransformed(roadside_, box, BoxAt(rail + up * 0.25f, p.along, up, Vec3(0.25f, 0.7f, p.length)), steel);
+    for (float s = -p.length * 0.5f + 1; s <= p.length * 0.5f - 0.5f; s += 4) {
+      Vec3 at = rail + p.along * s - out * 0.14f + up * 0.4f;
+      AppendTransformed(reflectors_, box, BoxAt(at, p.along, up, Vec3(0.05f, 0.14f, 0.3f)), amber);
+      ++counts_.reflectors;
     }
   }
+}
 
-  // The city: blocks on a 40 m grid fixed to the world, so a course always gets the same one.
-  // Under and near a deck they stay well below it; further out they may tower over it.
+namespace {
+constexpr float kCell = 40, kCityReach = 500;
+constexpr int kBlockCells = 8;
+}  // namespace
+
+// The city: blocks on a 40 m grid fixed to the world, so a course always gets the same one,
+// out to 500 m round the course's pieces.
+void Scenery::PlanCity() {
+  Plan& plan = *plan_;
   float x0 = 1e9f, x1 = -1e9f, z0 = 1e9f, z1 = -1e9f;
-  for (const Piece& p : pieces) {
+  for (const Piece& p : plan.pieces) {
     x0 = std::min(x0, p.base.x);
     x1 = std::max(x1, p.base.x);
     z0 = std::min(z0, p.base.z);
     z1 = std::max(z1, p.base.z);
   }
-  const float cell = 40, reach = 500;
-  const int blockCells = 8;
-  std::map<std::pair<int, int>, size_t> blocks;
+  plan.i0 = plan.nextColumn = int(std::floor((x0 - kCityReach) / kCell));
+  plan.i1 = int(std::floor((x1 + kCityReach) / kCell));
+  plan.j0 = int(std::floor((z0 - kCityReach) / kCell));
+  plan.j1 = int(std::floor((z1 + kCityReach) / kCell));
+}
+
+// One column of the city's cells. Under and near a deck the blocks stay well below it; further
+// out they may tower over it.
+void Scenery::MakeCityColumn(int i) {
+  Plan& plan = *plan_;
+  const std::vector<Piece>& pieces = plan.pieces;
+  const MeshData& box = *UnitMesh("box");
+  const float groundY = plan.groundY, cell = kCell, reach = kCityReach;
+  const Vec3 up(0, 1, 0);
   const Vec3 facades[] = {
       {0.78f, 0.74f, 0.66f}, {0.6f, 0.65f, 0.72f}, {0.7f, 0.55f, 0.47f}, {0.56f, 0.58f, 0.6f}, {0.85f, 0.84f, 0.8f}};
-  for (int i = int(std::floor((x0 - reach) / cell)); i <= int(std::floor((x1 + reach) / cell)); ++i)
-    for (int j = int(std::floor((z0 - reach) / cell)); j <= int(std::floor((z1 + reach) / cell)); ++j) {
-      float w = 12 + 14 * Hash(i, j, 1), d = 12 + 14 * Hash(i, j, 2);
-      float cx = (float(i) + 0.5f) * cell + (Hash(i, j, 3) - 0.5f) * (cell - w - 6);
-      float cz = (float(j) + 0.5f) * cell + (Hash(i, j, 4) - 0.5f) * (cell - d - 6);
-      float half = 0.5f * std::sqrt(w * w + d * d);
-      float nearest = 1e9f, lowest = 1e9f;
-      for (const Piece& p : pieces) {
-        // Its middle tells when it is surely too far to matter; only then the exact footprint.
-        float dx = p.base.x - cx, dz = p.base.z - cz, beyond = std::max(nearest, 70.f) + p.reach + half;
-        if (dx * dx + dz * dz >= beyond * beyond) continue;
-        float gap = FootprintDistance(p, cx, cz) - half;
-        nearest = std::min(nearest, gap);
-        if (gap < 70) lowest = std::min(lowest, p.base.y - groundY);
-      }
-      if (nearest > reach) continue;
-      float keep = nearest < 200 ? 0.6f : 0.6f * (1 - (nearest - 200) / (reach - 200));
-      if (Hash(i, j, 0) >= keep) continue;
-      float r = Hash(i, j, 5), h;
-      if (nearest < 70) {
-        // Near the course the roofs stay well down, so the deck stands clear above them.
-        float room = std::min(lowest - 16, 34.f);
-        if (room < 6) continue;
-        h = 6 + (room - 6) * r;
-      } else {
-        h = 14 + 70 * r * r;
-      }
-      Vec3 tint = facades[int(Hash(i, j, 6) * 5) % 5];
-      auto key = std::make_pair(int(std::floor(float(i) / blockCells)), int(std::floor(float(j) / blockCells)));
-      auto [at, fresh] = blocks.try_emplace(key, city_.size());
-      if (fresh) city_.emplace_back();
-      Block& b = city_[at->second];
-      AppendTransformed(b.mesh, box, BoxAt(Vec3(cx, groundY + h * 0.5f, cz), Vec3(0, 0, 1), up, Vec3(w, h, d)), tint);
-      b.lo = glm::min(b.lo, Vec3(cx - w / 2, groundY, cz - d / 2));
-      b.hi = glm::max(b.hi, Vec3(cx + w / 2, groundY + h, cz + d / 2));
-      ++counts_.buildings;
+  for (int j = plan.j0; j <= plan.j1; ++j) {
+    float w = 12 + 14 * Hash(i, j, 1), d = 12 + 14 * Hash(i, j, 2);
+    float cx = (float(i) + 0.5f) * cell + (Hash(i, j, 3) - 0.5f) * (cell - w - 6);
+    float cz = (float(j) + 0.5f) * cell + (Hash(i, j, 4) - 0.5f) * (cell - d - 6);
+    float half = 0.5f * std::sqrt(w * w + d * d);
+    float nearest = 1e9f, lowest = 1e9f;
+    // The last cell's nearest piece first: it is likely near this one too, and once the nearest
+    // is known close, the middles of most others tell they are too far to matter.
+    size_t closest = plan.closest;
+    for (size_t k = 0; k <= pieces.size(); ++k) {
+      const size_t index = k == 0 ? plan.closest : k - 1;
+      if ((k > 0 && index == plan.closest) || index >= pieces.size()) continue;
+      const Piece& p = pieces[index];
+      // Its middle tells when it is surely too far to matter; only then the exact footprint.
+      float dx = p.base.x - cx, dz = p.base.z - cz, beyond = std::max(nearest, 70.f) + p.reach + half;
+      if (dx * dx + dz * dz >= beyond * beyond) continue;
+      float gap = FootprintDistance(p, cx, cz) - half;
+      if (gap < nearest) closest = index;
+      nearest = std::min(nearest, gap);
+      if (gap < 70) lowest = std::min(lowest, p.base.y - groundY);
     }
-  for (MeshData* m : {&ground_, &pylons_, &roadside_, &reflectors_}) m->closed = true;
-  for (Block& b : city_) b.mesh.closed = true;
+    plan.closest = closest;
+    if (nearest > reach) continue;
+    float keep = nearest < 200 ? 0.6f : 0.6f * (1 - (nearest - 200) / (reach - 200));
+    if (Hash(i, j, 0) >= keep) continue;
+    float r = Hash(i, j, 5), h;
+    if (nearest < 70) {
+      // Near the course the roofs stay well down, so the deck stands clear above them.
+      float room = std::min(lowest - 16, 34.f);
+      if (room < 6) continue;
+      h = 6 + (room - 6) * r;
+    } else {
+      h = 14 + 70 * r * r;
+    }
+    Vec3 tint = facades[int(Hash(i, j, 6) * 5) % 5];
+    auto key = std::make_pair(int(std::floor(float(i) / kBlockCells)), int(std::floor(float(j) / kBlockCells)));
+    auto [at, fresh] = plan.blocks.try_emplace(key, city_.size());
+    if (fresh) city_.emplace_back();
+    Block& b = city_[at->second];
+    AppendTransformed(b.mesh, box, BoxAt(Vec3(cx, groundY + h * 0.5f, cz), Vec3(0, 0, 1), up, Vec3(w, h, d)), tint);
+    b.lo = glm::min(b.lo, Vec3(cx - w / 2, groundY, cz - d / 2));
+    b.hi = glm::max(b.hi, Vec3(cx + w / 2, groundY + h, cz + d / 2));
+    ++counts_.buildings;
+  }
 }
 
 void Scenery::Append(SceneFrame& frame) const {

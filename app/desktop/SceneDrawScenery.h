@@ -4,6 +4,7 @@
 // the bends. It is only drawn: nothing collides with it and the game never sees it.
 #pragma once
 #include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -19,11 +20,23 @@ struct SceneryCounts {
 
 class Scenery {
  public:
-  // Whether the engine's active scene is not the one this scenery was made for.
+  Scenery();
+  ~Scenery();
+  Scenery(Scenery&&) noexcept;
+  Scenery& operator=(Scenery&&) noexcept;
+
+  // Whether the engine's active scene is not the one this scenery was made (or is being made) for.
   bool Stale(const Engine& engine) const;
   // Makes it anew for the engine's active scene from `frame`, a frame collected from it. A
   // scene without a ground and a few deck pieces (the menus) gets none.
   void Build(const Engine& engine, const SceneFrame& frame);
+  // The same a part at a time, so a loading screen's frames can share the work: `Start` takes
+  // what it needs from `frame`, each `MakeSome` makes one small part (the ground and pylons, one
+  // piece's roadside, one column of the city) and says whether all is made. The result is the
+  // same as Build's.
+  void Start(const Engine& engine, const SceneFrame& frame);
+  bool MakeSome();
+  bool Made() const { return !plan_; }
   // Its few merged meshes as items of `frame`.
   void Append(SceneFrame& frame) const;
   // The meshes Append draws (to hand to the GPU, or take back before a rebuild).
@@ -31,6 +44,13 @@ class Scenery {
   const SceneryCounts& counts() const { return counts_; }
 
  private:
+  struct Plan;  // what a build under way has left to make
+  void MakeGroundAndPylons();
+  void MakeRoadside(size_t piece);
+  void PlanCity();
+  void MakeCityColumn(int i);
+
+  std::unique_ptr<Plan> plan_;
   const Engine* engine_ = nullptr;
   const Scene* scene_ = nullptr;
   Ref<GameObject> firstRoot_;
