@@ -197,6 +197,11 @@ constexpr size_t kSendPart = 12000;  // vertices sent to the GPU at a time while
 }  // namespace
 
 bool Renderer::ReadyScene(const Engine& engine, SceneFrame& f, Scenery& scenery, bool drawNow) {
+  if (scenery.Stale(engine) && !load_.on && scenery.Keep(engine, f)) {
+    // The same course again (a restart): its scenery stands and is on the GPU already.
+    readying_ = false;
+    loadFrames_ = 0;
+  }
   if (scenery.Stale(engine)) {
     // A scene just came in: the frame that built it showed the loading screen and so do the next
     // few, which make its scenery and hand every mesh to the GPU; the one after draws it.

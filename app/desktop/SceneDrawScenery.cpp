@@ -1,6 +1,7 @@
 #include "app/desktop/SceneDrawScenery.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <glm/gtc/matrix_transform.hpp>
@@ -118,6 +119,37 @@ Scenery::~Scenery() = default;
 Scenery::Scenery(Scenery&&) noexcept = default;
 Scenery& Scenery::operator=(Scenery&&) noexcept = default;
 
+namespace {
+
+// The bits of all a scenery is made from: the ground field, the deck, ramp and bank pieces and
+// the course's own tall pillars, each its surface and placement, in frame order.
+std::vector<std::uint32_t> InputsOf(const SceneFrame& frame) {
+  std::vector<std::uint32_t> bits;
+  auto put = [&](const float* v, size_t n) {
+    for (size_t k = 0; k < n; ++k) bits.push_back(std::bit_cast<std::uint32_t>(v[k]));
+  };
+  for (const DrawItem& item : frame.items) {
+    const bool piece = item.surface == Surface::Deck || item.surface == Surface::Ramp || item.surface == Surface::Bank;
+    const bool pillar =
+        item.surface == Surface::Plain && item.mesh == UnitMesh("cylinder") && glm::length(Vec3(item.model[1])) > 8;
+    if (!piece && !pillar && item.surface != Surface::Ground) continue;
+    bits.push_back(std::uint32_t(item.surface));
+    put(&item.model[0][0], 16);
+    if (item.surface == Surface::Ground) put(&item.color.r, 4);
+  }
+  return bits;
+}
+
+}  // namespace
+
+bool Scenery::Keep(const Engine& engine, const SceneFrame& frame) {
+  if (!built_ || plan_ || counts_.pieces < 3 || InputsOf(frame) != madeFrom_) return false;
+  engine_ = &engine;
+  scene_ = engine.ActiveScene();
+  firstRoot_ = Ref<GameObject>(scene_ && !scene_->roots().empty() ? scene_->roots().front().get() : nullptr);
+  return true;
+}
+
 bool Scenery::Stale(const Engine& engine) const {
   const Scene* scene = engine.ActiveScene();
   if (!built_ || &engine != engine_ || scene != scene_) return true;
@@ -136,6 +168,7 @@ void Scenery::Start(const Engine& engine, const SceneFrame& frame) {
   scene_ = engine.ActiveScene();
   firstRoot_ = Ref<GameObject>(scene_ && !scene_->roots().empty() ? scene_->roots().front().get() : nullptr);
   built_ = true;
+  madeFrom_ = InputsOf(frame);
   ground_ = pylons_ = roadside_ = reflectors_ = MeshData{};
   city_.clear();
   counts_ = {};

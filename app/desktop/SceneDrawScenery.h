@@ -3,6 +3,7 @@
 // under and beside the course, posts along the edges, and kerbs and barriers with reflectors on
 // the bends. It is only drawn: nothing collides with it and the game never sees it.
 #pragma once
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <utility>
@@ -37,6 +38,9 @@ class Scenery {
   void Start(const Engine& engine, const SceneFrame& frame);
   bool MakeSome();
   bool Made() const { return !plan_; }
+  // Takes the engine's active scene as its own when `frame` has exactly what this scenery, made
+  // whole, was made from (a level restarted): nothing is made or sent again. Whether it did.
+  bool Keep(const Engine& engine, const SceneFrame& frame);
   // Its few merged meshes as items of `frame`.
   void Append(SceneFrame& frame) const;
   // The meshes Append draws (to hand to the GPU, or take back before a rebuild).
@@ -51,6 +55,7 @@ class Scenery {
   void MakeCityColumn(int i);
 
   std::unique_ptr<Plan> plan_;
+  std::vector<std::uint32_t> madeFrom_;  // the bits of what it was made from (see Keep)
   const Engine* engine_ = nullptr;
   const Scene* scene_ = nullptr;
   Ref<GameObject> firstRoot_;

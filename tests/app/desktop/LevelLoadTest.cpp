@@ -159,5 +159,48 @@ TEST_F(WindowLevelLoad, FirstDrawnFrameHasAllTheSceneryHoweverTheWorkIsShared) {
   }
 }
 
+// A restart brings the same course back: its scenery stays, made and on the GPU, and the level
+// is drawn on its first frame, as a load at once draws it. Another course is made anew.
+TEST_F(WindowLevelLoad, ARestartKeepsTheSceneryAndAnotherCourseGetsItsOwn) {
+  std::unique_ptr<Renderer> r = MakeRenderer();
+  Scenery scenery;
+  auto ready = [&] {
+    int notDrawn = 0;
+    SceneFrame f = Collect();
+    for (; !r->ReadyScene(app->engine(), f, scenery, false) && notDrawn < 1000; ++notDrawn) {
+      app->Tick(kFrame);
+      f = Collect();
+    }
+    return std::make_pair(notDrawn, f);
+  };
+  ASSERT_GT(ready().first, 0);
+  const std::vector<const MeshData*> made = scenery.Meshes();
+  const int buildings = scenery.counts().buildings;
+
+  app->engine().LoadScene(2);  // Restart
+  app->Tick(kFrame);
+  EXPECT_TRUE(scenery.Stale(app->engine())) << "the restarted level reads as the old one";
+  auto [notDrawn, f] = ready();
+  EXPECT_EQ(notDrawn, 0) << "the same course was readied again";
+  EXPECT_EQ(r->LoadFrames(), 0);
+  EXPECT_EQ(scenery.Meshes(), made) << "the scenery was made again";
+  EXPECT_EQ(scenery.counts().buildings, buildings);
+  EXPECT_EQ(r->LateUploads(), 0);
+  std::vector<std::uint8_t> kept = Draw(*r, f);
+  std::unique_ptr<Renderer> once = MakeRenderer();
+  Scenery atOnce;
+  SceneFrame g = Collect();
+  ASSERT_TRUE(once->ReadyScene(app->engine(), g, atOnce, true));
+  std::vector<std::uint8_t> reference = Draw(*once, g);
+  EXPECT_TRUE(kept == reference) << "pixels unlike a load at once";
+
+  GameData::CurrentLevel = 1;  // another course
+  app->engine().LoadScene(2);
+  app->Tick(kFrame);
+  EXPECT_GT(ready().first, 0) << "course 2 took course 1's scenery";
+  EXPECT_NE(scenery.counts().buildings, buildings);
+  EXPECT_EQ(r->LateUploads(), 0);
+}
+
 }  // namespace
 }  // namespace sky::desktop
