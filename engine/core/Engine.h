@@ -77,6 +77,8 @@ class Engine {
   std::function<void(int sceneIndex, int frame)> onLoadingFrame;
   Scene* ActiveScene() const { return active_.get(); }
   Scene& SurvivingScene() const { return *surviving_; }
+  // Whether `s` is one of the scenes ForEachObject walks (the surviving one, the active one).
+  bool Walks(const Scene* s) const { return s && (s == surviving_.get() || s == active_.get()); }
   void DontDestroyOnLoad(GameObject* obj);
   // Path from a root, surviving scene first, then the active scene.
   GameObject* Find(const std::string& path) const;

@@ -15,6 +15,9 @@ class Camera : public Component {
   float farClip = 1000;
   Color backgroundColor{0.19f, 0.3f, 0.47f, 1};
 
+  Camera();
+  ~Camera() override;
+
   // The first enabled camera on an active object tagged "MainCamera" (surviving scene first,
   // then the active one), or null.
   static Camera* main();

@@ -465,7 +465,7 @@ TEST(ReplayContentHash, AFixedTreeHashesAsItAlwaysHas) {
   auto* text = deck->AddComponent<sky::Text>();
   text->text = "GO!";
   text->fontSize = 48;
-  text->color = sky::Color(0.1f, 1.0f / 3.0f, 2.0f, 1.0f);
+  text->color = sky::Color{0.1f, 1.0f / 3.0f, 2.0f, 1.0f};
   course.AddChild(std::move(deck));
   sky::GameObject car("Car");
   car.transform()->localPosition = sky::Vec3(-0.0f, 3.0f, 1e20f);
