@@ -100,17 +100,26 @@ void GameApp::Launch(int sceneIndex) {
   InstallPointerGate(*engine_);
   engine_->SetBuildList(GameBuildList());
   engine_->SetSceneBuilder(loader_.MakeBuilder());
+  // The course a scene document names for a level, looked up once per document and level: the
+  // lookup walks the whole scene.
+  struct CourseOf {
+    std::shared_ptr<const Json> scene;
+    int level = -1;
+    std::string course;
+  };
   // While a loading screen shows, do ahead what the build will want: parse the scene file and the
   // course its level manager will build, then build the course's template and the trees of its
   // physics meshes, then their edge angles and the scene's objects (their fields wait for the
   // build); the loading routines hold the scene back for three such frames.
-  engine_->onLoadingFrame = [this, course = std::string()](int loading, int frame) mutable {
+  engine_->onLoadingFrame = [this, course = std::string(), known = CourseOf()](int loading, int frame) mutable {
     const std::vector<SceneEntry>& list = engine_->BuildList();
     if (loading < 0 || size_t(loading) >= list.size() || list[size_t(loading)].file.empty()) return;
     const std::string& file = list[size_t(loading)].file;
     if (frame == 1) {
       std::shared_ptr<const Json> scene = loader_.Preparse(file);
-      course = scene ? LevelManager::CourseFileIn(*scene, GameData::CurrentLevel) : std::string();
+      if (scene && (scene != known.scene || known.level != GameData::CurrentLevel))
+        known = {scene, GameData::CurrentLevel, LevelManager::CourseFileIn(*scene, GameData::CurrentLevel)};
+      course = scene ? known.course : std::string();
       if (!course.empty()) loader_.Preparse(course);
     } else if (frame == 2 && !course.empty()) {
       if (GameObject* proto = loader_.PreloadTemplate(*engine_, file, course)) physics_->PrepareMeshesOf(*proto, false);

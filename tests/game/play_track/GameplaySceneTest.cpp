@@ -174,6 +174,30 @@ TEST(GameplaySceneEdges, EveryCourseMeshHasBulletsOwnEdgeAngles) {
   }
 }
 
+// The loading frames prepare the chosen level's course (its template and physics meshes), so
+// the level's own start builds no mesh: after another level, after the same one again, and after
+// a third.
+TEST(GameplaySceneLoad, TheLoadingFramesPrepareTheChosenLevelsCourse) {
+  GameplayScene scene(0, 0);
+  scene.Seconds(0.1);
+  for (int level : {3, 3, 7, 0}) {
+    GameData::CurrentLevel = level;
+    std::shared_ptr<sky::AsyncOperation> op = scene.engine().LoadSceneAsync(2);
+    op->allowSceneActivation = false;
+    for (int i = 0; i < 10 && op->progress < 0.9f; ++i) scene.app->Tick(kFrameNs);
+    sky::PhysicsModule* physics = sky::PhysicsModule::Find();
+    ASSERT_NE(physics, nullptr);
+    const size_t before = physics->world().MeshesBuilt();
+    op->allowSceneActivation = true;
+    scene.Seconds(0.1);
+    ASSERT_TRUE(op->isDone) << "level " << level + 1;
+    EXPECT_EQ(physics->world().MeshesBuilt(), before) << "level " << level + 1 << ": a mesh was built at its start";
+    LevelManager* lm = LevelManager::instance.Get();
+    ASSERT_NE(lm, nullptr);
+    EXPECT_TRUE(lm->mLevels[size_t(level)].Get()->activeInHierarchy()) << "level " << level + 1;
+  }
+}
+
 TEST(GameplaySceneBuild, OnlyTheChosenCourseAndCarAreBuiltAndTheListsKeepTheirIndexes) {
   struct Case {
     int level, vehicle;
