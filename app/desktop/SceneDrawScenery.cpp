@@ -1,9 +1,9 @@
 #include "app/desktop/SceneDrawScenery.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/Scene.h"
@@ -126,7 +126,9 @@ namespace {
 std::vector<std::uint32_t> InputsOf(const SceneFrame& frame) {
   std::vector<std::uint32_t> bits;
   auto put = [&](const float* v, size_t n) {
-    for (size_t k = 0; k < n; ++k) bits.push_back(std::bit_cast<std::uint32_t>(v[k]));
+    const size_t at = bits.size();
+    bits.resize(at + n);
+    std::memcpy(bits.data() + at, v, n * sizeof(float));
   };
   for (const DrawItem& item : frame.items) {
     const bool piece = item.surface == Surface::Deck || item.surface == Surface::Ramp || item.surface == Surface::Bank;
