@@ -66,12 +66,18 @@ std::string ReadContentFile(const std::filesystem::path& path, std::string& erro
   return text;
 }
 
-// `key` of `obj` as a string, `def` when absent; a value of another type is the file's mistake.
-std::string StringKey(const Json& obj, const char* key, const std::string& def, const std::string& where) {
+// `key` of `obj` as a string, `def` when absent; a value of another type is the file's mistake,
+// told at `where()` (made only then: most objects are read without a fault).
+template <class WhereFn>
+std::string StringKeyAt(const Json& obj, const char* key, const std::string& def, WhereFn&& where) {
   auto it = obj.find(key);
   if (it == obj.end()) return def;
-  if (!it->is_string()) throw LoadFailure(where + ": \"" + key + "\" must be a string");
+  if (!it->is_string()) throw LoadFailure(where() + ": \"" + key + "\" must be a string");
   return it->get<std::string>();
+}
+
+std::string StringKey(const Json& obj, const char* key, const std::string& def, const std::string& where) {
+  return StringKeyAt(obj, key, def, [&] { return where; });
 }
 
 const std::set<std::string> kObjectKeys = {"name",     "active", "tag",        "position",
@@ -219,7 +225,12 @@ class SceneBuild : public LoadContext {
   struct Pending {
     Component* component;
     const Json* fields;
-    std::string where;  // "file: object/path: Type"
+    const TypeInfo* type;  // as the file names it
+    // "file: object/path: Type", made only for a message.
+    std::string Where() const {
+      const GameObject* go = component->gameObject();
+      return go->SourceFile() + ": " + go->Path() + ": " + type->name;
+    }
   };
   struct TemplateEntry {
     const Json* desc;
@@ -304,7 +315,8 @@ class SceneBuild : public LoadContext {
     }
   }
 
-  static void ApplyPose(GameObject& go, const Json& desc, const std::string& where) {
+  template <class WhereFn>
+  static void ApplyPose(GameObject& go, const Json& desc, const WhereFn& where) {
     NullContext none;
     try {
       if (desc.contains("position")) {
@@ -314,13 +326,13 @@ class SceneBuild : public LoadContext {
         const Vec3 p = go.transform()->localPosition;
         for (int k = 0; k < 3; ++k)
           if (std::abs(p[k]) > kMaxCoordinate)
-            Fail(where, "position: " + desc["position"].dump() + " lies more than 100 km from the origin");
+            Fail(where(), "position: " + desc["position"].dump() + " lies more than 100 km from the origin");
       }
       if (desc.contains("rotation"))
         FieldTraits<LocalValue<Quat>>::Load(go.transform()->localRotation, desc["rotation"], none);
       if (desc.contains("scale")) FieldTraits<LocalValue<Vec3>>::Load(go.transform()->localScale, desc["scale"], none);
     } catch (const FieldError& e) {
-      Fail(where, std::string("transform: ") + e.what());
+      Fail(where(), std::string("transform: ") + e.what());
     }
   }
 
@@ -392,33 +404,36 @@ class SceneBuild : public LoadContext {
   }
 
   // "active", "tag" and the pose of one object.
-  static void ApplyObjectKeys(GameObject& go, const Json& desc, const std::string& where) {
+  template <class WhereFn>
+  static void ApplyObjectKeys(GameObject& go, const Json& desc, const WhereFn& where) {
     if (desc.contains("active")) {
-      if (!desc["active"].is_boolean()) Fail(where, "\"active\" must be true or false");
+      if (!desc["active"].is_boolean()) Fail(where(), "\"active\" must be true or false");
       go.SetActive(desc["active"].get<bool>());
     }
     if (desc.contains("tag")) {
-      if (!desc["tag"].is_string()) Fail(where, "\"tag\" must be a string");
+      if (!desc["tag"].is_string()) Fail(where(), "\"tag\" must be a string");
       go.tag = desc["tag"].get<std::string>();
     }
     ApplyPose(go, desc, where);
   }
 
   // Creates the listed components; their fields are loaded once the whole scene stands.
-  void AttachComponents(GameObject& go, const Json& comps, const std::string& where) {
-    if (!comps.is_array()) Fail(where, "\"components\" must be a list");
+  template <class WhereFn>
+  void AttachComponents(GameObject& go, const Json& comps, const WhereFn& where) {
+    if (!comps.is_array()) Fail(where(), "\"components\" must be a list");
     for (const Json& c : comps) {
-      if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) Fail(where, "a component needs a \"type\"");
-      std::string type = c["type"].get<std::string>();
+      if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
+        Fail(where(), "a component needs a \"type\"");
+      const std::string& type = c["type"].get_ref<const std::string&>();
       const TypeInfo* info = Registry::Get().Find(type);
-      if (!info || !info->create) Fail(where, "unknown component type '" + type + "'");
+      if (!info || !info->create) Fail(where(), "unknown component type '" + type + "'");
       std::unique_ptr<Component> comp = info->create();
       if (c.contains("enabled")) {
-        if (!c["enabled"].is_boolean()) Fail(where + ": " + type, "\"enabled\" must be true or false");
+        if (!c["enabled"].is_boolean()) Fail(where() + ": " + type, "\"enabled\" must be true or false");
         comp->SetEnabled(c["enabled"].get<bool>());
       }
       Component* raw = go.Attach(std::move(comp));
-      pending_.push_back(Pending{raw, &c, where + ": " + type});
+      pending_.push_back(Pending{raw, &c, info});
     }
   }
 
@@ -431,9 +446,10 @@ class SceneBuild : public LoadContext {
       return;
     }
     const Json* desc = &descIn;
-    const std::string at = label + ": " + (base.empty() ? "<root>" : base);
-    std::string name = StringKey(descIn, "name", "GameObject", at);
-    if (!descIn.contains("name") && !descIn.contains("template")) Fail(at, "an object needs a \"name\" string");
+    // Where it is, for messages only: made when one is needed.
+    auto at = [&] { return label + ": " + (base.empty() ? "<root>" : base); };
+    std::string name = StringKeyAt(descIn, "name", "GameObject", at);
+    if (!descIn.contains("name") && !descIn.contains("template")) Fail(at(), "an object needs a \"name\" string");
     if (descIn.contains("template")) {
       if (depth >= kMaxIncludeDepth) Fail(label, "templates nested too deep (a loop?)");
       // Unnamed, the copy takes the template's name: say that in messages too.
@@ -445,14 +461,15 @@ class SceneBuild : public LoadContext {
           StringKey(*desc, "name", "GameObject", label + ": template '" + descIn["template"].get<std::string>() + "'");
     }
     std::string path = base.empty() ? name : base + "/" + name;
-    std::string where = label + ": " + path;
+    auto where = [&] { return label + ": " + path; };
     for (auto it = desc->begin(); it != desc->end(); ++it)
-      if (!kObjectKeys.count(it.key())) Fail(where, "unknown key '" + it.key() + "'");
-    if (name.empty() || name.find('/') != std::string::npos) Fail(where, "object names can't be empty or contain '/'");
+      if (!kObjectKeys.count(it.key())) Fail(where(), "unknown key '" + it.key() + "'");
+    if (name.empty() || name.find('/') != std::string::npos)
+      Fail(where(), "object names can't be empty or contain '/'");
 
     if (++objectCount_ > kMaxObjects)
-      Fail(where, "more than " + std::to_string(kMaxObjects) +
-                      " objects in one scene (includes or templates repeated too often?)");
+      Fail(where(), "more than " + std::to_string(kMaxObjects) +
+                        " objects in one scene (includes or templates repeated too often?)");
     auto owned = std::make_unique<GameObject>(name);
     GameObject* go = owned.get();
     auto& file = fileNames_[label];
@@ -466,7 +483,7 @@ class SceneBuild : public LoadContext {
     if (desc->contains("components")) AttachComponents(*go, (*desc)["components"], where);
     if (desc->contains("children")) {
       const Json& kids = (*desc)["children"];
-      if (!kids.is_array()) Fail(where, "\"children\" must be a list");
+      if (!kids.is_array()) Fail(where(), "\"children\" must be a list");
       // Children of a template instance count one level deeper, so a template can't nest itself forever.
       int childDepth = descIn.contains("template") ? depth + 1 : depth;
       for (const Json& k : kids) BuildObject(k, label, go, rootsOut, path, childDepth);
@@ -482,7 +499,7 @@ class SceneBuild : public LoadContext {
       const TypeInfo* info = Registry::Get().TypeOf(*p.component);
       for (auto it = fields.begin(); it != fields.end(); ++it)
         if (it.key() != "type" && it.key() != "enabled" && !info->Field(it.key()))
-          Fail(p.where, "unknown field '" + it.key() + "'");
+          Fail(p.Where(), "unknown field '" + it.key() + "'");
       // Declaration order, so a slider's range is set before its value.
       for (const FieldInfo& f : info->fields) {
         auto value = fields.find(f.name);
@@ -490,13 +507,13 @@ class SceneBuild : public LoadContext {
         try {
           f.load(p.component, *value, *this);
         } catch (const FieldError& e) {
-          Fail(p.where + "." + f.name, e.what());
+          Fail(p.Where() + "." + f.name, e.what());
         } catch (const Json::exception& e) {
-          Fail(p.where + "." + f.name, e.what());
+          Fail(p.Where() + "." + f.name, e.what());
         }
       }
       if (info->check)
-        if (std::string why = info->check(*p.component); !why.empty()) Fail(p.where, why);
+        if (std::string why = info->check(*p.component); !why.empty()) Fail(p.Where(), why);
     }
     pending_.clear();
   }
