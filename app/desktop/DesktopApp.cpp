@@ -494,9 +494,9 @@ class Frontend {
 
   // The current toast, clear of the pop-up on screen or of the options panel.
   void DrawToast(const std::vector<Widget>& widgets) {
-    std::optional<Rect> popup = PopupBox(widgets, dw_, dh_);
-    if (display_ && display_->screen().open()) popup = LayOutOptions(dw_, dh_).panel;
-    desktop::DrawToast(renderer_, toasts_, popup, dw_, dh_);
+    std::optional<Rect> options;
+    if (display_ && display_->screen().open()) options = LayOutOptions(dw_, dh_).panel;
+    desktop::DrawToast(renderer_, toasts_, widgets, options, dw_, dh_);
   }
 
   // A scene that failed to load: nothing else takes input until the player leaves.

@@ -356,7 +356,7 @@ class WebGame {
     j["bikes"] = bikes;
     j["toast"] = toasts_.Current() ? *toasts_.Current() : "";
     if (toasts_.Current()) {  // where it is drawn, in page pixels from the top left as widget boxes are
-      Rect b = ToastBox(w_, h_, PopupBox(CollectWidgets(app_->engine(), w_, h_), w_, h_));
+      Rect b = ToastPlace(CollectWidgets(app_->engine(), w_, h_), std::nullopt, w_, h_);
       float sx = cssW_ > 0 ? float(cssW_) / float(w_) : 1, sy = cssH_ > 0 ? float(cssH_) / float(h_) : 1;
       j["toastBox"] = {
           {"x", b.x * sx}, {"y", (float(h_) - b.y - b.height) * sy}, {"w", b.width * sx}, {"h", b.height * sy}};
@@ -561,7 +561,7 @@ class WebGame {
     renderer_.DrawScene(scene);
     DrawWidgets(renderer_, videos, widgets);
     if (ad_.Visible()) DrawAdOverlay(renderer_, ad_, services_.appInfo.productName, w_, h_);
-    DrawToast(renderer_, toasts_, PopupBox(widgets, w_, h_), w_, h_);
+    DrawToast(renderer_, toasts_, widgets, std::nullopt, w_, h_);
     renderer_.EndFrame();
   }
 
